@@ -1,0 +1,21 @@
+# Every library here is a Debian package installed by scripts/setup.
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+find_package(box2d REQUIRED)
+find_package(RapidJSON REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+
+add_library(velmora_deps INTERFACE)
+target_link_libraries(velmora_deps INTERFACE
+  SDL2::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER PkgConfig::ICU
+  box2d::box2d OpenSSL::Crypto PNG::PNG Boost::headers)
+if(TARGET RapidJSON)
+  target_link_libraries(velmora_deps INTERFACE RapidJSON)
+else()
+  target_include_directories(velmora_deps INTERFACE ${RapidJSON_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIRS})
+endif()
