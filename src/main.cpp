@@ -1,1 +1,54 @@
-int main() { return 0; }
+// Velmora in a window: parses the command line, opens the window and runs the game until the window closes.
+
+#include "AppInfo.h"
+#include "Platform/App/AppHost.h"
+#include "Platform/App/CommandLine.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Storage/DataFolder.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int StartFailureStatus = 1;
+
+int RunGame(const Platform::CommandLine& commandLine) {
+    Platform::AppHostOptions options;
+    options.mode = Platform::AppHostOptions::Mode::Window;
+    options.dataFolder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
+    options.assetsRoot = VELMORA_ASSETS_DIR;
+    std::string error;
+    auto host = Platform::AppHost::Create(options, &error);
+    if (host == nullptr) {
+        std::cerr << "velmora: " << error << "\n";
+        return StartFailureStatus;
+    }
+    return host->Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto commandLine = Platform::CommandLine::Parse(Platform::CommandLine::Program::Game, argc, argv);
+    switch (commandLine.action) {
+    case Platform::CommandLine::Action::ShowHelp:
+        std::cout << Platform::CommandLine::Usage(Platform::CommandLine::Program::Game);
+        return 0;
+    case Platform::CommandLine::Action::ShowVersion:
+        std::cout << "Velmora " << AppInfo::VersionString << " (" << AppInfo::InternalVersion << ")\n";
+        return 0;
+    case Platform::CommandLine::Action::Fail:
+        std::cerr << "velmora: " << commandLine.error << "\nTry 'velmora --help' for the options.\n";
+        return Platform::CommandLine::UsageErrorStatus;
+    case Platform::CommandLine::Action::Run:
+        break;
+    }
+    try {
+        return RunGame(commandLine);
+    } catch (const std::exception& exception) {
+        Platform::Log::Exception(exception);
+        return StartFailureStatus;
+    }
+}

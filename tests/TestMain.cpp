@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 
+#include "Platform/Scene/Resources.h"
+
 // Every test runs headless: SDL's offscreen video driver and no audio device.
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Assets are found from the source tree, wherever ctest starts the program.
+    Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,1 +1,66 @@
-int main() { return 0; }
+// Velmora without a window: runs the given game time as fast as the machine allows on a manual clock, ends the
+// run as a quit does, and prints one JSON object summing the run up on stdout.
+
+#include "AppInfo.h"
+#include "Platform/App/AppHost.h"
+#include "Platform/App/CommandLine.h"
+#include "Platform/App/RunSummary.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Scene/MainLoop.h"
+#include "Platform/Storage/DataFolder.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int RunFailureStatus = 1;
+
+int RunHeadless(const Platform::CommandLine& commandLine) {
+    Platform::AppHostOptions options;
+    options.mode = Platform::AppHostOptions::Mode::Headless;
+    options.dataFolder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
+    options.assetsRoot = VELMORA_ASSETS_DIR;
+    std::string error;
+    auto host = Platform::AppHost::Create(options, &error);
+    if (host == nullptr) {
+        std::cerr << "velmora-sim: " << error << "\n";
+        return RunFailureStatus;
+    }
+
+    Platform::RunSummary summary;
+    summary.Add("steps", [&host] { return Platform::JsonValue::FromUInt(host->Loop().Steps()); });
+    summary.Add("gameTime", [&host] { return Platform::JsonValue::FromDouble(host->GameSecondsRun()); });
+
+    host->RunFor(commandLine.seconds);
+    // The end of a run is a quit, so whatever the game saves on quit is in the data folder when it is reported.
+    host->Quit();
+    std::cout << summary.Build().Write() << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto commandLine = Platform::CommandLine::Parse(Platform::CommandLine::Program::Sim, argc, argv);
+    switch (commandLine.action) {
+    case Platform::CommandLine::Action::ShowHelp:
+        std::cout << Platform::CommandLine::Usage(Platform::CommandLine::Program::Sim);
+        return 0;
+    case Platform::CommandLine::Action::ShowVersion:
+        std::cout << "Velmora " << AppInfo::VersionString << " (" << AppInfo::InternalVersion << ")\n";
+        return 0;
+    case Platform::CommandLine::Action::Fail:
+        std::cerr << "velmora-sim: " << commandLine.error << "\nTry 'velmora-sim --help' for the options.\n";
+        return Platform::CommandLine::UsageErrorStatus;
+    case Platform::CommandLine::Action::Run:
+        break;
+    }
+    try {
+        return RunHeadless(commandLine);
+    } catch (const std::exception& exception) {
+        Platform::Log::Exception(exception);
+        return RunFailureStatus;
+    }
+}

@@ -1,0 +1,7 @@
+#include "Game/BoostGrants.h"
+
+namespace Game {
+
+BoostGrants* BoostGrants::Instance = nullptr;
+
+} // namespace Game

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Game/BoostType.h"
+
+namespace Game {
+
+// The boost operations that rewards and the ascension call: starting a boost from the catalogue, adding
+// boost items and recomputing the effects. The boosts issue implements them; Instance is null until then,
+// and the callers then grant nothing and log it.
+class BoostGrants {
+public:
+    virtual ~BoostGrants() = default;
+
+    static BoostGrants* Instance;
+
+    // Starts (or prolongs) the catalogue's boost of this type.
+    virtual void ActivateBoost(BoostType type) = 0;
+    virtual void AddBoostItem(BoostType type, int amount) = 0;
+    virtual void UpdateBoostEffects() = 0;
+};
+
+} // namespace Game

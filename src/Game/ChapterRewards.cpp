@@ -1,0 +1,7 @@
+#include "Game/ChapterRewards.h"
+
+namespace Game {
+
+ChapterRewards* ChapterRewards::Instance = nullptr;
+
+} // namespace Game

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Game {
+
+class Reward;
+
+// The chapter operations that chapter rewards call: booking the reward and its texts. The chapters issue
+// implements them; Instance is null until then.
+class ChapterRewards {
+public:
+    virtual ~ChapterRewards() = default;
+
+    static ChapterRewards* Instance;
+
+    virtual void AddChapterReward(const Reward& reward, bool apply) = 0;
+    virtual std::string GetTitle(std::string_view kind, double value) = 0;
+    virtual std::string GetDescription(std::string_view kind, double value) = 0;
+};
+
+} // namespace Game

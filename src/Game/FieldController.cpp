@@ -1,0 +1,7 @@
+#include "Game/FieldController.h"
+
+namespace Game {
+
+FieldController* FieldController::Instance = nullptr;
+
+} // namespace Game

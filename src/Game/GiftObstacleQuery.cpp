@@ -1,0 +1,7 @@
+#include "Game/GiftObstacleQuery.h"
+
+namespace Game {
+
+GiftObstacleQuery* GiftObstacleQuery::Instance = nullptr;
+
+} // namespace Game

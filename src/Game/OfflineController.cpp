@@ -1,0 +1,7 @@
+#include "Game/OfflineController.h"
+
+namespace Game {
+
+OfflineController* OfflineController::Instance = nullptr;
+
+} // namespace Game

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace Game::Persistence {
+
+// Saved state of the daily perks and the premium perk tickets.
+struct DailyPerks {
+    int UnlockedDailyPerks = 0;
+    bool HasNewDailyPerk = false;
+    bool HasNewPremiumPerk = false;
+    bool HasNewDailyAdOffer = false;
+    bool HasNewDailyPremiumOffer = false;
+    int UnlockedPremiumPerks = 0;
+    int NumPremiumPerkTickets = 0;
+    // The server's offset of the player's day from UTC, in seconds.
+    int UtcOffsetSeconds = 0;
+    // The server's number of the current day.
+    int NumberedDay = 0;
+
+    // A perk waits, one was claimed or a ticket is owned; the two shop-offer flags do not count.
+    bool HasDailyPerksUnlocked() const {
+        return HasNewDailyPerk || HasNewPremiumPerk || UnlockedDailyPerks > 0 || UnlockedPremiumPerks > 0 ||
+               NumPremiumPerkTickets > 0;
+    }
+};
+
+} // namespace Game::Persistence

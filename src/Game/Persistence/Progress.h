@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Game {
+class GameState;
+}
+namespace Model::EventGameStates {
+class EventState;
+}
+
+namespace Game::Persistence {
+
+class MetaState;
+
+// The root of everything the game keeps: a small header, the home game, the account state and every live
+// event's state. The same record goes to the local save file and, as three JSON strings, to the cloud document.
+class Progress {
+public:
+    using EventStateList = std::vector<std::shared_ptr<Model::EventGameStates::EventState>>;
+
+    static constexpr std::string_view PlatformName = "Android";
+
+    // Id of the signed-in cloud account; null until cloud save connects.
+    std::optional<std::string> CloudUserId;
+    // Random id of the player's game, taken from the home game state.
+    std::optional<std::string> LegacyUserId;
+    // Unix seconds when this save was first created; seeds the random reward values.
+    int64_t StartTimestamp = 0;
+    int SavegameVersion = 0;
+    // Version of the app that last created or loaded the save.
+    std::optional<std::string> ClientVersion;
+    int64_t LastSessionStartTimestamp = 0;
+    // Unix seconds of the last fill (every save and upload).
+    int64_t LastClientSyncTimestamp = 0;
+    std::optional<std::string> Platform;
+    // The three states as JSON texts, for the cloud document only; never in the local file.
+    std::optional<std::string> SerializedDefaultGameState;
+    std::optional<std::string> SerializedMetaState;
+    std::optional<std::string> SerializedEventStates;
+    std::shared_ptr<Game::GameState> DefaultGameState;
+    std::shared_ptr<Persistence::MetaState> MetaState;
+    EventStateList EventStates;
+
+    // A new save for a first start, stamped with TimeController::GetTimestamp().
+    static std::shared_ptr<Progress> GetInitialProgress();
+
+    // Prepares the root for writing: the very objects given become its members (no copies).
+    void Fill(std::shared_ptr<Game::GameState> gameState, std::shared_ptr<Persistence::MetaState> metaState,
+              EventStateList eventStates, int64_t now);
+
+    // Raises the content to the current version and stamps it. A save of the current version passes unchanged
+    // and a newer one is stamped; an older one needs the migration ladder, which this build does not have, so it
+    // is refused (logged, left exactly as it was) and false returned.
+    bool Migrate();
+    // True when the stored version is older than this build's and would need the migration ladder.
+    bool NeedsMigrationLadder() const;
+
+    // Fills the three serialized-state strings for an upload.
+    void SerializeStates();
+    // Replaces the three states from their strings; false (states untouched) when a string is missing or is not
+    // the JSON of its record, so a broken download never replaces a good state.
+    bool DeserializeStates(std::string* error = nullptr);
+};
+
+} // namespace Game::Persistence

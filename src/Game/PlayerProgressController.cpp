@@ -1,0 +1,39 @@
+#include "Game/PlayerProgressController.h"
+
+#include "Game/Calculate.h"
+#include "Game/GameState.h"
+#include "UI/Format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Game {
+
+namespace {
+double TotalHitpoints() {
+    return GameState::Instance != nullptr ? GameState::Instance->CurrentLevelState.TotalHitpoints : 0.0;
+}
+} // namespace
+
+PlayerProgressController& PlayerProgressController::Instance() {
+    static PlayerProgressController instance;
+    return instance;
+}
+
+double PlayerProgressController::CalculateProgressIndicator() const {
+    const double hitpoints = TotalHitpoints();
+    if (!(hitpoints > 0.0)) {
+        return 1.0;
+    }
+    const double indicator = Calculate::OfflineDamagePerSecond() * 1000.0 / hitpoints;
+    return std::isnan(indicator) ? 1.0 : indicator;
+}
+
+std::string PlayerProgressController::GetProgressIndicatorText() const {
+    char indicator[32];
+    std::snprintf(indicator, sizeof indicator, "%g", CalculateProgressIndicator());
+    return "dmg=" + UI::Format::Damage(Calculate::OfflineDamagePerSecond() * 1000.0, false) +
+           ", hp=" + UI::Format::Damage(TotalHitpoints(), false) + ", pi=" + indicator;
+}
+
+} // namespace Game

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Game/Events/EventStatus.h"
+#include "Game/Persistence/Statistics/EventStatistics.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Game {
+class GameState;
+}
+
+namespace Model::EventGameStates {
+
+// The saved state of one live event: its status, its own run once joined, repeats, timing and the
+// milestones collected. The live-event issue adds the configuration look-ups and the status rules.
+class EventState {
+public:
+    // The boost effect value that means "no randomized boost" (BoostEffectType None).
+    static constexpr int NoRandomizedBoostEffect = 12;
+
+    Game::Events::EventStatus Status = Game::Events::EventStatus::NotUnlocked;
+    // The event's own run; null until joined and again once finished.
+    std::shared_ptr<Game::GameState> GameState;
+    // Times the event was finished; part of the id.
+    int NumRepeats = 0;
+    int MaxLevelReached = 0;
+    // Server unix seconds at which the running play-through started.
+    int64_t StartTimestamp = 0;
+    // Seconds added to the play-through by game pauses.
+    int64_t DurationBonusSeconds = 0;
+    std::vector<int> RewardedMilestones;
+    std::string ConfigId;
+    std::shared_ptr<Game::Persistence::Statistics::EventStatistics> GameStatistics;
+    // The randomized boost effect in force, as a BoostEffectType value.
+    int ActiveRandomizedBoostEffectType = NoRandomizedBoostEffect;
+
+    // ConfigId and NumRepeats as "<ConfigId>_<NumRepeats>": the game-state id of the event's run.
+    std::string Id() const { return ConfigId + "_" + std::to_string(NumRepeats); }
+};
+
+} // namespace Model::EventGameStates

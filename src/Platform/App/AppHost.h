@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Platform/App/AppHostOptions.h"
+#include "Platform/App/FramePacer.h"
+#include "Platform/Device/Device.h"
+#include "Platform/Device/PointerEvent.h"
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class Clock;
+class MainLoop;
+class ManualClock;
+class Renderer;
+class Window;
+
+// The running app: owns the clock, the main loop, the window and its renderer (or a headless renderer), and the
+// data folder with the log and the preferences in it. It turns device events into app pause, resume, quit, back
+// key and pointer notices, and paces frames. Run() drives a window until quit; RunFor() runs headless game time
+// as fast as the machine allows.
+class AppHost {
+public:
+    // Game seconds one headless frame covers: five fixed steps.
+    static constexpr double HeadlessFrameSeconds = 0.1;
+
+    // nullptr, with error set to a sentence for the user, when there is no display (window mode) or the data
+    // folder cannot be used. Only one host should exist at a time: the log, preferences and Time are global.
+    static std::unique_ptr<AppHost> Create(const AppHostOptions& options, std::string* error = nullptr);
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    // Window mode: frames until the window closes or Quit() is called, then the shutdown. Returns the exit status.
+    int Run();
+    // Headless mode: moves the clock gameSeconds (to the microsecond) in frames of HeadlessFrameSeconds, the last
+    // one partial, running a frame for each while the app is not paused, then returns; it may be called again to
+    // go on. Stops early after a quit.
+    void RunFor(double gameSeconds);
+    // Ends the app as closing the window does: an app pause first when running, then the quit notice.
+    void Quit();
+    // Handles one SDL event as if it came from the window (headless runs and tests inject events this way).
+    void HandleEvent(const SDL_Event& event);
+
+    // Called with true when the app goes to the background (and before a quit), false when it comes back.
+    void AddAppPauseHandler(std::function<void(bool paused)> handler);
+    void AddQuitHandler(std::function<void()> handler);
+    void AddBackKeyHandler(std::function<void()> handler);
+    void AddPointerHandler(std::function<void(const PointerEvent&)> handler);
+    void AddLowMemoryHandler(std::function<void()> handler);
+    // Draws the screen in canvas units; the default draws the empty field backdrop.
+    void SetPainter(std::function<void(Renderer&)> painter);
+
+    bool IsHeadless() const { return manualClock_ != nullptr; }
+    bool IsPaused() const { return device_.IsPaused(); }
+    bool HasQuit() const { return device_.HasQuit(); }
+    MainLoop& Loop() { return *loop_; }
+    Clock& GetClock() { return *clock_; }
+    // Headless only; nullptr with a window.
+    ManualClock* GetManualClock() { return manualClock_; }
+    Renderer& GetRenderer() { return *renderer_; }
+    // nullptr when headless.
+    Window* GetWindow() { return window_.get(); }
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
+    // Seconds of frames RunFor has run so far: time spent paused is left out.
+    double GameSecondsRun() const;
+
+private:
+    AppHost(int windowWidth, int windowHeight);
+    void DispatchPending();
+    void Dispatch(const DeviceEvent& event);
+    void PumpEvents();
+    void RenderFrame();
+    void PaceFrame();
+    void Shutdown();
+
+    bool videoStarted_ = false;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<MainLoop> loop_;
+    Device device_;
+    std::vector<DeviceEvent> pending_;
+    std::vector<std::function<void(bool)>> pauseHandlers_;
+    std::vector<std::function<void()>> quitHandlers_;
+    std::vector<std::function<void()>> backKeyHandlers_;
+    std::vector<std::function<void(const PointerEvent&)>> pointerHandlers_;
+    std::vector<std::function<void()>> lowMemoryHandlers_;
+    std::function<void(Renderer&)> painter_;
+    FramePacer pacer_;
+    int64_t gameMicrosRun_ = 0;
+    bool dispatching_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Platform {
+
+// How an AppHost starts: with a window on the desktop, or headless on a manual clock.
+struct AppHostOptions {
+    enum class Mode { Window, Headless };
+
+    Mode mode = Mode::Window;
+    // Created when missing; it must end up a writable folder.
+    std::filesystem::path dataFolder;
+    // Root of Resources; empty leaves the root as it is.
+    std::filesystem::path assetsRoot;
+    // Headless only: draw every frame into an offscreen picture (for screenshots) instead of the null renderer.
+    bool renderOffscreen = false;
+    // The window's first size, or the size of the headless picture.
+    int width = 540;
+    int height = 960;
+    std::string title = "Velmora";
+};
+
+} // namespace Platform

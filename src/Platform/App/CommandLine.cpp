@@ -1,0 +1,114 @@
+#include "Platform/App/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+bool LooksLikeOption(std::string_view arg) {
+    return arg.size() > 1 && arg.front() == '-';
+}
+
+// Only a long option counts as a missing value, so that "--seconds -5" is told it is out of range.
+bool LooksLikeLongOption(std::string_view arg) {
+    return arg.starts_with("--");
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+CommandLine CommandLine::Parse(Program program, std::span<const std::string_view> args) {
+    CommandLine result;
+    bool help = false;
+    bool version = false;
+    auto fail = [&result](std::string message) {
+        result.action = Action::Fail;
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            version = true;
+            continue;
+        }
+        const bool takesValue = arg == "--data-dir" || (program == Program::Sim && arg == "--seconds");
+        if (!takesValue) {
+            return fail(LooksLikeOption(arg) ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg));
+        }
+        // An option right after would be taken for the value, and a typo'd line would run with a folder "--help".
+        if (i + 1 >= args.size() || LooksLikeLongOption(args[i + 1])) {
+            return fail("missing value for " + std::string(arg));
+        }
+        const std::string_view value = args[++i];
+        if (arg == "--data-dir") {
+            if (value.empty()) {
+                return fail("--data-dir needs a folder, got an empty text");
+            }
+            result.dataDir = std::filesystem::path(value);
+        } else {
+            const std::optional<double> seconds = ParseSeconds(value);
+            if (!seconds) {
+                return fail("--seconds needs a number of seconds, got " + Quoted(value));
+            }
+            if (*seconds < 0.0 || *seconds > MaxSeconds) {
+                return fail("--seconds must lie between 0 and " + std::to_string(static_cast<long>(MaxSeconds)) +
+                            ", got " + Quoted(value));
+            }
+            result.seconds = *seconds;
+        }
+    }
+    if (help) {
+        result.action = Action::ShowHelp;
+    } else if (version) {
+        result.action = Action::ShowVersion;
+    }
+    return result;
+}
+
+CommandLine CommandLine::Parse(Program program, int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return Parse(program, args);
+}
+
+std::string CommandLine::Usage(Program program) {
+    const std::string dataDir = "  --data-dir DIR   keep the save, preferences and logs in DIR, created when missing\n"
+                                "                   (default $XDG_DATA_HOME/velmora, else ~/.local/share/velmora)\n";
+    const std::string common = "  --version        print the version and exit\n"
+                               "  --help           print this help and exit\n";
+    if (program == Program::Game) {
+        return "Usage: velmora [options]\n"
+               "Plays Velmora in a window.\n\n" +
+               dataDir + common;
+    }
+    return "Usage: velmora-sim [options]\n"
+           "Runs Velmora without a window, as fast as the machine allows, and prints a JSON summary of the run.\n\n"
+           "  --seconds N      game seconds to run (default 0, at most " +
+           std::to_string(static_cast<long>(MaxSeconds)) + ")\n" + dataDir + common;
+}
+
+} // namespace Platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// The options of the game and of its headless driver, parsed by one set of rules so both programs agree on
+// spelling, values and error texts.
+class CommandLine {
+public:
+    enum class Program { Game, Sim };
+    enum class Action { Run, ShowHelp, ShowVersion, Fail };
+
+    // Exit status for a command line that cannot be used.
+    static constexpr int UsageErrorStatus = 2;
+    // A year of game time: more would be a typing slip, and frame counts stay far from any integer limit.
+    static constexpr double MaxSeconds = 365.0 * 24.0 * 3600.0;
+
+    // args are the arguments after the program name. The first bad argument makes the action Fail, whatever
+    // else the line asks for; otherwise --help wins over --version, which wins over running.
+    static CommandLine Parse(Program program, std::span<const std::string_view> args);
+    // Convenience for main(): argv[0] is skipped.
+    static CommandLine Parse(Program program, int argc, const char* const* argv);
+
+    static std::string Usage(Program program);
+
+    Action action = Action::Run;
+    // What went wrong, for Fail ("unknown option '--x'").
+    std::string error;
+    std::optional<std::filesystem::path> dataDir;
+    // Game seconds to run headless (Sim only).
+    double seconds = 0.0;
+};
+
+} // namespace Platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Log/LogType.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+// The game's log: every entry goes to stderr (or to the test sink while one is set) and, once OpenFile ran, to
+// "crash-report.log" in the data folder. Errors and exceptions are written there as the message, a line break and
+// the stack trace; other entries as "[Type] message", a line break and the stack trace. The file is kept below
+// MaxFileBytes by moving it to "crash-report.log.1" (replacing an older one) before an entry would pass the limit.
+// Only texts are logged: there is deliberately no call that dumps buffers, so keys and save bytes never reach it.
+namespace Platform::Log {
+
+inline constexpr std::string_view FileName = "crash-report.log";
+inline constexpr std::uintmax_t MaxFileBytes = 1024 * 1024;
+
+void Info(std::string_view message);
+void Warning(std::string_view message);
+void Error(std::string_view message);
+void Exception(const std::exception& exception);
+
+// Opens (appending) the crash-report log in dataFolder, closing any log opened before. Returns false, and logs to
+// stderr only, when the file cannot be opened.
+bool OpenFile(const std::filesystem::path& dataFolder);
+// Flushes and closes the crash-report log; later entries go to stderr only.
+void Close();
+
+// While a sink is set, entries go to it instead of stderr (the crash-report file still gets them). The text passed
+// is the message alone, without type tag or stack trace. An empty function removes the sink.
+void SetSinkForTests(std::function<void(LogType, std::string_view)> sink);
+
+} // namespace Platform::Log

@@ -1,0 +1,15 @@
+#include "Platform/Render/Backdrop.h"
+
+#include "Platform/Render/ReferenceCanvas.h"
+#include "Platform/Render/Renderer.h"
+
+namespace Platform {
+
+void Backdrop::Draw(Renderer& renderer) const {
+    renderer.Clear(letterbox);
+    renderer.FillRect({0.0f, 0.0f, ReferenceCanvas::Width, ReferenceCanvas::Height}, background);
+    renderer.FillRect(field, fieldFill);
+    renderer.DrawRectOutline(field, borderWidth, fieldBorder);
+}
+
+} // namespace Platform

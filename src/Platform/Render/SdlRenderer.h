@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Render/Renderer.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Window;
+
+namespace Platform {
+
+// The renderer on SDL2: into a window (accelerated when the driver offers it, else software), or into an
+// offscreen RGBA surface drawn by SDL's software renderer, which needs no video driver at all.
+class SdlRenderer final : public Renderer {
+public:
+    // The window must outlive the renderer. vsync is asked for and silently dropped where the driver lacks it.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync, std::string* error = nullptr);
+    static std::unique_ptr<SdlRenderer> Offscreen(int width, int height, std::string* error = nullptr);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int OutputWidth() const override;
+    int OutputHeight() const override;
+    void Clear(Color color) override;
+    RenderTargetId CreateTarget(int width, int height) override;
+    void DestroyTarget(RenderTargetId target) override;
+    bool SetTarget(RenderTargetId target) override;
+    RenderTargetId CurrentTarget() const override { return current_; }
+    void DrawTarget(RenderTargetId source, const RenderRect& dest) override;
+    std::vector<uint8_t> ReadPixels() override;
+    void Present() override;
+
+    bool HasVsync() const { return vsync_; }
+
+protected:
+    void DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) override;
+    void DrawFilledRect(const RenderRect& pixels, Color color) override;
+
+private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync);
+    void OutputSize(int& width, int& height) const;
+
+    SDL_Renderer* renderer_;
+    // The offscreen surface drawn into; null for a window renderer.
+    SDL_Surface* surface_;
+    bool vsync_;
+    std::unordered_map<RenderTargetId, SDL_Texture*> targets_;
+    RenderTargetId nextTarget_ = 1;
+    RenderTargetId current_ = MainOutput;
+    std::vector<SDL_Vertex> sdlVertices_;
+};
+
+} // namespace Platform

@@ -1,0 +1,7 @@
+#include "Service/CloudFunctions.h"
+
+namespace Service {
+
+CloudFunctions* CloudFunctions::Instance = nullptr;
+
+} // namespace Service

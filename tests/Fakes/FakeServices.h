@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Game/BoostGrants.h"
+#include "Game/FieldController.h"
+#include "Game/GameController.h"
+#include "Game/GameState.h"
+#include "Game/OfflineController.h"
+#include "Service/CloudFunctions.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Fakes {
+
+// Records pauses.
+class FakeGameController final : public Game::GameController {
+public:
+    std::vector<std::string> Calls;
+    void Pause() override { Calls.push_back("Pause"); }
+    void Unpause() override { Calls.push_back("Unpause"); }
+};
+
+// Starts level 1 the way the field does: through SetLevel-like state changes on the running game.
+class FakeFieldController final : public Game::FieldController {
+public:
+    std::vector<std::string> Calls;
+    // Level state the field would build for level 1 (site 0 with these hit points).
+    double LevelOneHitpoints = 10.0;
+
+    void Ascend() override {
+        Calls.push_back("Ascend");
+        Game::GameState& state = *Game::GameState::Instance;
+        state.CurrentLevel = 1;
+        state.CurrentLevelState = Game::LevelState{};
+        state.CurrentLevelState.TotalHitpoints = LevelOneHitpoints;
+        state.CurrentLevelState.Sites[0] = Game::ObstacleState{LevelOneHitpoints};
+    }
+    void CheckForSuddenDeath() override { Calls.push_back("CheckForSuddenDeath"); }
+};
+
+class FakeBoostGrants final : public Game::BoostGrants {
+public:
+    std::vector<std::string> Calls;
+    void ActivateBoost(Game::BoostType type) override {
+        Calls.push_back("ActivateBoost(" + std::string(Game::ToString(type)) + ")");
+    }
+    void AddBoostItem(Game::BoostType type, int amount) override {
+        Calls.push_back("AddBoostItem(" + std::string(Game::ToString(type)) + "," + std::to_string(amount) + ")");
+    }
+    void UpdateBoostEffects() override { Calls.push_back("UpdateBoostEffects"); }
+};
+
+class FakeOfflineController final : public Game::OfflineController {
+public:
+    bool Calculating = false;
+    int64_t Timestamp = 0;
+    bool IsCalculating() const override { return Calculating; }
+    int64_t CurrentCalculationTimestamp() const override { return Timestamp; }
+};
+
+// Keeps the callbacks of each request; the test answers them.
+class FakeCloudFunctions final : public Service::CloudFunctions {
+public:
+    struct Request {
+        std::function<void(int64_t)> Success;
+        std::function<void(const std::string&)> Fail;
+    };
+    std::vector<Request> Requests;
+
+    void GetServerTime(std::function<void(int64_t)> success, std::function<void(const std::string&)> fail) override {
+        Requests.push_back({std::move(success), std::move(fail)});
+    }
+};
+
+} // namespace Fakes

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Game/Reward.h"
+#include "UI/UIController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Fakes {
+
+// Records the UI calls of the rules; gift rewards keep their done callbacks for the test to "tap".
+class FakeUIController final : public UI::UIController {
+public:
+    struct GiftShown {
+        Game::WorldPoint Position;
+        std::shared_ptr<Game::Reward> Reward;
+        std::function<void()> Done;
+    };
+
+    std::vector<std::string> Calls;
+    std::vector<GiftShown> Gifts;
+    int ResetCeremonyAscensions = -1;
+
+    void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
+    void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
+                           const Game::Persistence::Statistics::MetaStatistics&) override {
+        Calls.push_back("ShowResetCeremony");
+        ResetCeremonyAscensions = numAscensions;
+    }
+    void ShowGiftObstacleReward(Game::WorldPoint position, std::shared_ptr<Game::Reward> reward,
+                                std::function<void()> done) override {
+        Calls.push_back("ShowGiftObstacleReward");
+        Gifts.push_back({position, std::move(reward), std::move(done)});
+    }
+    void ShowRewardCeremony(std::shared_ptr<Game::Reward>, std::function<void()>, const std::string&) override {
+        Calls.push_back("ShowRewardCeremony");
+    }
+    void ShowBanderole(const std::string&, const std::string&) override { Calls.push_back("ShowBanderole"); }
+    void ShowBanderoleExplicitly(const std::string&, const std::string&) override {
+        Calls.push_back("ShowBanderoleExplicitly");
+    }
+    void ShowNotEnoughPrismsPopup() override { Calls.push_back("ShowNotEnoughPrismsPopup"); }
+    void ShowEventDetailsPopup(Model::EventGameStates::EventState*) override {
+        Calls.push_back("ShowEventDetailsPopup");
+    }
+    void HideEventsPopup() override { Calls.push_back("HideEventsPopup"); }
+    void HideEventDetailsPopup() override { Calls.push_back("HideEventDetailsPopup"); }
+    void ShowBoostItems() override { Calls.push_back("ShowBoostItems"); }
+    void ShowChangelog() override { Calls.push_back("ShowChangelog"); }
+    void ShowCollectionLevelThemes() override { Calls.push_back("ShowCollectionLevelThemes"); }
+    void ShowCollectionSparkThemes() override { Calls.push_back("ShowCollectionSparkThemes"); }
+    void ShowCollectionTrailThemes() override { Calls.push_back("ShowCollectionTrailThemes"); }
+    void ShowIapShop() override { Calls.push_back("ShowIapShop"); }
+    void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
+    void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
+    void OnSuspend() override { Calls.push_back("OnSuspend"); }
+};
+
+} // namespace Fakes

@@ -1,0 +1,244 @@
+#include "Platform/App/AppHost.h"
+
+#include "Platform/Device/Window.h"
+#include "Platform/Render/Backdrop.h"
+#include "Platform/Render/Renderer.h"
+#include "Platform/Scene/Clock.h"
+#include "Platform/Scene/MainLoop.h"
+#include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/Preferences.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::AppHost;
+using Platform::AppHostOptions;
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "AppHost" / name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+AppHostOptions Headless(const std::filesystem::path& dataFolder) {
+    AppHostOptions options;
+    options.mode = AppHostOptions::Mode::Headless;
+    options.dataFolder = dataFolder;
+    return options;
+}
+
+std::unique_ptr<AppHost> MakeHost(const AppHostOptions& options) {
+    std::string error;
+    auto host = AppHost::Create(options, &error);
+    EXPECT_NE(host, nullptr) << error;
+    return host;
+}
+
+SDL_Event WindowEvent(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+TEST(AppHostTest, HeadlessRunsGameTimeInFramesOfFiveSteps) {
+    struct Case {
+        std::vector<double> runs;
+        uint64_t steps;
+        uint64_t frames;
+        double gameTime;
+    };
+    const Case cases[] = {
+        {{10.0}, 500, 100, 10.0},     {{0.1}, 5, 1, 0.1},         {{10.05}, 502, 101, 10.05}, // the last frame partial
+        {{0.05}, 2, 1, 0.05},         {{0.0}, 0, 0, 0.0},         {{-1.0}, 0, 0, 0.0},
+        {{5.0, 5.0}, 500, 100, 10.0}, {{0.01, 0.01}, 1, 2, 0.02}, // two short frames add up to one step
+    };
+    const std::filesystem::path folder = FreshFolder("RunFor");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runs " << c.runs.size() << ", first " << c.runs.front());
+        auto host = MakeHost(Headless(folder));
+        ASSERT_NE(host, nullptr);
+        for (double seconds : c.runs) {
+            host->RunFor(seconds);
+        }
+        EXPECT_EQ(host->Loop().Steps(), c.steps);
+        EXPECT_EQ(host->Loop().Frames(), c.frames);
+        EXPECT_DOUBLE_EQ(host->GameSecondsRun(), c.gameTime);
+    }
+}
+
+TEST(AppHostTest, HeadlessFramesAreRenderedOffscreenWhenAsked) {
+    AppHostOptions options = Headless(FreshFolder("Offscreen"));
+    options.renderOffscreen = true;
+    options.width = 1080;
+    options.height = 1920;
+    auto host = MakeHost(options);
+    ASSERT_NE(host, nullptr);
+    host->RunFor(AppHost::HeadlessFrameSeconds);
+    const std::vector<uint8_t> pixels = host->GetRenderer().ReadPixels();
+    ASSERT_EQ(pixels.size(), 1080u * 1920u * 4u);
+    const size_t centre = (800u * 1080u + 540u) * 4u;
+    const Platform::Color fill = Platform::Backdrop{}.fieldFill;
+    EXPECT_EQ((Platform::Color{pixels[centre], pixels[centre + 1], pixels[centre + 2], pixels[centre + 3]}), fill);
+}
+
+TEST(AppHostTest, PauseStopsTheGameAndSavesAndResumeDoesNotCatchUp) {
+    const std::filesystem::path folder = FreshFolder("Pause");
+    auto host = MakeHost(Headless(folder));
+    ASSERT_NE(host, nullptr);
+    std::vector<std::string> calls;
+    host->AddAppPauseHandler([&](bool paused) {
+        calls.push_back(paused ? "pause" : "resume");
+        if (paused) {
+            Platform::Preferences::SetInt("pausedAt", static_cast<int>(host->Loop().Steps()));
+        }
+    });
+    host->AddQuitHandler([&] { calls.push_back("quit"); });
+
+    host->RunFor(1.0);
+    host->HandleEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(host->IsPaused());
+    // What the pause handler stored is on disk before anything else happens.
+    std::string prefs;
+    ASSERT_TRUE(Platform::ReadWholeFile(folder / "prefs.json", prefs));
+    EXPECT_NE(prefs.find("\"pausedAt\""), std::string::npos) << prefs;
+
+    host->RunFor(60.0);
+    EXPECT_EQ(host->Loop().Steps(), 50u) << "no step runs in the background";
+    host->HandleEvent(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    host->RunFor(0.1);
+    EXPECT_EQ(host->Loop().Steps(), 55u) << "the minute away is not caught up";
+    EXPECT_DOUBLE_EQ(host->GameSecondsRun(), 1.1);
+    EXPECT_NEAR(host->GetClock().RealSeconds(), 61.1, 1e-9) << "but it passed on the clock";
+
+    host->Quit();
+    host->Quit();
+    host->RunFor(1.0);
+    EXPECT_EQ(host->Loop().Steps(), 55u) << "nothing runs after the quit";
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume", "pause", "quit"}));
+}
+
+TEST(AppHostTest, InputReachesItsHandlersInCanvasUnitsAndAThrowingHandlerDoesNotStopTheOthers) {
+    AppHostOptions options = Headless(FreshFolder("Input"));
+    auto host = MakeHost(options);
+    ASSERT_NE(host, nullptr);
+    std::vector<Platform::PointerEvent> pointers;
+    int backKeys = 0;
+    host->AddBackKeyHandler([] { throw std::runtime_error("a broken popup"); });
+    host->AddBackKeyHandler([&] { ++backKeys; });
+    host->AddPointerHandler([&](const Platform::PointerEvent& e) { pointers.push_back(e); });
+    // A handler that quits while a pointer is held: the press is cancelled before the pause.
+    host->AddPointerHandler([&](const Platform::PointerEvent& e) {
+        if (e.phase == Platform::PointerPhase::Move) {
+            host->Quit();
+        }
+    });
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    host->HandleEvent(key);
+    EXPECT_EQ(backKeys, 1);
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 270; // the 540 x 960 picture is the canvas at half scale
+    down.button.y = 100;
+    host->HandleEvent(down);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 280;
+    move.motion.y = 110;
+    host->HandleEvent(move);
+
+    ASSERT_EQ(pointers.size(), 3u);
+    EXPECT_EQ(pointers[0].phase, Platform::PointerPhase::Down);
+    EXPECT_FLOAT_EQ(pointers[0].position.x, 540.0f);
+    EXPECT_FLOAT_EQ(pointers[0].position.y, 200.0f);
+    EXPECT_EQ(pointers[1].phase, Platform::PointerPhase::Move);
+    EXPECT_EQ(pointers[2].phase, Platform::PointerPhase::Cancel);
+    EXPECT_TRUE(host->HasQuit());
+}
+
+TEST(AppHostTest, UnusableDataFoldersAreRefusedWithAReason) {
+    const std::filesystem::path base = FreshFolder("DataFolders");
+    std::filesystem::create_directories(base);
+    std::ofstream(base / "a-file") << "not a folder";
+    const std::filesystem::path locked = base / "locked";
+    std::filesystem::create_directories(locked);
+    chmod(locked.c_str(), 0500);
+
+    struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        const char* reason; // nullptr: accepted
+        bool needsNonRoot = false;
+    };
+    const Case cases[] = {
+        {"missing folders are created", base / "new" / "nested", nullptr},
+        {"a file", base / "a-file", "is not a folder"},
+        {"below a file", base / "a-file" / "sub", "cannot create the data folder"},
+        {"empty", "", "no data folder"},
+        {"read-only", locked, "is not writable", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) {
+            continue; // root may write anywhere
+        }
+        std::string error;
+        auto host = AppHost::Create(Headless(c.folder), &error);
+        if (c.reason == nullptr) {
+            ASSERT_NE(host, nullptr) << error;
+            EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+            EXPECT_EQ(host->DataFolder(), std::filesystem::absolute(c.folder));
+        } else {
+            EXPECT_EQ(host, nullptr);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+    chmod(locked.c_str(), 0700);
+}
+
+TEST(AppHostTest, WindowRunsFramesUntilQuitAndEndsWithAPause) {
+    AppHostOptions options;
+    options.dataFolder = FreshFolder("Window");
+    auto host = MakeHost(options);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->GetWindow(), nullptr);
+    SDL_Window* window = host->GetWindow()->Handle();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Velmora");
+    EXPECT_EQ(host->GetWindow()->Width(), 540);
+    EXPECT_EQ(host->GetWindow()->Height(), 960);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+
+    std::vector<std::string> calls;
+    host->AddAppPauseHandler([&](bool paused) { calls.push_back(paused ? "pause" : "resume"); });
+    host->AddQuitHandler([&] { calls.push_back("quit"); });
+    // The window manager's close button, as SDL reports it, three frames in.
+    host->Loop().AddLateFrameHook(0, [&](float) {
+        if (host->Loop().Frames() == 3) {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = SDL_GetWindowID(window);
+            SDL_PushEvent(&close);
+        }
+    });
+    EXPECT_EQ(host->Run(), 0);
+    EXPECT_EQ(host->Loop().Frames(), 3u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "quit"}));
+    EXPECT_TRUE(std::filesystem::exists(options.dataFolder / "prefs.json"));
+}
+
+} // namespace

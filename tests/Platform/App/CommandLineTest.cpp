@@ -1,0 +1,84 @@
+#include "Platform/App/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::CommandLine;
+using Action = CommandLine::Action;
+using Program = CommandLine::Program;
+
+struct Case {
+    Program program;
+    std::vector<std::string_view> args;
+    Action action;
+    // For Fail: a piece of the message; otherwise the data folder ("" for none).
+    std::string text;
+    double seconds = 0.0;
+};
+
+TEST(CommandLineTest, ParsesBothProgramsOptionsByOneSetOfRules) {
+    const Case cases[] = {
+        {Program::Game, {}, Action::Run, ""},
+        {Program::Game, {"--data-dir", "/tmp/v"}, Action::Run, "/tmp/v"},
+        {Program::Game, {"--data-dir", "a", "--data-dir", "b"}, Action::Run, "b"},
+        {Program::Game, {"--data-dir", "-odd-name"}, Action::Run, "-odd-name"},
+        {Program::Game, {"--version"}, Action::ShowVersion, ""},
+        {Program::Game, {"--version", "--help"}, Action::ShowHelp, ""},
+        {Program::Game, {"-h"}, Action::ShowHelp, ""},
+        {Program::Sim, {"--seconds", "10"}, Action::Run, "", 10.0},
+        {Program::Sim, {"--seconds", "0.25", "--data-dir", "d"}, Action::Run, "d", 0.25},
+        {Program::Sim, {"--seconds", "1e3"}, Action::Run, "", 1000.0},
+        {Program::Sim, {"--seconds", "31536000"}, Action::Run, "", 31536000.0},
+        {Program::Sim, {"--version"}, Action::ShowVersion, ""},
+
+        {Program::Game, {"--bogus"}, Action::Fail, "unknown option '--bogus'"},
+        {Program::Game, {"--seconds", "10"}, Action::Fail, "unknown option '--seconds'"},
+        {Program::Game, {"extra"}, Action::Fail, "unexpected argument 'extra'"},
+        {Program::Game, {"--data-dir"}, Action::Fail, "missing value for --data-dir"},
+        {Program::Game, {"--data-dir", "--version"}, Action::Fail, "missing value for --data-dir"},
+        {Program::Game, {"--data-dir", ""}, Action::Fail, "empty"},
+        {Program::Game, {"--help", "--bogus"}, Action::Fail, "unknown option '--bogus'"},
+        {Program::Sim, {"--seconds"}, Action::Fail, "missing value for --seconds"},
+        {Program::Sim, {"--seconds", "ten"}, Action::Fail, "got 'ten'"},
+        {Program::Sim, {"--seconds", "10s"}, Action::Fail, "got '10s'"},
+        {Program::Sim, {"--seconds", ""}, Action::Fail, "got ''"},
+        {Program::Sim, {"--seconds", "inf"}, Action::Fail, "got 'inf'"},
+        {Program::Sim, {"--seconds", "nan"}, Action::Fail, "got 'nan'"},
+        {Program::Sim, {"--seconds", "1e400"}, Action::Fail, "got '1e400'"},
+        {Program::Sim, {"--seconds", "-5"}, Action::Fail, "between 0 and 31536000, got '-5'"},
+        {Program::Sim, {"--seconds", "31536001"}, Action::Fail, "between 0 and 31536000"},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.program == Program::Game ? "velmora" : "velmora-sim";
+        for (std::string_view a : c.args) {
+            line += " [" + std::string(a) + "]";
+        }
+        SCOPED_TRACE(line);
+        const CommandLine parsed = CommandLine::Parse(c.program, c.args);
+        ASSERT_EQ(parsed.action, c.action) << parsed.error;
+        if (c.action == Action::Fail) {
+            EXPECT_NE(parsed.error.find(c.text), std::string::npos) << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.dataDir.value_or("").string(), c.text);
+        EXPECT_EQ(parsed.seconds, c.seconds);
+    }
+}
+
+TEST(CommandLineTest, UsageNamesEachProgramsOwnOptions) {
+    const std::string game = CommandLine::Usage(Program::Game);
+    const std::string sim = CommandLine::Usage(Program::Sim);
+    EXPECT_NE(game.find("--data-dir DIR"), std::string::npos);
+    EXPECT_EQ(game.find("--seconds"), std::string::npos);
+    EXPECT_NE(sim.find("--seconds N"), std::string::npos);
+    EXPECT_NE(sim.find("--data-dir DIR"), std::string::npos);
+
+    const char* argv[] = {"velmora", "--data-dir", "x"};
+    EXPECT_EQ(CommandLine::Parse(Program::Game, 3, argv).dataDir, std::filesystem::path("x"));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "Platform/Localization/Localization.h"
+#include "Platform/Scene/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using Platform::Localization;
+
+class LocalizationTest : public testing::Test {
+protected:
+    void SetUp() override { Platform::Resources::SetRoot(VELMORA_ASSETS_DIR); }
+    void TearDown() override {
+        Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
+        Localization::ResetForTests();
+    }
+
+    // An assets folder of its own holding one term table with the given text.
+    static std::filesystem::path AssetsWithTable(const std::string& code, const std::string& text) {
+        const std::filesystem::path root = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "LocalizationTest";
+        std::filesystem::create_directories(root / "Languages");
+        std::ofstream(root / "Languages" / ("lang-" + code + ".json"), std::ios::trunc) << text;
+        return root;
+    }
+};
+
+TEST_F(LocalizationTest, UpperCaseFollowsTheInvariantCulture) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"later", "LATER"},
+        {"é à ñ ç ü ø", "É À Ñ Ç Ü Ø"},
+        {"straße", "STRASSE"},
+        {"istanbul", "ISTANBUL"}, // no Turkish dotted capital I
+        {"приз", "ПРИЗ"},
+        {"보상 x2", "보상 X2"}, // Hangul has no case
+        {"{PRICE} <b>", "{PRICE} <B>"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Localization::ToUpper(c.text), c.upper);
+    }
+}
+
+TEST_F(LocalizationTest, LoadsTheEnglishTable) {
+    ASSERT_TRUE(Localization::LoadLanguage("en"));
+    EXPECT_EQ(Localization::CurrentLanguage(), "en");
+    ASSERT_NE(Localization::Get("Main/ButtonOk"), nullptr);
+    EXPECT_EQ(*Localization::Get("Main/ButtonOk"), "Ok");
+    EXPECT_EQ(Localization::Get("Main/NoSuchTerm"), nullptr);
+}
+
+TEST_F(LocalizationTest, RefusedLoadsKeepTheCurrentTable) {
+    ASSERT_TRUE(Localization::LoadLanguage("en"));
+    // Codes that could name another file, codes of no table, and tables that are not objects of texts.
+    const char* refusedCodes[] = {"", "e", "EN", "en_US", "en-", "../en", "en/../en", "lang-en", "zz"};
+    for (const char* code : refusedCodes) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(Localization::LoadLanguage(code));
+        EXPECT_EQ(Localization::CurrentLanguage(), "en");
+        EXPECT_NE(Localization::Get("Main/ButtonOk"), nullptr);
+    }
+    for (const char* text : {"[\"Main/ButtonOk\"]", "{\"Main/ButtonOk\": \"Ok\"", "\"Ok\""}) {
+        SCOPED_TRACE(text);
+        Platform::Resources::SetRoot(AssetsWithTable("xx", text));
+        EXPECT_FALSE(Localization::LoadLanguage("xx"));
+        EXPECT_EQ(Localization::CurrentLanguage(), "en");
+        EXPECT_NE(Localization::Get("Main/ButtonOk"), nullptr);
+    }
+}
+
+TEST_F(LocalizationTest, TermsThatAreNotTextsAreSkipped) {
+    Platform::Resources::SetRoot(
+        AssetsWithTable("pt-BR", R"({"Main/ButtonOk": "Ok!", "Main/Count": 3, "Main/Nested": {"a": "b"}})"));
+    ASSERT_TRUE(Localization::LoadLanguage("pt-BR"));
+    EXPECT_EQ(Localization::CurrentLanguage(), "pt-BR");
+    ASSERT_NE(Localization::Get("Main/ButtonOk"), nullptr);
+    EXPECT_EQ(*Localization::Get("Main/ButtonOk"), "Ok!");
+    EXPECT_EQ(Localization::Get("Main/Count"), nullptr);
+    EXPECT_EQ(Localization::Get("Main/Nested"), nullptr);
+}
+
+} // namespace

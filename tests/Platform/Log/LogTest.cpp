@@ -1,0 +1,107 @@
+#include "Platform/Log/Log.h"
+
+#include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace Log = Platform::Log;
+using Log::LogType;
+
+namespace {
+
+class LogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetSinkForTests([this](LogType type, std::string_view text) { seen_.emplace_back(type, text); });
+    }
+    void TearDown() override {
+        Log::Close();
+        Log::SetSinkForTests({});
+    }
+
+    std::string FileText(const std::string& name = "crash-report.log") const {
+        std::string bytes;
+        EXPECT_TRUE(Platform::ReadWholeFile(folder_ / name, bytes));
+        return bytes;
+    }
+
+    ScratchFolder folder_{"LogTest"};
+    std::vector<std::pair<LogType, std::string>> seen_;
+};
+
+TEST_F(LogTest, SinkGetsEveryEntryWithItsType) {
+    Log::Info("started");
+    Log::Warning("slow frame");
+    Log::Error("save failed");
+    Log::Exception(std::runtime_error("bad state"));
+    const std::vector<std::pair<LogType, std::string>> expected = {
+        {LogType::Log, "started"},
+        {LogType::Warning, "slow frame"},
+        {LogType::Error, "save failed"},
+        {LogType::Exception, "bad state"},
+    };
+    EXPECT_EQ(seen_, expected);
+}
+
+// Plain entries carry their type tag; errors and exceptions are written as the message and the stack trace.
+TEST_F(LogTest, CrashReportFileHoldsEachEntryInItsForm) {
+    ASSERT_TRUE(Log::OpenFile(folder_.Path()));
+    Log::Info("started");
+    Log::Warning("slow frame");
+    Log::Error("save failed");
+    Log::Exception(std::runtime_error("bad state"));
+    Log::Close();
+    Log::Info("after close"); // reaches the sink only
+
+    const std::string text = FileText();
+    EXPECT_EQ(text.rfind("[Log] started\n[Warning] slow frame\nsave failed\n", 0), 0u) << text;
+    const std::size_t error = text.find("save failed\n");
+    const std::size_t exception = text.find("\nbad state\n");
+    ASSERT_NE(exception, std::string::npos) << text;
+    EXPECT_GT(exception, error + 12) << "the error's stack trace lies between the two";
+    EXPECT_EQ(text.find("[Error]"), std::string::npos);
+    EXPECT_EQ(text.find("after close"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(LogTest, ReopenedFileIsAppendedTo) {
+    ASSERT_TRUE(Log::OpenFile(folder_.Path()));
+    Log::Info("first run");
+    ASSERT_TRUE(Log::OpenFile(folder_.Path()));
+    Log::Info("second run");
+    EXPECT_EQ(FileText(), "[Log] first run\n[Log] second run\n");
+}
+
+TEST_F(LogTest, FileIsRotatedBeforeItPassesTheLimit) {
+    ASSERT_TRUE(Log::OpenFile(folder_.Path()));
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 2100; ++i) { // about 2 MiB in all
+        Log::Info(line);
+    }
+    Log::Info("last");
+    const std::string current = FileText();
+    const std::string previous = FileText("crash-report.log.1");
+    EXPECT_LE(current.size(), Log::MaxFileBytes);
+    EXPECT_LE(previous.size(), Log::MaxFileBytes);
+    EXPECT_GT(previous.size(), Log::MaxFileBytes - 1010); // filled up to the last whole entry
+    EXPECT_EQ(current.substr(current.size() - 11), "[Log] last\n");
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"crash-report.log", "crash-report.log.1"}));
+
+    Log::Info(std::string(3 * Log::MaxFileBytes, 'y')); // a single huge entry is cut to the limit
+    EXPECT_EQ(FileText().size(), Log::MaxFileBytes);
+}
+
+TEST_F(LogTest, UnopenableFolderIsReportedAndLeavesStderrOnly) {
+    EXPECT_FALSE(Log::OpenFile(folder_ / "absent"));
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].first, LogType::Error);
+    EXPECT_NE(seen_[0].second.find("crash-report.log"), std::string::npos);
+    Log::Info("still works");
+    EXPECT_EQ(seen_.size(), 2u);
+}
+
+} // namespace

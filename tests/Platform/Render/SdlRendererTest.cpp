@@ -1,0 +1,166 @@
+#include "Platform/Render/SdlRenderer.h"
+
+#include "Platform/Render/Backdrop.h"
+#include "Platform/Render/Png.h"
+#include "Platform/Render/ReferenceCanvas.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::Color;
+using Platform::RenderPoint;
+using Platform::SdlRenderer;
+
+Color PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+std::vector<uint8_t> ReadPngFile(const std::filesystem::path& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+        return {};
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+std::filesystem::path OutputDir() {
+    std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "Render";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Output pixel for a canvas position under the letterbox of an output, as a hand-checked expectation.
+struct Probe {
+    const char* what;
+    int x;
+    int y;
+    Color expected;
+};
+
+struct BackdropCase {
+    int width;
+    int height;
+    std::vector<Probe> probes;
+};
+
+TEST(SdlRendererTest, EmptyFieldRendersOffscreenLetterboxedAndWritesAPng) {
+    const Platform::Backdrop backdrop;
+    const Color bar = backdrop.letterbox;
+    const Color background = backdrop.background;
+    const Color fill = backdrop.fieldFill;
+    const Color border = backdrop.fieldBorder;
+    // Field square: canvas x 40..1040, y 300..1300, border 4 units inside it.
+    const BackdropCase cases[] = {
+        {1080,
+         1920,
+         {{"background above the field", 540, 150, background},
+          {"background left of the field", 20, 800, background},
+          {"background below the field", 540, 1600, background},
+          {"field centre", 540, 800, fill},
+          {"left border", 41, 800, border},
+          {"right border", 1038, 800, border},
+          {"top border", 540, 301, border},
+          {"bottom border", 540, 1298, border},
+          {"just inside the border", 46, 800, fill},
+          {"just above the field", 540, 298, background}}},
+        // The default window, half scale: field x 20..520, y 150..650, border 2 px.
+        {540,
+         960,
+         {{"background", 10, 400, background},
+          {"field centre", 270, 400, fill},
+          {"left border", 20, 400, border},
+          {"top border", 270, 150, border}}},
+        // A square window: scale 1000/1920, canvas x 218.75..781.25, field y 156.25..677.
+        {1000,
+         1000,
+         {{"left bar", 100, 500, bar},
+          {"right bar", 900, 500, bar},
+          {"background", 240, 100, background},
+          {"field centre", 500, 400, fill}}},
+    };
+    for (const BackdropCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        std::string error;
+        auto renderer = SdlRenderer::Offscreen(c.width, c.height, &error);
+        ASSERT_NE(renderer, nullptr) << error;
+        renderer->SetTransform(
+            Platform::CanvasTransform::Letterbox(static_cast<float>(c.width), static_cast<float>(c.height),
+                                                 Platform::ReferenceCanvas::Width, Platform::ReferenceCanvas::Height));
+        backdrop.Draw(*renderer);
+        const std::vector<uint8_t> pixels = renderer->ReadPixels();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(c.width * c.height * 4));
+        for (const Probe& p : c.probes) {
+            EXPECT_EQ(PixelAt(pixels, c.width, p.x, p.y), p.expected) << p.what;
+        }
+
+        const std::filesystem::path png =
+            OutputDir() / ("empty-field-" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
+        ASSERT_TRUE(Platform::WritePng(png, c.width, c.height, pixels, &error)) << error;
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(ReadPngFile(png, width, height), pixels);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+TEST(SdlRendererTest, ConcavePolygonsAndTargetsDrawWhereTheyShould) {
+    auto renderer = SdlRenderer::Offscreen(200, 200);
+    ASSERT_NE(renderer, nullptr);
+    const Color red{255, 0, 0, 255};
+    const Color blue{0, 0, 255, 255};
+
+    // An L shape as a triangle list: the notch at the top right stays empty.
+    const Platform::RenderPoint l[] = {{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}, {0, 100}};
+    const int triangles[] = {0, 1, 2, 0, 2, 5, 2, 3, 4, 2, 4, 5};
+    const Platform::RenderTargetId target = renderer->CreateTarget(100, 100);
+    ASSERT_NE(target, Platform::Renderer::MainOutput);
+    ASSERT_TRUE(renderer->SetTarget(target));
+    EXPECT_EQ(renderer->OutputWidth(), 100);
+    renderer->Clear({0, 0, 0, 0});
+    ASSERT_TRUE(renderer->FillTriangles(l, triangles, red));
+    const std::vector<uint8_t> inTarget = renderer->ReadPixels();
+    ASSERT_EQ(inTarget.size(), 100u * 100u * 4u);
+    EXPECT_EQ(PixelAt(inTarget, 100, 20, 20), red);
+    EXPECT_EQ(PixelAt(inTarget, 100, 80, 80), red);
+    EXPECT_EQ(PixelAt(inTarget, 100, 80, 20), (Color{0, 0, 0, 0})) << "the notch";
+
+    ASSERT_TRUE(renderer->SetTarget(Platform::Renderer::MainOutput));
+    EXPECT_EQ(renderer->OutputWidth(), 200);
+    renderer->Clear(blue);
+    renderer->DrawTarget(target, {100, 100, 100, 100});
+    const std::vector<uint8_t> onMain = renderer->ReadPixels();
+    EXPECT_EQ(PixelAt(onMain, 200, 20, 20), blue) << "outside the drawn target";
+    EXPECT_EQ(PixelAt(onMain, 200, 120, 120), red);
+    EXPECT_EQ(PixelAt(onMain, 200, 180, 120), blue) << "the transparent notch shows what is beneath";
+
+    // A destroyed target is gone and the renderer is back on its main output.
+    ASSERT_TRUE(renderer->SetTarget(target));
+    renderer->DestroyTarget(target);
+    EXPECT_EQ(renderer->CurrentTarget(), Platform::Renderer::MainOutput);
+    EXPECT_FALSE(renderer->SetTarget(target));
+    EXPECT_EQ(renderer->CreateTarget(0, 10), Platform::Renderer::MainOutput);
+}
+
+TEST(SdlRendererTest, OffscreenSizeMustBePositive) {
+    std::string error;
+    EXPECT_EQ(SdlRenderer::Offscreen(0, 100, &error), nullptr);
+    EXPECT_NE(error.find("positive"), std::string::npos) << error;
+}
+
+} // namespace
