@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -69,9 +70,9 @@ void BM_Sites(benchmark::State& state) {
     for (auto _ : state) {
         Platform::SharedRandom::InitState(static_cast<uint32_t>(SeedOf(i++) + level));
         Model::LevelGeneration::LevelGenerationContext context{level, 0, LevelModel::IsSpecial(level), {}};
-        context.NumObstacles =
-            LevelModel::IsSpecial(level) ? 41 : static_cast<int>(theme.NumObstaclesFactor() *
-                                                                 static_cast<float>(level / 10 + 7));
+        context.NumObstacles = LevelModel::IsSpecial(level)
+                                   ? 41
+                                   : static_cast<int>(theme.NumObstaclesFactor() * static_cast<float>(level / 10 + 7));
         benchmark::DoNotOptimize(Model::LevelGeneration::RandomPointGenerator::GetRandomPoints(theme, context));
     }
     state.SetLabel(theme.Title());
@@ -105,6 +106,7 @@ void BM_EveryThemeEveryLevel(benchmark::State& state) {
     const std::vector<const LevelTheme*> themes = AllThemes();
     int64_t unplayable = 0;
     int64_t builds = 0;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (std::size_t t = 0; t < themes.size(); ++t) {
             for (int level = 1; level <= 10000; ++level) {
@@ -126,8 +128,8 @@ void BM_EveryThemeEveryLevel(benchmark::State& state) {
     state.counters["themes"] = static_cast<double>(themes.size());
     state.counters["builds"] = static_cast<double>(builds);
     state.counters["unplayable"] = static_cast<double>(unplayable);
-    state.counters["ms_per_build"] =
-        benchmark::Counter(static_cast<double>(builds) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+    state.counters["ms_per_build"] = elapsed.count() / static_cast<double>(builds);
 }
 
 BENCHMARK(BM_EveryThemeEveryLevel)->Iterations(1)->Unit(benchmark::kSecond);

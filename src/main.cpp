@@ -1,6 +1,7 @@
 // Velmora in a window: parses the command line, opens the window and runs the game until the window closes.
 
 #include "AppInfo.h"
+#include "Game/GameBoot.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/Log/Log.h"
@@ -9,6 +10,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -25,10 +27,17 @@ int RunGame(const Platform::CommandLine& commandLine) {
         std::cerr << "velmora: " << error << "\n";
         return StartFailureStatus;
     }
-    return host->Run();
+    Game::GameBoot game(std::move(host));
+    return game.Host().Run();
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The desktop's display and session libraries keep allocations and threads until exit, and the leak checker trips
+// over them; the window program of sanitizer builds leaves leak checking to the test program.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
 
 int main(int argc, char** argv) {
     const auto commandLine = Platform::CommandLine::Parse(Platform::CommandLine::Program::Game, argc, argv);

@@ -5,8 +5,8 @@
 namespace Game {
 
 // The boost operations that rewards and the ascension call: starting a boost from the catalogue, adding
-// boost items and recomputing the effects. The boosts issue implements them; Instance is null until then,
-// and the callers then grant nothing and log it.
+// boost items and recomputing the effects. BoostController implements them and installs itself here when the game
+// creates it; while Instance is null the callers grant nothing and log it.
 class BoostGrants {
 public:
     virtual ~BoostGrants() = default;

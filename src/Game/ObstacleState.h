@@ -2,7 +2,7 @@
 
 namespace Game {
 
-// Saved remaining hit points of one site of the running level. The field issue owns its behaviour.
+// Saved remaining hit points of one site of the running level.
 struct ObstacleState {
     double Hitpoints = 0.0;
 };

@@ -1,19 +1,48 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Game {
 
-// The offline-progress calculation as the clock sees it: while it runs, device time is the moment the
-// calculation has reached. The game-flow issue provides the real controller; Instance is null until then.
+class GameState;
+class Reward;
+struct OfflineGains;
+
+// Offline progress: what a run earned while the app was closed or paused, integrated piece by piece between the
+// moments its boosts ran out, and the level its damage reached. While the calculation runs, the game clock reads
+// the moment the calculation has reached, so boost expiries and everything else it triggers see simulated time.
 class OfflineController {
 public:
     virtual ~OfflineController() = default;
 
+    // The controller the game and the clock use: the game's own one, unless a test puts a stand-in here.
     static OfflineController* Instance;
 
-    virtual bool IsCalculating() const = 0;
-    virtual int64_t CurrentCalculationTimestamp() const = 0;
+    // True only while Calculate integrates.
+    virtual bool IsCalculating() const { return _isCalculating; }
+    // The simulated device time (unix seconds) the integration has reached.
+    virtual int64_t CurrentCalculationTimestamp() const { return _currentCalculationTimestamp; }
+
+    // The gains of gameState's absence up to nowTimestamp (device unix seconds), after starting the level they
+    // reached with the left-over damage applied; null when nothing is due: never active, a clock before the last
+    // activity, too short an absence, or an event run that had already ended when it was last active.
+    virtual std::shared_ptr<OfflineGains> Calculate(GameState& gameState, int64_t nowTimestamp);
+    // Books the gains into gameState: statistics, money, damage, the event's counters and the gift rewards (to the
+    // front of the uncollected rewards with doRaiseEvents, else granted at once). Empties the gains' gift list.
+    virtual void Apply(const std::shared_ptr<GameState>& gameState, const std::shared_ptr<OfflineGains>& gains,
+                       bool doRaiseEvents);
+
+protected:
+    // Starts the level the offline damage reached, with that damage applied; the field adds the rewards of gift
+    // obstacles the damage destroys to giftRewards.
+    virtual void StartLevel(int level, std::vector<std::shared_ptr<Reward>>& giftRewards, double offlineDamage,
+                            bool hasSwitchedLevels);
+
+private:
+    bool _isCalculating = false;
+    int64_t _currentCalculationTimestamp = 0;
 };
 
 } // namespace Game

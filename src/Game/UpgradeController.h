@@ -1,16 +1,48 @@
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 namespace Game {
 
-// The factors of the run's upgrades that prices, damage, spark speeds and offline gains read.
-// This stand-in holds the neutral values only; the upgrades issue fills them from the bought levels.
+class UpgradeModel;
+enum class UpgradeType : int;
+
+// Turns the run's bought upgrade levels and the account's permanent enhancements into the factors that prices,
+// damage, spark speeds, sudden death and offline gains read; lists the run upgrades to offer and buys them.
+// Every UpgradesChanged recomputes all factors from scratch.
+//
+// Start-up: CreateInstance() runs before any view or controller subscribes to UpgradesChanged, so that every
+// other handler of that event already sees the new factors. A plain value (as the formula tests make) holds its
+// fields and subscribes to nothing.
 class UpgradeController {
 public:
-    // The controller in effect; null until the game creates it.
+    // One offered purchase of the upgrades tab.
+    struct AvailableUpgrade {
+        const Game::UpgradeModel* UpgradeModel = nullptr;
+        // The level number to buy, counted from 0.
+        int UpgradeLevel = 0;
+        // The catalogue's price of that level.
+        double MoneyCost = 0.0;
+    };
+
+    // Offers listed at most, overall and per run upgrade.
+    static constexpr int MaxAvailableUpgrades = 10;
+
+    // The controller in effect; null until CreateInstance.
     static UpgradeController* Instance;
 
     // Instance, or a neutral controller while none exists.
     static const UpgradeController& Current();
+    // Makes the process's controller (once), subscribes its recomputation to UpgradesChanged and sets Instance.
+    static UpgradeController& CreateInstance();
+    // Unsubscribes and drops the controller CreateInstance made; Instance becomes null.
+    static void DestroyInstance();
+
+    UpgradeController() = default;
+    UpgradeController(const UpgradeController&) = delete;
+    UpgradeController& operator=(const UpgradeController&) = delete;
+    ~UpgradeController();
 
     double BallDamage = 1.0;
     double MoneyFactor = 1.0;
@@ -35,9 +67,40 @@ public:
     int PermanentBoostDurationSeconds = 0;
     // Shortens the re-aim wait of sparks.
     float TimeToTargetingReduction = 0.0f;
+    // Scales the merge flight.
     float MergeDurationFactor = 1.0f;
+    // Scales the hold-to-repeat interval of buttons.
     float HoldButtonDelayFactor = 1.0f;
     bool NimbraControlsUnlocked = false;
+
+    // The hub handler; whatever the id, everything is recomputed from the running game and account state.
+    void OnUpgradesChanged(std::string_view upgradeModelId);
+    // Resets every factor, applies the run's upgrades and the account's enhancements, then sets the class-wide
+    // merge flight duration and hold-to-repeat interval from the result (back to their bases when the enhancements
+    // are gone).
+    void Recalculate();
+
+    void ProcessUpgrade(UpgradeType upgradeType, int level);
+    void ProcessUpgrade(std::string_view upgradeId, int level);
+    // Applies one model at a level count.
+    void ProcessUpgrade(const UpgradeModel& upgradeModel, int level);
+
+    // At most 10 offers of run upgrades, cheapest first; equal prices keep catalogue and level order.
+    std::vector<AvailableUpgrade> GetAvailableUpgrades();
+    // The run's count of bought levels of the model's type; -1 when the run has no entry for it.
+    int GetNumPurchasedUpgradeLevels(const UpgradeModel& upgradeModel) const;
+    // Buys one level: an enhancement at the owned level upgradeLevel, or level upgradeLevel of a run upgrade.
+    // Refused before anything is charged when that level is not for sale (bought already, at or past the maximum,
+    // or an enhancement level other than the owned one). Unless skipEvents, raises UpgradesChanged then
+    // PlayerActionsChanged. Returns whether it bought.
+    bool Purchase(const UpgradeModel& upgradeModel, int upgradeLevel, bool skipEvents);
+
+private:
+    void Reset();
+
+    bool _subscribed = false;
+    // Reused work list of GetAvailableUpgrades; keeps every candidate until the next call.
+    std::vector<AvailableUpgrade> _sorting;
 };
 
 } // namespace Game

@@ -1,11 +1,15 @@
 #include "Game/UpgradeLevels.h"
 
+#include "Platform/Log/Log.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace Game {
 
 UpgradeLevels::UpgradeLevels(std::vector<int> purchased) : _purchasedUpgrades(std::move(purchased)) {}
+
+UpgradeLevels::UpgradeLevels(int purchasedUpgradeLevel) : _purchasedUpgrades{purchasedUpgradeLevel} {}
 
 int UpgradeLevels::NumberOfPurchasedUpgradeLevels() const {
     return static_cast<int>(_purchasedUpgrades.size());
@@ -23,8 +27,9 @@ bool UpgradeLevels::HasPurchasedUpgradeLevel(int level) const {
     return std::find(_purchasedUpgrades.begin(), _purchasedUpgrades.end(), level) != _purchasedUpgrades.end();
 }
 
-bool UpgradeLevels::AddPurchasedLevel(int level) {
+bool UpgradeLevels::PurchaseUpgrade(int level) {
     if (HasPurchasedUpgradeLevel(level)) {
+        Platform::Log::Warning("already purchased upgrade level " + std::to_string(level) + "! not saving again!");
         return false;
     }
     _purchasedUpgrades.push_back(level);

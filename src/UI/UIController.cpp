@@ -1,13 +1,668 @@
 #include "UI/UIController.h"
 
-#include "UI/DefaultUIController.h"
+#include "Game/Audio/AudioController.h"
+#include "Game/Events/EventStatusController.h"
+#include "Game/FieldController.h"
+#include "Game/GameState.h"
+#include "Game/Loot.h"
+#include "Game/Money.h"
+#include "Game/OfflineController.h"
+#include "Game/OfflineGains.h"
+#include "Game/Reward.h"
+#include "Platform/App/AppHost.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Random/SharedRandom.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Wait.h"
+#include "Platform/Tween/Tweens.h"
+#include "Platform/Ui/HoldDownButton.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/PointerData.h"
+#include "Platform/Ui/RawImage.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/Toggle.h"
+#include "Platform/Ui/ToggleGroup.h"
+#include "UI/Colored/ColoredElementsController.h"
+#include "UI/Floater/FloatersController.h"
+#include "UI/GenericPopupV2/GenericPopupView.h"
+#include "UI/IBackButtonStackObject.h"
+#include "UI/LoadingSpinnerPopup.h"
+#include "UI/LocaText.h"
+#include "UI/RewardIcon.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace UI {
 
 namespace {
-DefaultUIController defaultController;
+
+// The controller of a game without a main screen.
+UIController& Headless() {
+    static UIController controller;
+    return controller;
+}
+
+void NotBuiltYet(std::string_view screen) {
+    Platform::Log::Info("UI: " + std::string(screen) + " is not built yet");
+}
+
+// The rewards a ceremony would hand over, granted at once.
+void ApplyAtOnce(const std::vector<std::shared_ptr<Game::Reward>>& rewards) {
+    for (const auto& reward : rewards) {
+        if (reward == nullptr) {
+            continue;
+        }
+        Platform::Log::Info("UI: reward " + reward->ToString() + " granted without a ceremony");
+        reward->Apply();
+        // A random fragment reward only draws its skill on the first apply.
+        if (!reward->IsApplied()) {
+            reward->Apply();
+        }
+    }
+}
+
 } // namespace
 
-UIController* UIController::Instance = &defaultController;
+UIController* UIController::Instance = &Headless();
+
+Platform::ColorF UIController::TextNormalColor() {
+    const auto* themes = Colored::ColoredElementsController::Instance;
+    return themes != nullptr ? themes->CurrentTheme().Text() : Colored::ColoredElementsTheme::Dark().Text();
+}
+
+Platform::ColorF UIController::TextHighlightColor() {
+    const auto* themes = Colored::ColoredElementsController::Instance;
+    return themes != nullptr ? themes->CurrentTheme().TextHighlight()
+                             : Colored::ColoredElementsTheme::Dark().TextHighlight();
+}
+
+UIController::UIController() = default;
+UIController::~UIController() = default;
+
+void UIController::Awake() {
+    Instance = this;
+}
+
+void UIController::OnDestroy() {
+    if (Instance == this) {
+        Instance = &Headless();
+    }
+}
+
+void UIController::SetSceneRefs(const SceneRefs& refs) {
+    _popupsParent = Platform::Ref<Platform::GameObject>(refs.popupsParent);
+    _genericPopup = Platform::Ref<GenericPopupV2::GenericPopupView>(refs.genericPopup);
+    _loadingSpinner = Platform::Ref<LoadingSpinnerPopup>(refs.loadingSpinner);
+    _fieldImage = Platform::Ref<Platform::Ui::RawImage>(refs.fieldImage);
+    _fieldHoldDown = Platform::Ref<Platform::Ui::HoldDownButton>(refs.fieldHoldDown);
+    _buttonHoldDown = Platform::Ref<Platform::Ui::HoldDownButton>(refs.buttonHoldDown);
+    _giftFloaterParent = Platform::Ref<Platform::GameObject>(refs.giftFloaterParent);
+    _loadingIndicator = Platform::Ref<Platform::Ui::Image>(refs.loadingIndicator);
+    _coloredElementsController = Platform::Ref<Colored::ColoredElementsController>(refs.coloredElementsController);
+    if (Colored::ColoredElementsController* themes = _coloredElementsController.Get()) {
+        themes->Initialize();
+    }
+}
+
+Platform::Ui::RawImage* UIController::FieldImage() const {
+    return _fieldImage.Get();
+}
+
+GenericPopupV2::GenericPopupView* UIController::GenericPopupView() const {
+    return _genericPopup.Get();
+}
+
+LoadingSpinnerPopup* UIController::LoadingSpinner() const {
+    return _loadingSpinner.Get();
+}
+
+Platform::GameObject* UIController::PopupsParent() const {
+    return _popupsParent.Get();
+}
+
+Platform::Ui::Image* UIController::LoadingIndicator() const {
+    return _loadingIndicator.Get();
+}
+
+void UIController::SetTabToggles(std::vector<Platform::Ui::Toggle*> toggles) {
+    _toggles.clear();
+    for (Platform::Ui::Toggle* toggle : toggles) {
+        _toggles.emplace_back(toggle);
+    }
+}
+
+void UIController::SetLandingTargets(Platform::Ui::RectTransform* vaultTab, Platform::Ui::RectTransform* boostsTab,
+                                     Platform::Ui::RectTransform* moneyText, Platform::Ui::RectTransform* premiumText) {
+    _vaultButton = Platform::Ref<Platform::Ui::RectTransform>(vaultTab);
+    _boostTabButtonTransform = Platform::Ref<Platform::Ui::RectTransform>(boostsTab);
+    _topPanelMoneyText = Platform::Ref<Platform::Ui::RectTransform>(moneyText);
+    _topPanelPremiumText = Platform::Ref<Platform::Ui::RectTransform>(premiumText);
+}
+
+void UIController::ConnectBackKey(Platform::AppHost& host) {
+    host.AddBackKeyHandler([] {
+        if (Instance != nullptr) {
+            Instance->OnBackButton();
+        }
+    });
+}
+
+// ---- First frame ----
+
+void UIController::Start() {
+    StartRoutine(FirstFrame());
+}
+
+Platform::Routine UIController::FirstFrame() {
+    for (const auto& holdDown : {_fieldHoldDown, _buttonHoldDown}) {
+        if (Platform::Ui::HoldDownButton* button = holdDown.Get()) {
+            button->onPointerDown.AddListener(
+                [this](const Platform::Ui::PointerData& data) { OnFieldPointerDown(data); });
+            button->onPointerUp.AddListener([this](const Platform::Ui::PointerData& data) { OnFieldPointerUp(data); });
+        }
+    }
+    co_await Platform::WaitFrames(1);
+    SetTabBalls();
+    EvaluateScreenSize(_screenSize);
+    StartLoadingIndicator();
+}
+
+void UIController::StartLoadingIndicator() {
+    const Platform::Ref<Platform::Ui::Image> indicator = _loadingIndicator;
+    if (!indicator) {
+        return;
+    }
+    auto getAlpha = [indicator] { return indicator ? indicator->color.a : 0.0f; };
+    auto setAlpha = [indicator](float alpha) {
+        if (indicator) {
+            indicator->color.a = alpha;
+        }
+    };
+    auto bind = [indicator](Platform::Tween& tween) -> Platform::Tween& {
+        return tween.SetTarget(indicator.Anchor(), [indicator] { return indicator.IsAlive(); });
+    };
+    indicator->GetGameObject().SetActive(true);
+    setAlpha(0.0f);
+    Platform::Tween fadeIn = Platform::Tweens::To<float>(getAlpha, setAlpha, 1.0f, 1.0f);
+    bind(fadeIn);
+    const float seconds = Platform::SharedRandom::Range(5.0f, 9.0f);
+    auto* rect = indicator->GetGameObject().GetComponent<Platform::Ui::RectTransform>();
+    const Platform::Ref<Platform::Ui::RectTransform> rectRef(rect);
+    // Turned as an angle of its own, never by the shortest way: d seconds make several hundred degrees.
+    Platform::Tween turn = Platform::Tweens::To<float>([rectRef] { return rectRef ? rectRef->localRotation : 0.0f; },
+                                                       [rectRef](float angle) {
+                                                           if (rectRef) {
+                                                               rectRef->localRotation = angle;
+                                                           }
+                                                       },
+                                                       -LoadingIndicatorDegreesPerSecond * seconds, seconds);
+    bind(turn).SetRelative().SetEase(Platform::Ease::Linear);
+    Platform::Tween fadeOut = Platform::Tweens::To<float>(getAlpha, setAlpha, 0.0f, 1.0f);
+    bind(fadeOut).SetDelay(seconds - 1.0f).OnComplete([indicator] {
+        if (indicator) {
+            indicator->GetGameObject().SetActive(false);
+        }
+    });
+}
+
+void UIController::SetTabBalls() {
+    if (_toggles.empty()) {
+        return;
+    }
+    for (std::size_t i = 1; i < std::min<std::size_t>(_toggles.size(), 4); ++i) {
+        if (Platform::Ui::Toggle* toggle = _toggles[i].Get()) {
+            toggle->SetIsOn(false);
+        }
+    }
+    if (Platform::Ui::Toggle* sparks = _toggles[0].Get()) {
+        sparks->SetIsOn(true);
+    }
+}
+
+void UIController::EvaluateScreenSize(Platform::Vec2 screenSize) {
+    Platform::Ui::HoldDownButton* button = _buttonHoldDown.Get();
+    if (button == nullptr) {
+        return;
+    }
+    Platform::GameObject* parent = button->GetGameObject().Parent();
+    if (parent == nullptr) {
+        return;
+    }
+    const bool narrow = screenSize.y > 0.0f && screenSize.x / screenSize.y < SpeedUpButtonThresholdAspectRatio;
+    parent->SetActive(narrow);
+}
+
+// ---- Back-button stack ----
+
+void UIController::PurgeBackButtonStack() {
+    // A popup destroyed while another lay above it never reached the top to take itself off.
+    std::erase_if(_backButtonStack, [](const BackButtonEntry& entry) { return !entry.IsAlive(); });
+}
+
+void UIController::PushToBackButtonStack(IBackButtonStackObject& popup) {
+    PurgeBackButtonStack();
+    if (!_backButtonStack.empty() && _backButtonStack.back().popup == &popup) {
+        return;
+    }
+    PlayUiSound(Game::Audio::UIAudioClipType::Open);
+    BackButtonEntry entry;
+    entry.popup = &popup;
+    entry.life = Platform::Ref<Platform::Component>(dynamic_cast<Platform::Component*>(&popup));
+    _backButtonStack.push_back(std::move(entry));
+}
+
+void UIController::OnPopupClose(IBackButtonStackObject& popup) {
+    PurgeBackButtonStack();
+    while (!_backButtonStack.empty() && _backButtonStack.back().popup == &popup) {
+        PlayUiSound(Game::Audio::UIAudioClipType::Close);
+        _backButtonStack.pop_back();
+    }
+}
+
+std::vector<IBackButtonStackObject*> UIController::BackButtonStack() const {
+    std::vector<IBackButtonStackObject*> popups;
+    for (auto it = _backButtonStack.rbegin(); it != _backButtonStack.rend(); ++it) {
+        if (it->IsAlive()) {
+            popups.push_back(it->popup);
+        }
+    }
+    return popups;
+}
+
+void UIController::OnBackButton() {
+    if (GenericPopupV2::GenericPopupView* generic = _genericPopup.Get(); generic != nullptr && generic->IsShowing()) {
+        generic->Hide();
+        return;
+    }
+    PurgeBackButtonStack();
+    if (!_backButtonStack.empty()) {
+        IBackButtonStackObject* top = _backButtonStack.back().popup;
+        if (top->IsBlockingForAnimation()) {
+            Platform::Log::Info("don;t");
+            return;
+        }
+        // Off the stack before it closes, so its own close handling finds nothing to pop and plays no sound.
+        _backButtonStack.pop_back();
+        top->Hide();
+        return;
+    }
+    SendAppToBackground();
+}
+
+void UIController::SendAppToBackground() const {
+    // A desktop window stays where it is; a phone build would hand the app to the background here.
+    Platform::Log::Info("Back key with no popup open: the app would go to the background");
+}
+
+void UIController::PlayUiSound(Game::Audio::UIAudioClipType clipType) const {
+    if (Game::Audio::AudioController::Instance != nullptr) {
+        Game::Audio::AudioController::Instance->PlayUiSfx(clipType);
+    }
+}
+
+// ---- Generic popups ----
+
+void UIController::AddGenericPopupToStack(std::shared_ptr<const GenericPopupV2::GenericPopupData> data) {
+    if (data == nullptr) {
+        return;
+    }
+    if (!_genericPopup) {
+        // Nothing could ever show it, and a queued popup would hold back every later one.
+        std::string text = "UI: generic popup \"" + data->Title + "\" shown nowhere (no main screen)";
+        Platform::Log::Info(text);
+        return;
+    }
+    _genericPopupDataQueue.push_back(std::move(data));
+    if (CheckGenericPopupDataStack()) {
+        PlayUiSound(Game::Audio::UIAudioClipType::Open);
+    }
+}
+
+bool UIController::CheckGenericPopupDataStack() {
+    if (_genericPopupDataQueue.empty()) {
+        return false;
+    }
+    if (GenericPopupV2::GenericPopupView* view = _genericPopup.Get()) {
+        view->Show(_genericPopupDataQueue.front());
+    }
+    return true;
+}
+
+void UIController::OnGenericPopupClosed() {
+    if (!_genericPopupDataQueue.empty()) {
+        _genericPopupDataQueue.erase(_genericPopupDataQueue.begin());
+    }
+    if (!CheckGenericPopupDataStack()) {
+        PlayUiSound(Game::Audio::UIAudioClipType::Close);
+    }
+}
+
+void UIController::ShowGenericPopup(GenericPopupContent content) {
+    GenericPopupV2::GenericPopupData data;
+    if (content.TitleIsTerm) {
+        data.Setup(std::move(content.Title));
+    } else {
+        data.SetupExplicitly(std::move(content.Title));
+    }
+    for (std::string& text : content.Texts) {
+        data.AddTextExplicitly(std::move(text));
+    }
+    for (GenericPopupContent::Button& button : content.Buttons) {
+        if (button.LabelIsTerm) {
+            data.AddButton(std::move(button.Label), std::move(button.Action));
+        } else {
+            data.AddButtonExplicitly(std::move(button.Label), std::move(button.Action));
+        }
+    }
+    AddGenericPopupToStack(std::make_shared<GenericPopupV2::GenericPopupData>(std::move(data)));
+}
+
+void UIController::ShowNotEnoughPrismsPopup() {
+    auto data = std::make_shared<GenericPopupV2::GenericPopupData>();
+    data->Setup("Main/NotEnoughPremiumTitle")
+        .AddText("Main/NotEnoughPremiumBody")
+        .AddButton("Main/ButtonBack", nullptr)
+        .AddButton("Main/ButtonShop", [] {
+            if (Instance != nullptr) {
+                Instance->ShowIapShop();
+            }
+        });
+    AddGenericPopupToStack(std::move(data));
+}
+
+// ---- Reward ceremonies ----
+
+void UIController::ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                                      const std::string& iapProductId) {
+    ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>>{std::move(reward)}, std::move(callback),
+                       iapProductId);
+}
+
+void UIController::ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>> rewards,
+                                      std::function<void()> callback, const std::string& /*iapProductId*/) {
+    // The ceremony's own view comes with the screens; until then the rewards are granted at once and the
+    // ceremony's end follows.
+    _rewardCeremonyRunning = true;
+    ApplyAtOnce(rewards);
+    RewardCeremonyDone(std::move(callback));
+}
+
+void UIController::RewardCeremonyDone(std::function<void()> callback) {
+    _rewardCeremonyRunning = false;
+    if (callback) {
+        callback();
+    }
+    if (!_rewardQueue.empty()) {
+        std::shared_ptr<Game::Reward> next = std::move(_rewardQueue.front());
+        _rewardQueue.pop_front();
+        ShowRewardCeremony(std::move(next), nullptr, std::string());
+    }
+}
+
+void UIController::EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                                         const std::string& iapProductId) {
+    if (!HasRewardCeremony()) {
+        ShowRewardCeremony(std::move(reward), std::move(callback), iapProductId);
+        return;
+    }
+    _rewardQueue.push_back(std::move(reward));
+}
+
+bool UIController::HasRewardCeremony() const {
+    return _rewardCeremonyRunning;
+}
+
+// ---- Gift obstacle reward ----
+
+Platform::Vec2 UIController::FieldToWorld(Game::WorldPoint position) const {
+    const Platform::Ui::RawImage* image = _fieldImage.Get();
+    const Platform::Ui::RectTransform* rect = image != nullptr ? image->Rect() : nullptr;
+    if (rect == nullptr) {
+        return {};
+    }
+    const auto corners = rect->WorldCorners();
+    const float side = 2.0f * Game::FieldController::FieldHalfSize;
+    const float u = (position.X + Game::FieldController::FieldHalfSize) / side;
+    const float v = (position.Y + Game::FieldController::FieldHalfSize) / side;
+    const Platform::Vec2 across = corners[3] - corners[0];
+    const Platform::Vec2 up = corners[1] - corners[0];
+    return corners[0] + across * u + up * v;
+}
+
+void UIController::ShowGiftObstacleReward(Game::WorldPoint position, std::shared_ptr<Game::Reward> reward,
+                                          std::function<void()> doneCallback) {
+    Platform::GameObject* parent = _giftFloaterParent.Get();
+    if (parent == nullptr || Floater::FloatersController::Instance == nullptr) {
+        // Without a floater there is no tap: the reward stays pending in the run's uncollected rewards.
+        Platform::Log::Info("UI: gift reward " + (reward != nullptr ? reward->ToString() : std::string("null")) +
+                            " waits for a main screen");
+        return;
+    }
+    RewardIcon& icon = RewardIcon::Create(*parent, Floater::Floater::Size * 0.6f);
+    auto* rect = icon.GetGameObject().GetComponent<Platform::Ui::RectTransform>();
+    rect->SetWorldPosition(FieldToWorld(position));
+    rect->localScale = {0.2f, 0.2f};
+    icon.SetReward(Game::Reward::Locked());
+
+    const Platform::Ref<Platform::Ui::RectTransform> iconRef(rect);
+    const Platform::Ref<Platform::GameObject> parentRef(parent);
+    auto bind = [iconRef](Platform::Tween& tween) -> Platform::Tween& {
+        return tween.SetTarget(iconRef.Anchor(), [iconRef] { return iconRef.IsAlive(); });
+    };
+    const auto* parentRect = parent->GetComponent<Platform::Ui::RectTransform>();
+    const Platform::Vec2 centre = parentRect != nullptr ? parentRect->WorldPosition() : Platform::Vec2{};
+    Platform::Tween move = Platform::Tweens::To<Platform::Vec2>(
+        [iconRef] { return iconRef ? iconRef->WorldPosition() : Platform::Vec2{}; },
+        [iconRef](Platform::Vec2 world) {
+            if (iconRef) {
+                iconRef->SetWorldPosition(world);
+            }
+        },
+        centre, 1.0f);
+    bind(move);
+    Platform::Tween scale = Platform::Tweens::To<Platform::Vec2>(
+        [iconRef] {
+            return iconRef ? iconRef->localScale : Platform::Vec2{1, 1};
+        },
+        [iconRef](Platform::Vec2 value) {
+            if (iconRef) {
+                iconRef->localScale = value;
+            }
+        },
+        Platform::Vec2{1.0f, 1.0f}, 1.0f);
+    bind(scale).OnComplete([iconRef, reward, doneCallback = std::move(doneCallback)] {
+        Floater::FloatersController* floaters = Floater::FloatersController::Instance;
+        Platform::Ui::RectTransform* flying = iconRef.Get();
+        if (floaters == nullptr || flying == nullptr) {
+            return;
+        }
+        auto tap = [iconRef, reward, doneCallback] {
+            UIController* ui = UIController::Instance;
+            if (ui == nullptr || ui->HasRewardCeremony()) {
+                return false;
+            }
+            if (Platform::Ui::RectTransform* caught = iconRef.Get()) {
+                caught->GetGameObject().Destroy();
+            }
+            if (doneCallback) {
+                doneCallback();
+            }
+            ui->ShowRewardCeremony(reward, nullptr, std::string());
+            return true;
+        };
+        floaters->AddLockedRewardFloater(Floater::FloaterType::MysteryReward, reward, tap, *flying);
+    });
+}
+
+// ---- Spinner, banner ----
+
+void UIController::ShowLoadingSpinner(const std::string& titleTerm, const std::string& bodyTerm, bool showParticles) {
+    if (LoadingSpinnerPopup* spinner = _loadingSpinner.Get()) {
+        spinner->Show(LocaText::SmallCaps(titleTerm), LocaText::Get(bodyTerm), showParticles);
+    }
+}
+
+void UIController::SetLoadingSpinnerText(const std::string& term) {
+    if (LoadingSpinnerPopup* spinner = _loadingSpinner.Get()) {
+        spinner->SetBody(LocaText::Get(term));
+    }
+}
+
+void UIController::HideLoadingSpinner() {
+    if (LoadingSpinnerPopup* spinner = _loadingSpinner.Get()) {
+        spinner->Hide();
+    }
+}
+
+void UIController::ShowBanderole(const std::string& term, const std::string& subterm) {
+    ShowBanderoleExplicitly(LocaText::SmallCaps(term), subterm.empty() ? std::string() : LocaText::SmallCaps(subterm));
+}
+
+void UIController::ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) {
+    Platform::Log::Info("UI: banner " + text + (subtext.empty() ? std::string() : " / " + subtext));
+}
+
+// ---- Field presses ----
+
+void UIController::OnFieldPointerDown(const Platform::Ui::PointerData& data) {
+    if (std::find(_downPointerIds.begin(), _downPointerIds.end(), data.pointerId) == _downPointerIds.end()) {
+        _downPointerIds.push_back(data.pointerId);
+    }
+    CheckForSpeedup();
+}
+
+void UIController::OnFieldPointerUp(const Platform::Ui::PointerData& data) {
+    std::erase(_downPointerIds, data.pointerId);
+    CheckForSpeedup();
+}
+
+void UIController::CheckForSpeedup() {
+    if (Game::FieldController::Instance != nullptr) {
+        Game::FieldController::Instance->SetBashing(!_downPointerIds.empty());
+    }
+}
+
+void UIController::OnSuspend() {
+    _downPointerIds.clear();
+    CheckForSpeedup();
+}
+
+// ---- Landing points ----
+
+Platform::Vec2 UIController::GetRectTransformCenterPosition(const Platform::Ui::RectTransform* rect,
+                                                            Platform::Vec2 offset) {
+    if (rect == nullptr) {
+        return {};
+    }
+    return rect->WorldPosition() + offset;
+}
+
+Platform::Vec2 UIController::GetVaultTabTargetPosition() const {
+    const Platform::Ui::RectTransform* rect = _vaultButton.Get();
+    const Platform::Vec2 size = rect != nullptr ? rect->Size() : Platform::Vec2{};
+    return GetRectTransformCenterPosition(rect, {size.x / 2, size.y / 2});
+}
+
+Platform::Vec2 UIController::GetBoostsTabTargetPosition() const {
+    const Platform::Ui::RectTransform* rect = _boostTabButtonTransform.Get();
+    const Platform::Vec2 size = rect != nullptr ? rect->Size() : Platform::Vec2{};
+    return GetRectTransformCenterPosition(rect, {size.x / 2, size.y / 2});
+}
+
+Platform::Vec2 UIController::GetMoneyTextTargetPosition() const {
+    const Platform::Ui::RectTransform* rect = _topPanelMoneyText.Get();
+    const float height = rect != nullptr ? rect->Size().y : 0.0f;
+    return GetRectTransformCenterPosition(rect, {64.0f, -height / 2});
+}
+
+Platform::Vec2 UIController::GetPremiumTextTargetPosition() const {
+    const Platform::Ui::RectTransform* rect = _topPanelPremiumText.Get();
+    const float height = rect != nullptr ? rect->Size().y : 0.0f;
+    return GetRectTransformCenterPosition(rect, {16.0f, -height / 2});
+}
+
+// ---- Screens of later issues ----
+
+void UIController::ShowResetCeremony(int numAscensions,
+                                     const Game::Persistence::Statistics::GameStatistics& /*gameStatistics*/,
+                                     const Game::Persistence::Statistics::MetaStatistics& /*metaStatistics*/) {
+    NotBuiltYet("reset ceremony after ascension " + std::to_string(numAscensions));
+}
+
+void UIController::ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState) {
+    if (eventState == nullptr) {
+        Platform::Log::Warning("Can't show eventDetailsPopup for eventState == null!");
+        if (Game::Events::EventStatusController::Instance != nullptr) {
+            Game::Events::EventStatusController::Instance->UpdateEventStates();
+        }
+        return;
+    }
+    NotBuiltYet("event details popup");
+}
+
+void UIController::HideEventsPopup() {}
+void UIController::HideEventDetailsPopup() {}
+
+void UIController::ShowBoostItems() {
+    NotBuiltYet("boost items");
+}
+
+void UIController::ShowChangelog() {
+    NotBuiltYet("changelog");
+}
+
+void UIController::ShowCollectionLevelThemes() {
+    NotBuiltYet("level themes collection");
+}
+
+void UIController::ShowCollectionSparkThemes() {
+    NotBuiltYet("spark themes collection");
+}
+
+void UIController::ShowCollectionTrailThemes() {
+    NotBuiltYet("trail themes collection");
+}
+
+void UIController::ShowIapShop() {
+    NotBuiltYet("shop");
+}
+
+void UIController::ShowPermanentUpgrades() {
+    NotBuiltYet("permanent upgrades");
+}
+
+void UIController::ShowSoulballsPopup() {
+    NotBuiltYet("ascension page");
+}
+
+bool UIController::IsOfflineProgressViewVisible() const {
+    return false;
+}
+
+void UIController::ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains) {
+    if (gains == nullptr) {
+        NotBuiltYet("offline progress without gains");
+        return;
+    }
+    // The offline-progress view comes with the screens; until then the gains are collected at once, as its collect
+    // button would: the money doubled by a running ads-free bundle, the gains booked into the running run, then the
+    // welcome-back present of a long absence.
+    NotBuiltYet("offline progress view (collected at once)");
+    if (gains->WasAdsFreeBundleActive) {
+        gains->Money = Game::Money::ClampCredit(gains->Money * 2.0);
+    }
+    if (Game::OfflineController* offline = Game::OfflineController::Instance) {
+        offline->Apply(Game::GameState::Instance, gains, true);
+    }
+    constexpr int64_t secondsPerDay = 86400;
+    const auto days =
+        static_cast<int>(std::min<int64_t>(gains->TotalAwaySeconds / secondsPerDay, std::numeric_limits<int>::max()));
+    if (const std::shared_ptr<Game::Reward> present = Game::Loot::GetLongTimeAwayReward(days)) {
+        present->Apply();
+    }
+}
 
 } // namespace UI

@@ -1,14 +1,25 @@
 #pragma once
 
+#include "Game/Audio/UIAudioClipType.h"
 #include "Game/WorldPoint.h"
+#include "Platform/Math/ColorF.h"
+#include "Platform/Math/Vec2.h"
+#include "Platform/Scene/Component.h"
+#include "Platform/Scene/Ref.h"
+#include "Platform/Scene/Routine.h"
+#include "UI/GenericPopupContent.h"
+#include "UI/GenericPopupV2/GenericPopupData.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Game {
 class Reward;
-}
+struct OfflineGains;
+} // namespace Game
 namespace Game::Persistence::Statistics {
 class GameStatistics;
 class MetaStatistics;
@@ -16,46 +27,209 @@ class MetaStatistics;
 namespace Model::EventGameStates {
 class EventState;
 }
+namespace Platform {
+class AppHost;
+class GameObject;
+} // namespace Platform
+namespace Platform::Ui {
+class HoldDownButton;
+class Image;
+class RawImage;
+class RectTransform;
+class Toggle;
+struct PointerData;
+} // namespace Platform::Ui
 
 namespace UI {
 
-// The popup manager and HUD operations that the game rules and flow call. The UI issue provides the
-// real controller; until then Instance is DefaultUIController. Null means no main scene: nothing is shown.
-class UIController {
-public:
-    virtual ~UIController() = default;
+class IBackButtonStackObject;
+class LoadingSpinnerPopup;
+namespace GenericPopupV2 {
+class GenericPopupView;
+}
+namespace Colored {
+class ColoredElementsController;
+}
 
+// The screen manager of the main scene: the back-button stack of open popups and the back key, the queue of
+// generic popups (first in, first out, one shown at a time), reward ceremonies, the loading spinner, the pointers
+// held on the field that switch the speed-up, and the HUD points where flying rewards land. Every screen, game
+// controller and service reaches the popups through Instance. The operations the game rules call are virtual so
+// that tests of those rules can record them.
+class UIController : public Platform::Component {
+public:
+    // The running controller. Without a main screen it is a controller with no screen: popups are logged, a reward
+    // ceremony applies its rewards at once and offline gains are collected at once.
     static UIController* Instance;
 
+    static constexpr Platform::ColorF NimbraControlsColor{0.2039216f, 0.5245097f, 0.52941173f, 1.0f};
+    static constexpr float DefaultSpeedUpButtonThresholdAspectRatio = 0.69f;
+    // The loading indicator turns this many degrees per second, clockwise.
+    static constexpr float LoadingIndicatorDegreesPerSecond = 61.0f;
+
+    // The current colour theme's text colours.
+    static Platform::ColorF TextNormalColor();
+    static Platform::ColorF TextHighlightColor();
+
+    UIController();
+    ~UIController() override;
+
     // Puts the bottom menu on its sparks tab.
-    virtual void SetTabBalls() = 0;
+    virtual void SetTabBalls();
     // Does nothing while a reset ceremony is shown.
     virtual void ShowResetCeremony(int numAscensions,
                                    const Game::Persistence::Statistics::GameStatistics& gameStatistics,
-                                   const Game::Persistence::Statistics::MetaStatistics& metaStatistics) = 0;
-    // Flies a locked icon from the world point to the screen's middle; a tap on the resulting floater
-    // (while no reward ceremony is open) runs doneCallback and opens the ceremony that applies the reward.
+                                   const Game::Persistence::Statistics::MetaStatistics& metaStatistics);
+    // Flies a locked icon from the field point to the screen's middle; a tap on the resulting floater (while no
+    // reward ceremony is open) runs doneCallback and opens the ceremony that applies the reward.
     virtual void ShowGiftObstacleReward(Game::WorldPoint position, std::shared_ptr<Game::Reward> reward,
-                                        std::function<void()> doneCallback) = 0;
+                                        std::function<void()> doneCallback);
     // Shows the reward ceremony, which applies the reward; callback runs when it closes.
     virtual void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
-                                    const std::string& iapProductId) = 0;
-    virtual void ShowBanderole(const std::string& term, const std::string& subterm) = 0;
-    virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) = 0;
-    virtual void ShowNotEnoughPrismsPopup() = 0;
-    virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState) = 0;
-    virtual void HideEventsPopup() = 0;
-    virtual void HideEventDetailsPopup() = 0;
-    virtual void ShowBoostItems() = 0;
-    virtual void ShowChangelog() = 0;
-    virtual void ShowCollectionLevelThemes() = 0;
-    virtual void ShowCollectionSparkThemes() = 0;
-    virtual void ShowCollectionTrailThemes() = 0;
-    virtual void ShowIapShop() = 0;
-    virtual void ShowPermanentUpgrades() = 0;
-    virtual void ShowSoulballsPopup() = 0;
+                                    const std::string& iapProductId);
+    void ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>> rewards, std::function<void()> callback,
+                            const std::string& iapProductId);
+    // Shows the ceremony now when none runs, else keeps the reward (only the reward) for after it.
+    void EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                               const std::string& iapProductId);
+    bool HasRewardCeremony() const;
+    virtual void ShowBanderole(const std::string& term, const std::string& subterm);
+    virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext);
+    virtual void ShowNotEnoughPrismsPopup();
+    virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState);
+    virtual void HideEventsPopup();
+    virtual void HideEventDetailsPopup();
+    virtual void ShowBoostItems();
+    virtual void ShowChangelog();
+    virtual void ShowCollectionLevelThemes();
+    virtual void ShowCollectionSparkThemes();
+    virtual void ShowCollectionTrailThemes();
+    virtual void ShowIapShop();
+    virtual void ShowPermanentUpgrades();
+    virtual void ShowSoulballsPopup();
     // Ends the held speed-up and forgets pressed touch points.
-    virtual void OnSuspend() = 0;
+    virtual void OnSuspend();
+    // Queues a generic popup described by its title, texts and buttons.
+    virtual void ShowGenericPopup(GenericPopupContent content);
+    // Opens the offline-progress view with gains the offline calculation returned.
+    virtual void ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains);
+
+    // Generic popups.
+    // A new, empty record; chain its builder calls and end with Show.
+    GenericPopupV2::GenericPopupData GenericPopup() const { return {}; }
+    void AddGenericPopupToStack(std::shared_ptr<const GenericPopupV2::GenericPopupData> data);
+    // Shows the head of the queue (again, when it shows already); false when the queue is empty.
+    bool CheckGenericPopupDataStack();
+    // The generic popup view closed: the next queued popup, if any, shows at once.
+    void OnGenericPopupClosed();
+    std::size_t QueuedGenericPopupCount() const { return _genericPopupDataQueue.size(); }
+
+    // Back-button stack.
+    void PushToBackButtonStack(IBackButtonStackObject& popup);
+    void OnPopupClose(IBackButtonStackObject& popup);
+    // The back key: closes the generic popup, else the topmost popup unless it blocks, else the app would go to
+    // the background.
+    virtual void OnBackButton();
+    // Entries of popups that still exist, top first.
+    std::vector<IBackButtonStackObject*> BackButtonStack() const;
+
+    // Loading spinner.
+    void ShowLoadingSpinner(const std::string& titleTerm, const std::string& bodyTerm, bool showParticles);
+    void SetLoadingSpinnerText(const std::string& term);
+    void HideLoadingSpinner();
+
+    // Field presses: the field speeds up while at least one pointer is held on the field or the speed-up button.
+    void OnFieldPointerDown(const Platform::Ui::PointerData& data);
+    void OnFieldPointerUp(const Platform::Ui::PointerData& data);
+    void CheckForSpeedup();
+    const std::vector<int>& DownPointerIds() const { return _downPointerIds; }
+
+    // Shows the separate speed-up button exactly on screens narrower than the threshold.
+    void EvaluateScreenSize(Platform::Vec2 screenSize);
+    bool IsOfflineProgressViewVisible() const;
+
+    // Landing points of flying rewards, in world (canvas) units.
+    Platform::Vec2 GetVaultTabTargetPosition() const;
+    Platform::Vec2 GetBoostsTabTargetPosition() const;
+    Platform::Vec2 GetMoneyTextTargetPosition() const;
+    Platform::Vec2 GetPremiumTextTargetPosition() const;
+    static Platform::Vec2 GetRectTransformCenterPosition(const Platform::Ui::RectTransform* rect,
+                                                         Platform::Vec2 offset);
+
+    // The widget the field camera's picture is shown on; null without a main screen.
+    Platform::Ui::RawImage* FieldImage() const;
+    GenericPopupV2::GenericPopupView* GenericPopupView() const;
+    LoadingSpinnerPopup* LoadingSpinner() const;
+    Platform::GameObject* PopupsParent() const;
+    Platform::Ui::Image* LoadingIndicator() const;
+
+    // Scene references, set by the screen that builds the controller.
+    struct SceneRefs {
+        Platform::GameObject* popupsParent = nullptr;
+        GenericPopupV2::GenericPopupView* genericPopup = nullptr;
+        LoadingSpinnerPopup* loadingSpinner = nullptr;
+        Platform::Ui::RawImage* fieldImage = nullptr;
+        Platform::Ui::HoldDownButton* fieldHoldDown = nullptr;
+        Platform::Ui::HoldDownButton* buttonHoldDown = nullptr;
+        Platform::GameObject* giftFloaterParent = nullptr;
+        Platform::Ui::Image* loadingIndicator = nullptr;
+        Colored::ColoredElementsController* coloredElementsController = nullptr;
+    };
+    void SetSceneRefs(const SceneRefs& refs);
+    // The bottom menu's tab toggles; index 0 is the sparks tab.
+    void SetTabToggles(std::vector<Platform::Ui::Toggle*> toggles);
+    void SetLandingTargets(Platform::Ui::RectTransform* vaultTab, Platform::Ui::RectTransform* boostsTab,
+                           Platform::Ui::RectTransform* moneyText, Platform::Ui::RectTransform* premiumText);
+    // The output size in pixels that the first frame's screen check reads.
+    void SetScreenSize(Platform::Vec2 pixels) { _screenSize = pixels; }
+    float SpeedUpButtonThresholdAspectRatio = DefaultSpeedUpButtonThresholdAspectRatio;
+
+    // Lets the app host's back key (Escape on the desktop) reach whichever controller is running.
+    static void ConnectBackKey(Platform::AppHost& host);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct BackButtonEntry {
+        IBackButtonStackObject* popup = nullptr;
+        // The popup's lifetime when it is a scene component; an entry without one lives as long as it is pushed.
+        Platform::Ref<Platform::Component> life;
+        bool IsAlive() const { return life.Raw() == nullptr || life.IsAlive(); }
+    };
+
+    Platform::Routine FirstFrame();
+    void StartLoadingIndicator();
+    void PurgeBackButtonStack();
+    void PlayUiSound(Game::Audio::UIAudioClipType clipType) const;
+    void RewardCeremonyDone(std::function<void()> callback);
+    // The world point of a field position, through the field image the field is shown on.
+    Platform::Vec2 FieldToWorld(Game::WorldPoint position) const;
+    void SendAppToBackground() const;
+
+    Platform::Ref<Platform::GameObject> _popupsParent;
+    Platform::Ref<GenericPopupV2::GenericPopupView> _genericPopup;
+    Platform::Ref<LoadingSpinnerPopup> _loadingSpinner;
+    Platform::Ref<Platform::Ui::RawImage> _fieldImage;
+    Platform::Ref<Platform::Ui::HoldDownButton> _fieldHoldDown;
+    Platform::Ref<Platform::Ui::HoldDownButton> _buttonHoldDown;
+    Platform::Ref<Platform::GameObject> _giftFloaterParent;
+    Platform::Ref<Platform::Ui::Image> _loadingIndicator;
+    Platform::Ref<Colored::ColoredElementsController> _coloredElementsController;
+    std::vector<Platform::Ref<Platform::Ui::Toggle>> _toggles;
+    Platform::Ref<Platform::Ui::RectTransform> _vaultButton;
+    Platform::Ref<Platform::Ui::RectTransform> _boostTabButtonTransform;
+    Platform::Ref<Platform::Ui::RectTransform> _topPanelMoneyText;
+    Platform::Ref<Platform::Ui::RectTransform> _topPanelPremiumText;
+    Platform::Vec2 _screenSize{1080.0f, 1920.0f};
+
+    std::vector<int> _downPointerIds;
+    std::vector<BackButtonEntry> _backButtonStack; // the top is the last entry
+    std::deque<std::shared_ptr<Game::Reward>> _rewardQueue;
+    std::vector<std::shared_ptr<const GenericPopupV2::GenericPopupData>> _genericPopupDataQueue;
+    bool _rewardCeremonyRunning = false;
 };
 
 } // namespace UI

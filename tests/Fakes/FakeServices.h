@@ -5,9 +5,11 @@
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/OfflineController.h"
+#include "Game/OfflineGains.h"
 #include "Service/CloudFunctions.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,7 @@ public:
     int64_t Timestamp = 0;
     bool IsCalculating() const override { return Calculating; }
     int64_t CurrentCalculationTimestamp() const override { return Timestamp; }
+    std::shared_ptr<Game::OfflineGains> Calculate(Game::GameState&, int64_t) override { return nullptr; }
 };
 
 // Keeps the callbacks of each request; the test answers them.

@@ -21,7 +21,9 @@ public:
 
     std::vector<std::string> Calls;
     std::vector<GiftShown> Gifts;
+    std::vector<UI::GenericPopupContent> Popups;
     int ResetCeremonyAscensions = -1;
+    std::vector<std::shared_ptr<Game::OfflineGains>> OfflineGainsShown;
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
@@ -56,6 +58,14 @@ public:
     void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
     void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
     void OnSuspend() override { Calls.push_back("OnSuspend"); }
+    void ShowGenericPopup(UI::GenericPopupContent content) override {
+        Calls.push_back("ShowGenericPopup");
+        Popups.push_back(std::move(content));
+    }
+    void ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains) override {
+        Calls.push_back("ShowOfflineProgress");
+        OfflineGainsShown.push_back(std::move(gains));
+    }
 };
 
 } // namespace Fakes

@@ -31,6 +31,7 @@ public:
         _savedUi = UI::UIController::Instance;
         _savedGameController = Game::GameController::Instance;
         _savedAchievements = Service::Achievements::AchievementsController::Instance;
+        _savedOffline = Game::OfflineController::Instance;
         UI::UIController::Instance = &Ui;
         Game::GameController::Instance = &GameController;
         Game::FieldController::Instance = &Field;
@@ -47,7 +48,7 @@ public:
         Game::GameController::Instance = _savedGameController;
         Game::FieldController::Instance = nullptr;
         Game::BoostGrants::Instance = nullptr;
-        Game::OfflineController::Instance = nullptr;
+        Game::OfflineController::Instance = _savedOffline;
         Service::CloudFunctions::Instance = nullptr;
         Service::Achievements::AchievementsController::Instance = _savedAchievements;
         Service::TimeController::ResetForTests();
@@ -86,6 +87,7 @@ private:
     UI::UIController* _savedUi = nullptr;
     Game::GameController* _savedGameController = nullptr;
     Service::Achievements::AchievementsController* _savedAchievements = nullptr;
+    Game::OfflineController* _savedOffline = nullptr;
 };
 
 } // namespace Fakes

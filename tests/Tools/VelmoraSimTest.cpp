@@ -87,4 +87,43 @@ TEST(VelmoraSimTest, BadCommandLinesFailWithAMessageAndNoSummary) {
     }
 }
 
+TEST(VelmoraSimTest, PlaysTheHomeGameAndASecondRunContinuesTheSave) {
+    const std::filesystem::path folder = FreshFolder("Plays") / "data";
+    // The save cipher of this test, not the installation's.
+    const std::vector<ChildProcess::EnvChange> env = {{"VELMORA_SAVE_KEY", "sim-test-key-0123456789abcdefghi"},
+                                                      {"VELMORA_SAVE_IV", "sim-test-iv-0123"}};
+    const auto run = [&] {
+        const ChildProcess::Result r =
+            ChildProcess::Run(Sim(), {"--seconds", "60", "--data-dir", folder.string()}, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::optional<Platform::JsonValue> summary = Platform::JsonValue::Parse(r.out);
+        EXPECT_TRUE(summary.has_value() && summary->IsObject()) << r.out;
+        return summary.value_or(Platform::JsonValue::MakeObject());
+    };
+    const auto number = [](const Platform::JsonValue& summary, const char* member) {
+        const Platform::JsonValue* value = summary.Find(member);
+        EXPECT_TRUE(value != nullptr && value->IsNumber()) << member;
+        return value != nullptr && value->IsNumber() ? value->AsDouble().value_or(-1.0) : -1.0;
+    };
+
+    const Platform::JsonValue first = run();
+    EXPECT_GE(number(first, "level"), 1.0);
+    EXPECT_GT(number(first, "money") + number(first, "uncollectedMoney"), 0.0) << first.Write();
+    EXPECT_EQ(number(first, "numAscensions"), 0.0);
+    EXPECT_GE(number(first, "premium"), 0.0);
+    EXPECT_GE(number(first, "maxLevel"), 0.0);
+    const Platform::JsonValue* sparks = first.Find("sparks");
+    ASSERT_TRUE(sparks != nullptr && sparks->IsArray()) << first.Write();
+    ASSERT_EQ(sparks->Size(), 6u);
+    EXPECT_GE(sparks->Items()[0].AsInt64().value_or(0), 1);
+
+    // The same folder: the run goes on from the first one's save instead of starting over.
+    const Platform::JsonValue second = run();
+    EXPECT_GE(number(second, "level"), number(first, "level"));
+    EXPECT_GT(number(second, "money") + number(second, "uncollectedMoney"),
+              number(first, "money") + number(first, "uncollectedMoney"))
+        << first.Write() << "\n"
+        << second.Write();
+}
+
 } // namespace

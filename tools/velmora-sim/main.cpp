@@ -1,7 +1,9 @@
-// Velmora without a window: runs the given game time as fast as the machine allows on a manual clock, ends the
-// run as a quit does, and prints one JSON object summing the run up on stdout.
+// Velmora without a window: boots the game on the data folder's save (or a new run), plays the given game time as
+// fast as the machine allows on a manual clock, ends the run as a quit does (which saves), and prints one JSON
+// object summing the run up on stdout.
 
 #include "AppInfo.h"
+#include "Game/GameBoot.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/App/RunSummary.h"
@@ -12,6 +14,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,13 +32,16 @@ int RunHeadless(const Platform::CommandLine& commandLine) {
         return RunFailureStatus;
     }
 
+    Game::GameBoot game(std::move(host));
+    Platform::AppHost& app = game.Host();
     Platform::RunSummary summary;
-    summary.Add("steps", [&host] { return Platform::JsonValue::FromUInt(host->Loop().Steps()); });
-    summary.Add("gameTime", [&host] { return Platform::JsonValue::FromDouble(host->GameSecondsRun()); });
+    summary.Add("steps", [&app] { return Platform::JsonValue::FromUInt(app.Loop().Steps()); });
+    summary.Add("gameTime", [&app] { return Platform::JsonValue::FromDouble(app.GameSecondsRun()); });
+    Game::GameBoot::AddSummary(summary);
 
-    host->RunFor(commandLine.seconds);
+    app.RunFor(commandLine.seconds);
     // The end of a run is a quit, so whatever the game saves on quit is in the data folder when it is reported.
-    host->Quit();
+    app.Quit();
     std::cout << summary.Build().Write() << "\n";
     return 0;
 }

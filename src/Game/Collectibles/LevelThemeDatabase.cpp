@@ -125,7 +125,8 @@ std::optional<Gradient> ParseGradient(const JsonValue* value, std::string& error
         error = "an entry has no gradient object";
         return std::nullopt;
     }
-    const std::optional<Gradient::Mode> mode = EnumByName(value->Find("mode"), GradientModeNames, Gradient::Mode::Blend);
+    const std::optional<Gradient::Mode> mode =
+        EnumByName(value->Find("mode"), GradientModeNames, Gradient::Mode::Blend);
     if (!mode) {
         error = "unknown gradient mode";
         return std::nullopt;
@@ -154,8 +155,7 @@ std::optional<Gradient> ParseGradient(const JsonValue* value, std::string& error
         for (const JsonValue& key : alphas->Items()) {
             const std::optional<float> time = FloatMember(key, "time", 0.0f);
             const std::optional<float> alpha = FloatMember(key, "alpha", 1.0f);
-            if (!key.IsObject() || !time || !alpha || *time < 0.0f || *time > 1.0f || *alpha < 0.0f ||
-                *alpha > 1.0f) {
+            if (!key.IsObject() || !time || !alpha || *time < 0.0f || *time > 1.0f || *alpha < 0.0f || *alpha > 1.0f) {
                 error = "an alpha key needs a time and an alpha in [0, 1]";
                 return std::nullopt;
             }

@@ -16,6 +16,9 @@ public:
 
     static SkillDrops* Instance;
 
+    // Builds the drop tables from the skill models (at start-up, after loading).
+    virtual void Initialize() = 0;
+
     // A loot-enabled skill type; forceNewSkill asks for one the account does not own. None when nothing fits.
     virtual SkillType GetRandomLootDropSkillType(Platform::SeededRandom& random, bool forceNewSkill, int depth) = 0;
 };

@@ -105,7 +105,7 @@ bool FieldCalculator::AnySiteCanStart() const {
 }
 
 std::vector<FieldCalculator::Polygon> FieldCalculator::BuildFieldExperimentOne(int& firstSiteIndex,
-                                                                             const LevelModel& levelModel) {
+                                                                               const LevelModel& levelModel) {
     firstSiteIndex = 0;
     std::vector<Polygon> polygons;
     polygons.reserve(levelModel.ObstacleModels.size());
@@ -137,7 +137,8 @@ FieldCalculator::BuildFieldRectangularSubdivisions(int& firstSiteIndex, const Le
     const auto* rects =
         context != nullptr ? std::get_if<std::vector<SubdivisionRect>>(&context->PointDistributionParameter) : nullptr;
     if (rects == nullptr) {
-        Platform::Log::Error("Cannot generate rectangular subdivisions without PointDistribution=RectangularSubdivisions");
+        Platform::Log::Error(
+            "Cannot generate rectangular subdivisions without PointDistribution=RectangularSubdivisions");
         throw std::runtime_error("can't generate level");
     }
     std::vector<Polygon> polygons;

@@ -40,9 +40,9 @@ public:
 
     // Cells of all sites, blockers included, clipped to the field. Nothing when the diagram cannot be built, a
     // cell misses the field, or no site qualifies as start. The context is not read (the field editor has none).
-    std::optional<std::vector<Polygon>> BuildFieldVoronoi(int& firstSiteIndex,
-                                                         const Model::LevelGeneration::LevelModel& levelModel,
-                                                         const Model::LevelGeneration::LevelGenerationContext* context);
+    std::optional<std::vector<Polygon>>
+    BuildFieldVoronoi(int& firstSiteIndex, const Model::LevelGeneration::LevelModel& levelModel,
+                      const Model::LevelGeneration::LevelGenerationContext* context);
     // Loose squares and triangles, turned at random about each site; never fails, start cell 0. Draws three
     // values per obstacle.
     std::vector<Polygon> BuildFieldExperimentOne(int& firstSiteIndex,

@@ -115,10 +115,9 @@ void SpreadHitpoints(LevelModel& model, const LevelTheme& theme, int n, double s
     }
 }
 
-bool GiftsSuppressed(const Game::GameState& state) {
-    // An event run whose configuration suppresses gifts; the event configurations do not exist yet, so no
-    // running state can ask for it.
-    (void)state;
+// Whether the running state is an event run whose configuration suppresses gift obstacles. The live-event
+// configurations do not exist yet, so for now no run suppresses them.
+bool GiftsSuppressed([[maybe_unused]] const Game::GameState& state) {
     return false;
 }
 
@@ -243,8 +242,8 @@ LevelModel LevelModel::GetData(int32_t mainSeed, int level, const LevelTheme& th
         ++_circuitBreaker;
         attemptMainSeed = Library::WrappingAdd(s, 1);
     }
-    Platform::Log::Warning("Level " + std::to_string(level) + " of theme \"" + theme.Title() +
-                           "\" failed " + std::to_string(MaxAttempts) +
+    Platform::Log::Warning("Level " + std::to_string(level) + " of theme \"" + theme.Title() + "\" failed " +
+                           std::to_string(MaxAttempts) +
                            " times; laying it out as plain Voronoi cells around a cleared start.");
     const int32_t first = Library::WrappingAdd(mainSeed, level);
     for (int k = 0; k < MaxAttempts; ++k) {
@@ -271,8 +270,8 @@ double LevelModel::GetTotalHitpoints(int level) {
         return FirstLevelTotals[static_cast<std::size_t>(level - 1)];
     }
     const Game::Balancing& balancing = Game::Balancing::Instance();
-    double raw = std::pow(balancing.LevelCurve.GetHpBase(level), level - 1) *
-                 static_cast<double>(balancing.LevelTotalHpFactor);
+    double raw =
+        std::pow(balancing.LevelCurve.GetHpBase(level), level - 1) * static_cast<double>(balancing.LevelTotalHpFactor);
     if (IsSpecial(level)) {
         raw *= static_cast<double>(balancing.LevelTotalHpSpecialFactor);
     }
@@ -294,8 +293,13 @@ bool LevelModel::ShouldHaveGiftObstacle(int level) {
         double MinIndicator;
     };
     static constexpr Row Rows[] = {
-        {24, 1.25}, {11, 1.0}, {8, static_cast<double>(0.8f)}, {6, static_cast<double>(0.6f)},
-        {3, 0.5},   {2, static_cast<double>(0.35f)}, {1, static_cast<double>(0.2f)},
+        {24, 1.25},
+        {11, 1.0},
+        {8, static_cast<double>(0.8f)},
+        {6, static_cast<double>(0.6f)},
+        {3, 0.5},
+        {2, static_cast<double>(0.35f)},
+        {1, static_cast<double>(0.2f)},
     };
     for (const Row& row : Rows) {
         if (d <= row.MaxDistance && pi > row.MinIndicator) {

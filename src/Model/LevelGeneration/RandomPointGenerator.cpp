@@ -49,10 +49,10 @@ std::vector<Vec2> GridEqualSpreadLayout(int n) {
             const float r2 = SharedRandom::Value();
             const float r3 = SharedRandom::Value();
             const float o = 0.1f + 0.4f * r1;
-            const float x = -ScatterMin + span * (static_cast<float>(i) + 0.5f) / static_cast<float>(k) - o / 4.0f +
-                            r2 * o / 2.0f;
-            const float y = -ScatterMin + span * (static_cast<float>(j) + 0.5f) / static_cast<float>(k) - o / 4.0f +
-                            r3 * o / 2.0f;
+            const float x =
+                -ScatterMin + span * (static_cast<float>(i) + 0.5f) / static_cast<float>(k) - o / 4.0f + r2 * o / 2.0f;
+            const float y =
+                -ScatterMin + span * (static_cast<float>(j) + 0.5f) / static_cast<float>(k) - o / 4.0f + r3 * o / 2.0f;
             points.push_back({x, y});
         }
     }
@@ -69,8 +69,7 @@ std::vector<Vec2> GridEqualSpreadLayout(int n) {
 // The list is sorted by area, largest first, except two elements the last cut changed: the one at `changed`
 // (now smaller) and the one appended at the end. Puts both where a stable sort of the whole list would: the
 // changed one before the elements of equal area (they all stood after it), the appended one after them.
-template <typename T>
-void ResortAfterCut(std::vector<T>& list, std::vector<float>& areas, std::size_t changed) {
+template <typename T> void ResortAfterCut(std::vector<T>& list, std::vector<float>& areas, std::size_t changed) {
     const T cut = list[changed];
     const float cutArea = areas[changed];
     const T added = list.back();
@@ -91,8 +90,8 @@ void ResortAfterCut(std::vector<T>& list, std::vector<float>& areas, std::size_t
 
 std::vector<Vec2> RectangularSubdivisionsLayout(LevelGenerationContext& context) {
     const int n = context.NumObstacles;
-    std::vector<SubdivisionRect> rects{{-HalfSize, -HalfSize, Game::Voronoi::FieldCalculator::SIZE,
-                                        Game::Voronoi::FieldCalculator::SIZE}};
+    std::vector<SubdivisionRect> rects{
+        {-HalfSize, -HalfSize, Game::Voronoi::FieldCalculator::SIZE, Game::Voronoi::FieldCalculator::SIZE}};
     std::vector<float> areas{rects.front().Area()};
     rects.reserve(static_cast<std::size_t>(std::max(n, 1)));
     areas.reserve(rects.capacity());

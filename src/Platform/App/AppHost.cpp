@@ -6,6 +6,7 @@
 #include "Platform/Render/Backdrop.h"
 #include "Platform/Render/NullRenderer.h"
 #include "Platform/Render/ReferenceCanvas.h"
+#include "Platform/Render/RenderPasses.h"
 #include "Platform/Render/SdlRenderer.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/ManualClock.h"
@@ -13,6 +14,9 @@
 #include "Platform/Scene/SystemClock.h"
 #include "Platform/Storage/DataFolder.h"
 #include "Platform/Storage/Preferences.h"
+#include "Platform/Tween/Tweens.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/SdlUiPainter.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -28,6 +32,7 @@ namespace Platform {
 
 namespace {
 
+constexpr int TweenHookOrder = 100;
 constexpr int RenderHookOrder = 1000;
 constexpr double MicrosPerSecond = 1e6;
 constexpr int64_t MicrosPerFrame = 100'000;
@@ -94,7 +99,11 @@ template <class Handlers, class... Args> void CallAll(const Handlers& handlers, 
 } // namespace
 
 AppHost::AppHost(int windowWidth, int windowHeight)
-    : device_(windowWidth, windowHeight), painter_([](Renderer& renderer) { Backdrop{}.Draw(renderer); }) {}
+    : device_(windowWidth, windowHeight), painter_([](Renderer& renderer) {
+          Backdrop backdrop;
+          backdrop.fieldPicture = RenderPasses::FieldPicture();
+          backdrop.Draw(renderer);
+      }) {}
 
 std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::string* error) {
     const bool windowed = options.mode == AppHostOptions::Mode::Window;
@@ -155,6 +164,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
     }
 
     host->loop_ = std::make_unique<MainLoop>(*host->clock_);
+    host->loop_->AddLateFrameHook(TweenHookOrder, [](float dt) { Tweens::Update(dt); });
     host->loop_->AddLateFrameHook(RenderHookOrder, [raw = host.get()](float) { raw->RenderFrame(); });
     Log::Info("Started with the data folder " + folder.string());
     return host;
@@ -169,6 +179,8 @@ AppHost::~AppHost() {
     }
     // Scene objects may still reach the clock and the renderer while they are destroyed.
     loop_.reset();
+    // The UI painter's textures belong to the renderer.
+    uiPainter_.reset();
     renderer_.reset();
     window_.reset();
     clock_.reset();
@@ -294,10 +306,23 @@ void AppHost::PumpEvents() {
 
 void AppHost::RenderFrame() {
     renderer_->SetTarget(Renderer::MainOutput);
+    RenderPasses::RunAll(*renderer_);
+    renderer_->SetTarget(Renderer::MainOutput);
     renderer_->SetTransform(CanvasTransform::Letterbox(static_cast<float>(renderer_->OutputWidth()),
                                                        static_cast<float>(renderer_->OutputHeight()),
                                                        ReferenceCanvas::Width, ReferenceCanvas::Height));
     painter_(*renderer_);
+    if (Ui::Canvas* canvas = uiCanvas_.Get()) {
+        if (uiPainter_ == nullptr) {
+            if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get())) {
+                uiPainter_ = std::make_unique<Ui::SdlUiPainter>(sdl->Native(), renderer_.get());
+            }
+        }
+        if (uiPainter_ != nullptr) {
+            canvas->SetScreenSize(renderer_->OutputWidth(), renderer_->OutputHeight());
+            uiPass_.Draw(*canvas, *uiPainter_);
+        }
+    }
     renderer_->Present();
 }
 
@@ -338,6 +363,21 @@ void AppHost::AddPointerHandler(std::function<void(const PointerEvent&)> handler
 
 void AppHost::AddLowMemoryHandler(std::function<void()> handler) {
     lowMemoryHandlers_.push_back(std::move(handler));
+}
+
+void AppHost::SetKeepScreenOn(bool keepOn) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    if (keepOn) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+void AppHost::SetUiCanvas(Ui::Canvas* canvas) {
+    uiCanvas_ = Ref<Ui::Canvas>(canvas);
 }
 
 void AppHost::SetPainter(std::function<void(Renderer&)> painter) {

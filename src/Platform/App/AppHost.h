@@ -4,6 +4,8 @@
 #include "Platform/App/FramePacer.h"
 #include "Platform/Device/Device.h"
 #include "Platform/Device/PointerEvent.h"
+#include "Platform/Scene/Ref.h"
+#include "Platform/Ui/UiRenderPass.h"
 
 #include <SDL_events.h>
 
@@ -21,6 +23,10 @@ class MainLoop;
 class ManualClock;
 class Renderer;
 class Window;
+namespace Ui {
+class Canvas;
+class SdlUiPainter;
+} // namespace Ui
 
 // The running app: owns the clock, the main loop, the window and its renderer (or a headless renderer), and the
 // data folder with the log and the preferences in it. It turns device events into app pause, resume, quit, back
@@ -55,8 +61,15 @@ public:
     void AddBackKeyHandler(std::function<void()> handler);
     void AddPointerHandler(std::function<void(const PointerEvent&)> handler);
     void AddLowMemoryHandler(std::function<void()> handler);
-    // Draws the screen in canvas units; the default draws the empty field backdrop.
+    // Draws the screen in canvas units; the default draws the field backdrop with the field's picture
+    // (RenderPasses::FieldPicture) in its square.
     void SetPainter(std::function<void(Renderer&)> painter);
+    // The UI tree drawn over the painted screen every frame, fitted to the output; nullptr for none. A frame
+    // draws, in order: the render passes (the field camera into its target), the painter, then this canvas.
+    void SetUiCanvas(Ui::Canvas* canvas);
+    // Keeps the screen awake while the app runs, or leaves sleeping to the system's setting. Nothing happens
+    // without a display (headless).
+    static void SetKeepScreenOn(bool keepOn);
 
     bool IsHeadless() const { return manualClock_ != nullptr; }
     bool IsPaused() const { return device_.IsPaused(); }
@@ -96,6 +109,10 @@ private:
     std::vector<std::function<void(const PointerEvent&)>> pointerHandlers_;
     std::vector<std::function<void()>> lowMemoryHandlers_;
     std::function<void(Renderer&)> painter_;
+    Ref<Ui::Canvas> uiCanvas_;
+    Ui::UiRenderPass uiPass_;
+    // Made on first use when the renderer draws through SDL; the headless null renderer has none.
+    std::unique_ptr<Ui::SdlUiPainter> uiPainter_;
     FramePacer pacer_;
     int64_t gameMicrosRun_ = 0;
     bool dispatching_ = false;

@@ -9,7 +9,8 @@ double Polygon::TwiceSignedArea(std::span<const Vec2> polygon) {
     const std::size_t n = polygon.size();
     double sum = 0.0;
     for (std::size_t i = 0, prev = n - 1; i < n; prev = i++) {
-        sum += static_cast<double>(polygon[prev].x) * polygon[i].y - static_cast<double>(polygon[i].x) * polygon[prev].y;
+        sum +=
+            static_cast<double>(polygon[prev].x) * polygon[i].y - static_cast<double>(polygon[i].x) * polygon[prev].y;
     }
     return sum;
 }

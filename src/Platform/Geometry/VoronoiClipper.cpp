@@ -63,7 +63,8 @@ void VoronoiClipper::ClipSite(const VoronoiDiagram& diagram, std::span<const Vec
             if (nx * nx + ny * ny >= 4.0 * reach2) {
                 return;
             }
-            const double c = (nx * (static_cast<double>(other.x) + px) + ny * (static_cast<double>(other.y) + py)) / 2.0;
+            const double c =
+                (nx * (static_cast<double>(other.x) + px) + ny * (static_cast<double>(other.y) + py)) / 2.0;
             if (!ClipHalfPlane(nx, ny, c)) {
                 empty = true;
                 return;

@@ -55,8 +55,8 @@ void VoronoiDiagram::BuildGrid() {
     bucketSites_.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const auto [col, row] = siteBucket_[i];
-        const std::size_t b = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
-                              static_cast<std::size_t>(col);
+        const std::size_t b =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
         bucketSites_[counts[b]++] = static_cast<int>(i);
     }
 }

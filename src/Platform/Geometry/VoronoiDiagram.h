@@ -22,8 +22,7 @@ public:
     // Calls visit(j) for every site j in the buckets at Chebyshev distance ring from site i's bucket (ring 0 is
     // the bucket itself, site i included). Returns false, visiting nothing, when that ring lies wholly outside the
     // grid, so every ring after it does too.
-    template <typename Visit>
-    bool VisitRing(int siteIndex, int ring, Visit&& visit) const;
+    template <typename Visit> bool VisitRing(int siteIndex, int ring, Visit&& visit) const;
 
 private:
     friend class VoronoiCalculator;
@@ -31,8 +30,8 @@ private:
     explicit VoronoiDiagram(std::vector<Vec2> sites);
     void BuildGrid();
     void VisitBucket(int col, int row, auto& visit) const {
-        const std::size_t bucket = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
-                                   static_cast<std::size_t>(col);
+        const std::size_t bucket =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
         for (std::size_t k = bucketStart_[bucket]; k < bucketStart_[bucket + 1]; ++k) {
             visit(bucketSites_[k]);
         }
@@ -51,8 +50,7 @@ private:
     std::vector<int> bucketSites_;
 };
 
-template <typename Visit>
-bool VoronoiDiagram::VisitRing(int siteIndex, int ring, Visit&& visit) const {
+template <typename Visit> bool VoronoiDiagram::VisitRing(int siteIndex, int ring, Visit&& visit) const {
     const auto [cx, cy] = siteBucket_[static_cast<std::size_t>(siteIndex)];
     const int col0 = cx - ring;
     const int col1 = cx + ring;

@@ -58,6 +58,23 @@ bool IsLanguageCode(std::string_view code) {
 
 } // namespace
 
+std::string_view Localization::KnownLanguageOrDefault(std::string_view code) {
+    for (const std::string_view known : Languages) {
+        if (known == code) {
+            return known;
+        }
+    }
+    return DefaultLanguage;
+}
+
+bool Localization::SwitchLanguage(std::string_view code) {
+    const std::string_view language = KnownLanguageOrDefault(code);
+    if (language != code) {
+        Log::Warning("Localization: unknown language code, using " + std::string(language));
+    }
+    return LoadLanguage(language);
+}
+
 bool Localization::LoadLanguage(std::string_view code) {
     if (!IsLanguageCode(code)) {
         Log::Warning("Localization: not a language code, nothing loaded");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,15 @@ namespace Platform {
 class Localization {
 public:
     Localization() = delete;
+
+    // The languages the game offers, in the order the options show them.
+    static constexpr std::array<std::string_view, 6> Languages = {"en", "de", "fr", "es", "pt", "ko"};
+    static constexpr std::string_view DefaultLanguage = "en";
+
+    // The code when it is one of Languages, else the default (a stored code from another build or a damaged file).
+    static std::string_view KnownLanguageOrDefault(std::string_view code);
+    // Loads the table of KnownLanguageOrDefault(code). False, with the current table kept, when it cannot be read.
+    static bool SwitchLanguage(std::string_view code);
 
     // Replaces the loaded table. False, with the current table kept, when the code is not a plain language code
     // ("en", "pt-BR"), the file is missing or it is not an object of texts.

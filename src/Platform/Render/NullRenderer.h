@@ -22,6 +22,7 @@ public:
     void DrawTarget(RenderTargetId, const RenderRect&) override {}
     std::vector<uint8_t> ReadPixels() override;
     void Present() override {}
+    bool DrawsPixels() const override { return false; }
 
 protected:
     void DrawGeometry(std::span<const ColorVertex>, std::span<const int>) override {}

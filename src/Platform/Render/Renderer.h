@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Render/BlendMode.h"
 #include "Platform/Render/CanvasTransform.h"
 #include "Platform/Render/Color.h"
 #include "Platform/Render/ColorVertex.h"
@@ -43,9 +44,14 @@ public:
     virtual std::vector<uint8_t> ReadPixels() = 0;
     // Shows the main output (window); offscreen outputs need no presenting.
     virtual void Present() = 0;
+    // False for a renderer that only keeps the books (headless): callers may skip building what it would drop.
+    virtual bool DrawsPixels() const { return true; }
 
     void SetTransform(const CanvasTransform& transform) { transform_ = transform; }
     const CanvasTransform& Transform() const { return transform_; }
+    // Applies to every shape drawn from now on; Alpha unless set.
+    void SetBlendMode(BlendMode mode) { blendMode_ = mode; }
+    BlendMode GetBlendMode() const { return blendMode_; }
 
     void FillRect(const RenderRect& rect, Color color);
     // A frame of the given width lying inside rect.
@@ -70,6 +76,7 @@ private:
     bool Submit();
 
     CanvasTransform transform_;
+    BlendMode blendMode_ = BlendMode::Alpha;
     // Scratch buffers reused from call to call so that drawing a frame does not allocate.
     std::vector<ColorVertex> vertices_;
     std::vector<int> indices_;

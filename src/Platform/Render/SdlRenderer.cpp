@@ -184,7 +184,11 @@ void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<
         sdlVertices_.push_back({{v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {0, 0}});
         opaque = opaque && v.color.a == 255;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (GetBlendMode() == BlendMode::Additive) {
+        blend = SDL_BLENDMODE_ADD;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()), indices.data(),
                        static_cast<int>(indices.size()));
     UseAlphaBlending(renderer_);

@@ -39,6 +39,9 @@ public:
     void Present() override;
 
     bool HasVsync() const { return vsync_; }
+    // The SDL renderer underneath, for painters that draw textured geometry themselves (the UI); it stays owned
+    // by this object.
+    SDL_Renderer* Native() const { return renderer_; }
 
 protected:
     void DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) override;

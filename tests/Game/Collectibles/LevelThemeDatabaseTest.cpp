@@ -65,14 +65,18 @@ TEST_F(LevelThemeDatabaseTest, BadVariantsAreLeftOutWithAnError) {
         const char* name;
         std::string variant;
     };
-    const std::string entries = R"("entries": [{"weight": 1, "gradient": {"colorKeys": [{"time": 0, "color": "#102030"}]}}])";
+    const std::string entries =
+        R"("entries": [{"weight": 1, "gradient": {"colorKeys": [{"time": 0, "color": "#102030"}]}}])";
     const Case cases[] = {
         {"no entries", R"({"title": "x"})"},
-        {"negative weight", R"({"entries": [{"weight": -1, "gradient": {"colorKeys": [{"time": 0, "color": "#102030"}]}}]})"},
+        {"negative weight",
+         R"({"entries": [{"weight": -1, "gradient": {"colorKeys": [{"time": 0, "color": "#102030"}]}}]})"},
         {"bad colour", R"({"entries": [{"weight": 1, "gradient": {"colorKeys": [{"time": 0, "color": "red"}]}}]})"},
-        {"key time outside [0, 1]", R"({"entries": [{"weight": 1, "gradient": {"colorKeys": [{"time": 2, "color": "#102030"}]}}]})"},
+        {"key time outside [0, 1]",
+         R"({"entries": [{"weight": 1, "gradient": {"colorKeys": [{"time": 2, "color": "#102030"}]}}]})"},
         {"too few obstacles", "{" + entries + R"(, "numObstaclesFactor": 0.28})"},
-        {"too few rings", "{" + entries + R"(, "numObstaclesFactor": 0.2, "pointDistributionType": "ConcentricCircles"})"},
+        {"too few rings",
+         "{" + entries + R"(, "numObstaclesFactor": 0.2, "pointDistributionType": "ConcentricCircles"})"},
         {"rectangles without their layout", "{" + entries + R"(, "triangulationType": "RectangularSubdivisions"})"},
         {"triangles without their layout",
          "{" + entries + R"(, "triangulationType": "TriangularSubdivisions", "pointDistributionType": "Random"})"},
@@ -93,11 +97,12 @@ TEST_F(LevelThemeDatabaseTest, BadVariantsAreLeftOutWithAnError) {
 }
 
 TEST_F(LevelThemeDatabaseTest, SoundLimitsAreAccepted) {
-    const std::string entries = R"("entries": [{"weight": 0, "gradient": {"colorKeys": [{"time": 0, "color": "#102030"}]}}])";
-    const std::string variants =
-        "{" + entries + R"(, "numObstaclesFactor": 0.29})" + // floor(0.29 x 7) = 2
-        ",{" + entries + R"(, "numObstaclesFactor": 0.01, "pointDistributionType": "LotsaSquares"})" +
-        ",{" + entries + R"(, "pointDistributionType": "RectangularSubdivisions"})";
+    const std::string entries =
+        R"("entries": [{"weight": 0, "gradient": {"colorKeys": [{"time": 0, "color": "#102030"}]}}])";
+    const std::string variants = "{" + entries + R"(, "numObstaclesFactor": 0.29})" + // floor(0.29 x 7) = 2
+                                 ",{" + entries +
+                                 R"(, "numObstaclesFactor": 0.01, "pointDistributionType": "LotsaSquares"})" + ",{" +
+                                 entries + R"(, "pointDistributionType": "RectangularSubdivisions"})";
     const auto db = LevelThemeDatabase::FromJson(Database(Model("default", "Default", variants)));
     ASSERT_TRUE(db.has_value());
     EXPECT_EQ(db->GetLevelThemeModel("default").LevelThemes().size(), 3u);
@@ -105,10 +110,9 @@ TEST_F(LevelThemeDatabaseTest, SoundLimitsAreAccepted) {
 }
 
 TEST_F(LevelThemeDatabaseTest, ModelsWithoutUsableVariantsOrWithRepeatedIdsAreLeftOut) {
-    const auto db = LevelThemeDatabase::FromJson(Database(Model("broken", "Default", R"({"title": "x"})") + "," +
-                                                          Model("default", "Default", GoodVariant) + "," +
-                                                          Model("default", "Special", GoodVariant) + "," +
-                                                          Model("odd", "Sideways", GoodVariant)));
+    const auto db = LevelThemeDatabase::FromJson(
+        Database(Model("broken", "Default", R"({"title": "x"})") + "," + Model("default", "Default", GoodVariant) +
+                 "," + Model("default", "Special", GoodVariant) + "," + Model("odd", "Sideways", GoodVariant)));
     ASSERT_TRUE(db.has_value());
     EXPECT_EQ(db->AvailableLevelThemeModels(), (std::vector<std::string>{"default"}));
     EXPECT_EQ(errors.size(), 4u);
@@ -145,10 +149,11 @@ TEST_F(LevelThemeDatabaseTest, AuthoredDatabaseHoldsEveryRequiredModelAndRule) {
     const std::vector<std::string> ids = db.AvailableLevelThemeModels();
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), "default");
-    const char* required[] = {"default",     "unlock75",   "unlock150",       "unlock200",        "unlock250",
-                              "unlock300",   "unlock350",  "unlock400",       "unlock450",        "unlock500",
-                              "unlock1000",  "eventIntro", "eventEarly",      "eventLotsaSquares", "eventMid2",
-                              "eventIntroReward", "eventEarlyReward", "eventLotsaReward", "eventMid2Reward"};
+    const char* required[] = {"default",          "unlock75",          "unlock150",      "unlock200",
+                              "unlock250",        "unlock300",         "unlock350",      "unlock400",
+                              "unlock450",        "unlock500",         "unlock1000",     "eventIntro",
+                              "eventEarly",       "eventLotsaSquares", "eventMid2",      "eventIntroReward",
+                              "eventEarlyReward", "eventLotsaReward",  "eventMid2Reward"};
     for (const char* id : required) {
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     }

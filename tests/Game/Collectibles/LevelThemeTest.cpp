@@ -1,5 +1,5 @@
-#include "Game/Collectibles/Gradient.h"
 #include "Game/Collectibles/LevelTheme.h"
+#include "Game/Collectibles/Gradient.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,9 @@ TEST(LevelThemeTest, WeightedPickWalksTheRunningWeights) {
         int entry;
     };
     const Case cases[] = {
-        {{1, 3}, 0.25f, 0}, // 4 x 0.25 = 1 <= 1
-        {{1, 3}, 0.26f, 1},
-        {{1, 3}, 1.0f, 1},
-        {{1, 3}, 1.5f, 0},  // beyond every running sum: the first entry
-        {{1, 3}, 0.0f, 0},
-        {{0, 0}, 0.7f, 0},  // no weight at all: the first entry
+        {{1, 3}, 0.25f, 0},                                          // 4 x 0.25 = 1 <= 1
+        {{1, 3}, 0.26f, 1},    {{1, 3}, 1.0f, 1}, {{1, 3}, 1.5f, 0}, // beyond every running sum: the first entry
+        {{1, 3}, 0.0f, 0},     {{0, 0}, 0.7f, 0},                    // no weight at all: the first entry
         {{0, 2, 1}, 0.0f, 1}, // a zero weight is never drawn, not even by a draw of 0
         {{2, 0, 1}, 0.67f, 2},
     };
@@ -67,8 +64,8 @@ TEST(LevelThemeTest, ThemeWithoutEntriesHasNoGradient) {
 }
 
 TEST(GradientTest, EvaluatesBlendedAndFixedKeys) {
-    const std::vector<Gradient::ColorKey> keys{{0.0f, ColorF{0, 0, 0, 1}}, {0.5f, ColorF{1, 0.5f, 0, 1}},
-                                               {1.0f, ColorF{1, 1, 1, 1}}};
+    const std::vector<Gradient::ColorKey> keys{
+        {0.0f, ColorF{0, 0, 0, 1}}, {0.5f, ColorF{1, 0.5f, 0, 1}}, {1.0f, ColorF{1, 1, 1, 1}}};
     const std::vector<Gradient::AlphaKey> alphas{{0.0f, 0.0f}, {1.0f, 1.0f}};
     const Gradient blend(keys, alphas, Gradient::Mode::Blend);
     const Gradient fixed(keys, alphas, Gradient::Mode::Fixed);
@@ -78,12 +75,9 @@ TEST(GradientTest, EvaluatesBlendedAndFixedKeys) {
         ColorF color;
     };
     const Case cases[] = {
-        {&blend, 0.25f, {0.5f, 0.25f, 0.0f, 0.25f}},
-        {&blend, 0.75f, {1.0f, 0.75f, 0.5f, 0.75f}},
-        {&blend, -3.0f, {0.0f, 0.0f, 0.0f, 0.0f}},
-        {&blend, 7.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
-        {&fixed, 0.25f, {1.0f, 0.5f, 0.0f, 1.0f}},
-        {&fixed, 0.5f, {1.0f, 0.5f, 0.0f, 1.0f}},
+        {&blend, 0.25f, {0.5f, 0.25f, 0.0f, 0.25f}}, {&blend, 0.75f, {1.0f, 0.75f, 0.5f, 0.75f}},
+        {&blend, -3.0f, {0.0f, 0.0f, 0.0f, 0.0f}},   {&blend, 7.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {&fixed, 0.25f, {1.0f, 0.5f, 0.0f, 1.0f}},   {&fixed, 0.5f, {1.0f, 0.5f, 0.0f, 1.0f}},
         {&fixed, 0.51f, {1.0f, 1.0f, 1.0f, 1.0f}},
     };
     for (const Case& c : cases) {

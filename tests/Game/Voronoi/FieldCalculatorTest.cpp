@@ -40,7 +40,8 @@ const FieldCalculator::Polygon FieldSquare(FieldCalculator::border.begin(), Fiel
 class FieldCalculatorTest : public testing::Test {
 protected:
     void SetUp() override {
-        Platform::Log::SetSinkForTests([this](Platform::Log::LogType, std::string_view line) { log.emplace_back(line); });
+        Platform::Log::SetSinkForTests(
+            [this](Platform::Log::LogType, std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override { Platform::Log::SetSinkForTests(nullptr); }
 

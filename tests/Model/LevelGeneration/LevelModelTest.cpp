@@ -1,3 +1,4 @@
+#include "Model/LevelGeneration/LevelModel.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/Calculate.h"
 #include "Game/Collectibles/LevelTheme.h"
@@ -5,7 +6,6 @@
 #include "Game/GameState.h"
 #include "Game/Voronoi/FieldCalculator.h"
 #include "Library/NumericCasts.h"
-#include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Geometry/Polygon.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
@@ -91,9 +91,20 @@ TEST_F(LevelModelTest, TotalHitpointsByLevel) {
         double total;
     };
     const Case cases[] = {
-        {1, 6},          {2, 12},         {3, 18},          {4, 30},         {5, 42},
-        {6, 54},         {7, 76},         {8, 88},          {9, 100},        {10, 200},
-        {11, 168},       {20, 2338},      {100, 9809156842}, {101, 1172909429}, // a new band starts lower
+        {1, 6},
+        {2, 12},
+        {3, 18},
+        {4, 30},
+        {5, 42},
+        {6, 54},
+        {7, 76},
+        {8, 88},
+        {9, 100},
+        {10, 200},
+        {11, 168},
+        {20, 2338},
+        {100, 9809156842},
+        {101, 1172909429}, // a new band starts lower
         {2001, 3.0661857253635996e+116},
     };
     for (const Case& c : cases) {
@@ -156,8 +167,8 @@ TEST_F(LevelModelTest, WithoutSpreadEveryObstacleHoldsOneShare) {
 TEST_F(LevelModelTest, SpreadsShareOutTheLevel) {
     using H = LevelHitpointsDistributionType;
     for (const H type : {H::Default, H::Circular, H::ObstacleArea, H::DistanceToLine}) {
-        const LevelTheme theme = Theme(LevelPointDistributionType::GridEqualSpread, LevelTriangulationType::Voronoi,
-                                       1.0f, type, 0.3f, 0.9f);
+        const LevelTheme theme =
+            Theme(LevelPointDistributionType::GridEqualSpread, LevelTriangulationType::Voronoi, 1.0f, type, 0.3f, 0.9f);
         for (const int level : {23, 57, 131}) {
             const LevelModel model = LevelModel::GetData(5, level, theme);
             const int n = RegularCount(model);
@@ -188,9 +199,10 @@ TEST_F(LevelModelTest, SpreadsShareOutTheLevel) {
 
 // One spread bound of 0 means no spread at all.
 TEST_F(LevelModelTest, OneZeroSpreadBoundLeavesEqualShares) {
-    const LevelModel model = LevelModel::GetData(
-        5, 23, Theme(LevelPointDistributionType::Random, LevelTriangulationType::Voronoi, 1.0f,
-                     LevelHitpointsDistributionType::ObstacleArea, 0.0f, 0.9f));
+    const LevelModel model =
+        LevelModel::GetData(5, 23,
+                            Theme(LevelPointDistributionType::Random, LevelTriangulationType::Voronoi, 1.0f,
+                                  LevelHitpointsDistributionType::ObstacleArea, 0.0f, 0.9f));
     for (const ObstacleModel& o : model.ObstacleModels) {
         EXPECT_DOUBLE_EQ(o.Hitpoints, model.TotalHitpoints / (RegularCount(model) - 1));
     }
@@ -248,7 +260,7 @@ TEST_F(LevelModelTest, PinnedFingerprintsPerLayout) {
     struct Fingerprint {
         int obstacles;
         int firstSite;
-        long areaSum;      // 1000 x the summed polygon areas
+        long areaSum;       // 1000 x the summed polygon areas
         long firstAreas[3]; // 1000 x the areas of polygons 0 to 2
         double hitpoints1;  // obstacle 1
         double maxHitpoints;
@@ -265,8 +277,12 @@ TEST_F(LevelModelTest, PinnedFingerprintsPerLayout) {
     const std::vector<LevelTheme> themes = OneThemePerLayout();
     for (std::size_t t = 0; t < themes.size(); ++t) {
         const LevelModel model = LevelModel::GetData(20240601, 157, themes[t]);
-        Fingerprint got{static_cast<int>(model.ObstacleModels.size()), model.FirstSiteIndex, 0, {0, 0, 0},
-                        model.ObstacleModels[1].Hitpoints, model.ObstacleMaxHitpoints};
+        Fingerprint got{static_cast<int>(model.ObstacleModels.size()),
+                        model.FirstSiteIndex,
+                        0,
+                        {0, 0, 0},
+                        model.ObstacleModels[1].Hitpoints,
+                        model.ObstacleMaxHitpoints};
         double sum = 0.0;
         for (std::size_t i = 0; i < model.ObstaclePolygons.size(); ++i) {
             const double area = Platform::Polygon::Area(model.ObstaclePolygons[i]);
@@ -334,8 +350,8 @@ TEST_F(LevelModelTest, LevelNoAttemptCanLayOutFallsBackToPlainCellsAroundTheCent
 TEST_F(LevelModelTest, ThemeDataErrorIsPassedOnAndStillRestoresTheGenerator) {
     SharedRandom::InitState(8);
     const auto outside = SharedRandom::GetState();
-    EXPECT_THROW(LevelModel::GetData(1, 5, Theme(LevelPointDistributionType::Random,
-                                                 LevelTriangulationType::RectangularSubdivisions)),
+    EXPECT_THROW(LevelModel::GetData(
+                     1, 5, Theme(LevelPointDistributionType::Random, LevelTriangulationType::RectangularSubdivisions)),
                  std::runtime_error);
     EXPECT_EQ(SharedRandom::GetState(), outside);
     EXPECT_EQ(LevelModel::CircuitBreaker(), 0);
@@ -394,7 +410,13 @@ TEST_F(LevelModelTest, GiftPickSkipsObstacleZeroAndTheStartCell) {
         std::set<int> picks;
     };
     const Case cases[] = {
-        {7, 0, {1, 2, 3, 4, 5, 6}}, {5, 3, {1, 2, 4}}, {3, 1, {2}}, {3, 2, {1}}, {2, 1, {-1}}, {2, 0, {1}}, {1, 0, {-1}},
+        {7, 0, {1, 2, 3, 4, 5, 6}},
+        {5, 3, {1, 2, 4}},
+        {3, 1, {2}},
+        {3, 2, {1}},
+        {2, 1, {-1}},
+        {2, 0, {1}},
+        {1, 0, {-1}},
     };
     SharedRandom::InitState(12);
     for (const Case& c : cases) {
@@ -429,8 +451,8 @@ TEST_F(LevelModelTest, GiftIsNeverTheStartCellNorObstacleZero) {
 TEST_F(LevelModelTest, RebuildKeepsTheGiftOnTheSameObstacle) {
     Fakes::GameTestEnvironment env;
     Game::GameState& state = env.State();
-    const LevelTheme themes[] = {VoronoiTheme,
-                                 Theme(LevelPointDistributionType::LotsaSquares, LevelTriangulationType::ExperimentOne)};
+    const LevelTheme themes[] = {
+        VoronoiTheme, Theme(LevelPointDistributionType::LotsaSquares, LevelTriangulationType::ExperimentOne)};
     for (const LevelTheme& theme : themes) {
         for (int32_t seed = 1; seed <= 10; ++seed) {
             state.LastGiftObstacleLevel = 0;

@@ -44,9 +44,16 @@ public:
         const float seam = 1.2f / Scale;
         std::array<uint8_t, 4> dark{static_cast<uint8_t>(color[0] / 2), static_cast<uint8_t>(color[1] / 2),
                                     static_cast<uint8_t>(color[2] / 2), 255};
-        Fill(
-            [&](Vec2 p) { return Platform::Polygon::ConvexContains(polygon, p); }, color,
-            [&](Vec2 p) { return FieldCalculator::ShortestDistanceToEdge(polygon, p) < seam; }, dark);
+        Vec2 lo = polygon.front();
+        Vec2 hi = polygon.front();
+        for (const Vec2& v : polygon) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+        }
+        const auto [x0, y1] = ToPixel(lo);
+        const auto [x1, y0] = ToPixel(hi);
+        Fill([&](Vec2 p) { return Platform::Polygon::ConvexContains(polygon, p); }, color,
+             [&](Vec2 p) { return FieldCalculator::ShortestDistanceToEdge(polygon, p) < seam; }, dark, x0, x1, y0, y1);
     }
 
     std::array<uint8_t, 4> At(Vec2 world) const {
@@ -61,22 +68,24 @@ public:
 
 private:
     static Vec2 ToWorld(int x, int y) {
-        return {(static_cast<float>(x) + 0.5f - Size / 2.0f) / Scale, (Size / 2.0f - static_cast<float>(y) - 0.5f) / Scale};
+        return {(static_cast<float>(x) + 0.5f - Size / 2.0f) / Scale,
+                (Size / 2.0f - static_cast<float>(y) - 0.5f) / Scale};
     }
     static std::pair<int, int> ToPixel(Vec2 p) {
         return {std::clamp(static_cast<int>(p.x * Scale + Size / 2.0f), 0, Size - 1),
                 std::clamp(static_cast<int>(Size / 2.0f - p.y * Scale), 0, Size - 1)};
     }
 
-    template <typename Inside>
-    void Fill(Inside inside, std::array<uint8_t, 4> color) {
-        Fill(inside, color, [](Vec2) { return false; }, color);
+    template <typename Inside> void Fill(Inside inside, std::array<uint8_t, 4> color) {
+        Fill(
+            inside, color, [](Vec2) { return false; }, color, 0, Size - 1, 0, Size - 1);
     }
 
     template <typename Inside, typename Edge>
-    void Fill(Inside inside, std::array<uint8_t, 4> color, Edge edge, std::array<uint8_t, 4> edgeColor) {
-        for (int y = 0; y < Size; ++y) {
-            for (int x = 0; x < Size; ++x) {
+    void Fill(Inside inside, std::array<uint8_t, 4> color, Edge edge, std::array<uint8_t, 4> edgeColor, int x0, int x1,
+              int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
                 const Vec2 p = ToWorld(x, y);
                 if (!inside(p)) {
                     continue;

@@ -1,6 +1,6 @@
+#include "Model/LevelGeneration/RandomPointGenerator.h"
 #include "Game/Collectibles/LevelTheme.h"
 #include "Game/Voronoi/FieldCalculator.h"
-#include "Model/LevelGeneration/RandomPointGenerator.h"
 #include "Platform/Random/SharedRandom.h"
 
 #include <gtest/gtest.h>
@@ -263,7 +263,8 @@ TEST(RandomPointGeneratorTest, LotsaSquaresSetsItsOwnCount) {
         const Result r = Lay(LevelPointDistributionType::LotsaSquares, 41, c.level);
         EXPECT_EQ(r.context.NumObstacles, c.count) << c.level;
         ASSERT_EQ(static_cast<int>(r.points.size()), c.count) << c.level;
-        const auto* parameter = std::get_if<PointDistributionParameterLotsaSquares>(&r.context.PointDistributionParameter);
+        const auto* parameter =
+            std::get_if<PointDistributionParameterLotsaSquares>(&r.context.PointDistributionParameter);
         ASSERT_NE(parameter, nullptr);
         EXPECT_TRUE(parameter->ObstacleBlockers.empty());
         // Each site stays inside its own grid cell, rows first.

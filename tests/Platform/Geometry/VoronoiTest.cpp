@@ -42,7 +42,8 @@ std::vector<Vec2> GridSites(int n) {
     const float cell = 5.6f / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            sites.push_back({-2.8f + cell * (static_cast<float>(i) + 0.5f), -2.8f + cell * (static_cast<float>(j) + 0.5f)});
+            sites.push_back(
+                {-2.8f + cell * (static_cast<float>(i) + 0.5f), -2.8f + cell * (static_cast<float>(j) + 0.5f)});
         }
     }
     return sites;
@@ -54,7 +55,8 @@ std::vector<Vec2> RingSites() {
         const int count = 4 + 3 * ring;
         for (int q = 0; q < count; ++q) {
             const float phi = 2.0f * std::numbers::pi_v<float> * static_cast<float>(q) / static_cast<float>(count);
-            sites.push_back({0.6f * static_cast<float>(ring) * std::cos(phi), 0.6f * static_cast<float>(ring) * std::sin(phi)});
+            sites.push_back(
+                {0.6f * static_cast<float>(ring) * std::cos(phi), 0.6f * static_cast<float>(ring) * std::sin(phi)});
         }
     }
     return sites;

@@ -88,3 +88,30 @@ TEST_F(LocalizationTest, TermsThatAreNotTextsAreSkipped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LocalizationLanguagesTest, StoredCodesOutsideTheListMeanTheDefault) {
+    struct Case {
+        const char* stored;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"en", "en"}, {"de", "de"}, {"fr", "fr"}, {"es", "es"},    {"pt", "pt"},    {"ko", "ko"},
+        {"", "en"},   {"EN", "en"}, {"it", "en"}, {"pt-BR", "en"}, {"../ko", "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(Platform::Localization::KnownLanguageOrDefault(c.stored), c.used);
+    }
+}
+
+TEST(LocalizationLanguagesTest, SwitchingToAnUnknownCodeLoadsTheDefaultTable) {
+    Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
+    ASSERT_TRUE(Platform::Localization::SwitchLanguage("xx-unknown"));
+    EXPECT_EQ(Platform::Localization::CurrentLanguage(), "en");
+    EXPECT_NE(Platform::Localization::Get("Main/ButtonOk"), nullptr);
+    Platform::Localization::ResetForTests();
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The road of one hit: the critical roll, the damage formula capped at the hit points left, the spark's reaction,
+// the run state's bookkeeping and payment and the obstacle's colour, on a live field. Timed against the run state's
+// share alone (GameState::Damage) in the same run, and checked to allocate nothing: every global allocation of this
+// program is counted.
+#include "Game/Ball.h"
+#include "Game/FieldController.h"
+#include "Game/GameState.h"
+#include "Game/Obstacle.h"
+#include "Game/Persistence/MetaState.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Random/SharedRandom.h"
+#include "Platform/Scene/MainLoop.h"
+#include "Platform/Scene/ManualClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+long long allocations = 0;
+
+} // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+// Level 50 with its sparks; the obstacle hit has more hit points than any run of this program can take off.
+class LiveField {
+public:
+    LiveField() : loop_(clock_) {
+        Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
+        Platform::SharedRandom::InitState(5);
+        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000);
+        Game::GameState::Instance = Game::GameState::GetInitialGameState();
+        field_ = &Game::FieldController::Create(loop_.GetScene());
+        field_->StartLevel(50, nullptr, 0.0, true, false);
+        target_ = field_->Obstacles().front().get();
+        Game::GameState::Instance->CurrentLevelState.Sites[target_->SiteIndex()].Hitpoints = 1e300;
+        field_->StartLevel(50, nullptr, 0.0, false, false);
+        target_ = nullptr;
+        for (const auto& obstacle : field_->Obstacles()) {
+            if (obstacle->Hitpoints() > 1e299) {
+                target_ = obstacle.get();
+            }
+        }
+    }
+    ~LiveField() {
+        Game::GameState::Instance.reset();
+        Game::Persistence::MetaState::Instance.reset();
+        Platform::Log::SetSinkForTests(nullptr);
+    }
+
+    Game::Obstacle& Target() { return *target_; }
+    Game::Ball& Spark() { return *field_->Balls().front(); }
+
+private:
+    Platform::ManualClock clock_;
+    Platform::MainLoop loop_;
+    Game::FieldController* field_ = nullptr;
+    Game::Obstacle* target_ = nullptr;
+};
+
+void CheckAllocations(benchmark::State& state, long long before) {
+    const long long made = allocations - before;
+    state.counters["allocs_per_hit"] = benchmark::Counter(static_cast<double>(made) / state.iterations());
+    if (made != 0) {
+        state.SkipWithError("the hit allocated");
+    }
+}
+
+// The baseline: the run state's bookkeeping of one hit.
+void GameStateDamage(benchmark::State& state) {
+    LiveField live;
+    const int site = live.Target().SiteIndex();
+    const long long before = allocations;
+    for (auto _ : state) {
+        Game::GameState::Instance->Damage(site, 1.0, 0);
+    }
+    CheckAllocations(state, before);
+}
+BENCHMARK(GameStateDamage);
+
+void HitRoad(benchmark::State& state) {
+    LiveField live;
+    Game::Obstacle& target = live.Target();
+    Game::Ball& spark = live.Spark();
+    const Platform::Vec2 contact = target.SitePosition();
+    // The first hit may warm up lazily made state; every later one must allocate nothing.
+    target.Damage(spark, contact);
+    const long long before = allocations;
+    for (auto _ : state) {
+        target.Damage(spark, contact);
+    }
+    CheckAllocations(state, before);
+}
+BENCHMARK(HitRoad);
+
+} // namespace

@@ -1,0 +1,351 @@
+#include "Game/FieldRenderer.h"
+
+#include "Game/Ball.h"
+#include "Game/Collectibles/SparkTheme.h"
+#include "Game/FieldController.h"
+#include "Game/FieldLight.h"
+#include "Game/FieldVisualEffectController.h"
+#include "Game/Obstacle.h"
+#include "Game/ObstacleExplosion.h"
+#include "Game/SpecialSparkController.h"
+#include "Game/TrailView.h"
+#include "Platform/Render/ColorConversion.h"
+#include "Platform/Render/Renderer.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Game {
+
+namespace {
+
+constexpr int GlowRimPoints = 40;
+constexpr int SparkCirclePoints = 14;
+constexpr int SparkGlowPoints = 12;
+// Where the light hangs over the field, and how far its glow reaches with no glossiness.
+constexpr Platform::Vec2 LightPosition{0.0f, 0.9f};
+constexpr float LightReach = 5.2f;
+
+Platform::ColorF Scaled(Platform::ColorF c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+Platform::ColorF Lifted(Platform::ColorF c, float toward) {
+    return {c.r + (1.0f - c.r) * toward, c.g + (1.0f - c.g) * toward, c.b + (1.0f - c.b) * toward, c.a};
+}
+
+// The shape of a spark in its own frame: x across, y along the way it faces, radius 1.
+int ShapeOutline(FieldRenderer::SparkShape shape, Platform::Vec2* out) {
+    switch (shape) {
+    case FieldRenderer::SparkShape::Diamond:
+        out[0] = {0.0f, 1.25f};
+        out[1] = {-0.8f, 0.0f};
+        out[2] = {0.0f, -1.25f};
+        out[3] = {0.8f, 0.0f};
+        return 4;
+    case FieldRenderer::SparkShape::Arrow:
+        out[0] = {0.0f, 1.3f};
+        out[1] = {-0.95f, -0.75f};
+        out[2] = {0.0f, -0.3f};
+        out[3] = {0.95f, -0.75f};
+        return 4;
+    case FieldRenderer::SparkShape::Drop: {
+        // Round at the front, drawn out to a point behind.
+        int n = 0;
+        for (int i = 0; i <= 8; ++i) {
+            const float a = std::numbers::pi_v<float> * static_cast<float>(i) / 8.0f;
+            out[n++] = {std::cos(a), std::sin(a)};
+        }
+        out[n++] = {-0.55f, -0.9f};
+        out[n++] = {0.0f, -1.7f};
+        out[n++] = {0.55f, -0.9f};
+        return n;
+    }
+    case FieldRenderer::SparkShape::Circle:
+        break;
+    }
+    for (int i = 0; i < SparkCirclePoints; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / SparkCirclePoints;
+        out[i] = {std::cos(a), std::sin(a)};
+    }
+    return SparkCirclePoints;
+}
+
+} // namespace
+
+FieldRenderer::FieldRenderer() {
+    _shapes.fill(SparkShape::Circle);
+    _points.reserve(64);
+}
+
+FieldRenderer::SparkShape FieldRenderer::ShapeOfSprite(std::string_view spriteName) {
+    // "spark_<shape>_<level>"
+    const std::size_t first = spriteName.find('_');
+    const std::size_t last = spriteName.rfind('_');
+    if (first == std::string_view::npos || last <= first) {
+        return SparkShape::Circle;
+    }
+    const std::string_view shape = spriteName.substr(first + 1, last - first - 1);
+    if (shape == "drop") {
+        return SparkShape::Drop;
+    }
+    if (shape == "arrow3d" || shape == "arrow") {
+        return SparkShape::Arrow;
+    }
+    if (shape == "diamond") {
+        return SparkShape::Diamond;
+    }
+    return SparkShape::Circle;
+}
+
+void FieldRenderer::SetSparkTheme(const Collectibles::SparkTheme& theme) {
+    for (int level = 0; level < static_cast<int>(_shapes.size()); ++level) {
+        const std::optional<std::string> sprite = theme.GetFieldSpriteForSparkLevel(level);
+        _shapes[static_cast<std::size_t>(level)] = sprite ? ShapeOfSprite(*sprite) : SparkShape::Circle;
+    }
+}
+
+FieldRenderer::SparkShape FieldRenderer::ShapeOfLevel(int mergeLevel) const {
+    if (mergeLevel < 0 || mergeLevel >= static_cast<int>(_shapes.size())) {
+        return SparkShape::Circle;
+    }
+    return _shapes[static_cast<std::size_t>(mergeLevel)];
+}
+
+bool FieldRenderer::CacheMatches(const FieldController& field, const Platform::WorldView& view) const {
+    if (view.center != _cachedView.center || view.halfSize != _cachedView.halfSize ||
+        view.pixels != _cachedView.pixels) {
+        return false;
+    }
+    const auto& live = field.Obstacles();
+    const auto& blockers = field.ObstacleBlockers();
+    if (live.size() + blockers.size() != _cached.size()) {
+        return false;
+    }
+    std::size_t i = 0;
+    for (const auto* list : {&blockers, &live}) {
+        for (const auto& obstacle : *list) {
+            const CachedObstacle& cached = _cached[i++];
+            if (cached.obstacle != obstacle.get() || cached.incarnation != obstacle->Incarnation()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void FieldRenderer::AddObstacleMesh(const Obstacle& obstacle, const Platform::WorldView& view) {
+    const std::vector<Platform::Vec2>& polygon = obstacle.ObstacleModel().Polygons;
+    CachedObstacle entry;
+    entry.obstacle = &obstacle;
+    entry.incarnation = obstacle.Incarnation();
+    entry.firstVertex = static_cast<int>(_obstacleVertices.size());
+    if (polygon.size() >= 3) {
+        Platform::Vec2 centre;
+        for (const Platform::Vec2& p : polygon) {
+            centre = centre + p;
+        }
+        centre = centre * (1.0f / static_cast<float>(polygon.size()));
+        // A fan around the centroid (convex cells contain it), its rim drawn a little inside the polygon.
+        const int hub = static_cast<int>(_obstacleVertices.size());
+        _obstacleVertices.push_back({view.ToPixels(centre), {}});
+        for (const Platform::Vec2& p : polygon) {
+            const Platform::Vec2 in = centre - p;
+            const float length = std::sqrt(in.x * in.x + in.y * in.y);
+            const float share = length > 0.0f ? std::min(0.5f, ObstacleInset / length) : 0.0f;
+            _obstacleVertices.push_back({view.ToPixels(p + in * share), {}});
+        }
+        const auto rim = static_cast<int>(polygon.size());
+        for (int i = 0; i < rim; ++i) {
+            _obstacleIndices.push_back(hub);
+            _obstacleIndices.push_back(hub + 1 + i);
+            _obstacleIndices.push_back(hub + 1 + (i + 1) % rim);
+        }
+    }
+    entry.vertexCount = static_cast<int>(_obstacleVertices.size()) - entry.firstVertex;
+    _cached.push_back(entry);
+}
+
+void FieldRenderer::RebuildObstacleMeshes(const FieldController& field, const Platform::WorldView& view) {
+    _cached.clear();
+    _obstacleVertices.clear();
+    _obstacleIndices.clear();
+    // Blockers first: the same order CacheMatches walks.
+    for (const auto& obstacle : field.ObstacleBlockers()) {
+        AddObstacleMesh(*obstacle, view);
+    }
+    for (const auto& obstacle : field.Obstacles()) {
+        AddObstacleMesh(*obstacle, view);
+    }
+    _cachedView = view;
+    ++_meshBuilds;
+}
+
+void FieldRenderer::DrawObstacles(Platform::Renderer& renderer) {
+    for (const CachedObstacle& entry : _cached) {
+        if (entry.vertexCount == 0) {
+            continue;
+        }
+        // Colours change with every hit; the positions stay as cached.
+        const Platform::ColorF material = entry.obstacle->MaterialColor();
+        _obstacleVertices[static_cast<std::size_t>(entry.firstVertex)].color =
+            Platform::ToColor(Lifted(material, 0.12f));
+        const Platform::Color rim = Platform::ToColor(Scaled(material, 0.8f));
+        for (int i = 1; i < entry.vertexCount; ++i) {
+            _obstacleVertices[static_cast<std::size_t>(entry.firstVertex + i)].color = rim;
+        }
+    }
+    if (!_obstacleIndices.empty()) {
+        renderer.FillTriangles(_obstacleVertices, _obstacleIndices);
+    }
+}
+
+void FieldRenderer::DrawGlow(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                             float glossiness, float strength) {
+    // A glossy background keeps the light tight around where it hangs; a matte one spreads it.
+    const float reach = LightReach * (1.2f - glossiness);
+    const float k = std::clamp(light.Intensity * strength, 0.0f, 1.0f);
+    _points.clear();
+    for (int i = 0; i < GlowRimPoints; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / GlowRimPoints;
+        _points.push_back(
+            view.ToPixels({LightPosition.x + std::cos(a) * reach, LightPosition.y + std::sin(a) * reach}));
+    }
+    const Platform::ColorF c = light.Color;
+    _glowBatch.AddRadialFan(view.ToPixels(LightPosition), _points, Platform::ToColor({c.r, c.g, c.b, c.a * k}),
+                            Platform::ToColor({c.r, c.g, c.b, 0.0f}));
+    renderer.SetBlendMode(Platform::BlendMode::Additive);
+    _glowBatch.Flush(renderer);
+    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+}
+
+void FieldRenderer::AddSpark(const Ball& ball, const Platform::WorldView& view) {
+    const Platform::ColorF colour = ball.SpriteColor();
+    if (!(colour.a > 0.0f)) {
+        return;
+    }
+    const float radius = ball.Values().Radius * ball.Scale();
+    const Platform::Vec2 up = ball.Up();
+    const Platform::Vec2 across{up.y, -up.x};
+    const Platform::Vec2 centre = ball.Position();
+    Platform::Vec2 outline[16];
+    const int n = ShapeOutline(ball.MergeLevel() >= 0 ? ShapeOfLevel(ball.MergeLevel()) : SparkShape::Circle, outline);
+    _points.clear();
+    for (int i = 0; i < n; ++i) {
+        const Platform::Vec2 local = outline[i];
+        _points.push_back(view.ToPixels(centre + across * (local.x * radius) + up * (local.y * radius)));
+    }
+    _batch.AddFan(_points, Platform::ToColor(colour));
+    // A bright core, so that sparks read as lights on any obstacle colour.
+    _points.clear();
+    for (int i = 0; i < n; ++i) {
+        const Platform::Vec2 local = outline[i] * 0.45f;
+        _points.push_back(view.ToPixels(centre + across * (local.x * radius) + up * (local.y * radius)));
+    }
+    _batch.AddFan(_points, Platform::ToColor(Lifted(colour, 0.65f)));
+}
+
+void FieldRenderer::DrawSparks(Platform::Renderer& renderer, const Platform::WorldView& view,
+                               const FieldController& field) {
+    const SpecialSparkController* special = field.SpecialSparks();
+    const auto each = [&](auto&& draw) {
+        for (const auto& ball : field.Balls()) {
+            draw(*ball);
+        }
+        if (special != nullptr) {
+            for (const auto& ball : special->Sparks()) {
+                draw(*ball);
+            }
+        }
+    };
+    const auto visible = [](const Ball& ball) {
+        return !ball.IsDestroyed() && ball.GetGameObject().ActiveInHierarchy();
+    };
+    const double now = Platform::Time::GameTime();
+    // Trails and the halo of every spark add light; the spark bodies then cover them.
+    each([&](const Ball& ball) {
+        if (!visible(ball)) {
+            return;
+        }
+        for (const auto& child : ball.GetGameObject().Children()) {
+            if (const TrailView* trail = child->GetComponent<TrailView>(); trail != nullptr) {
+                if (trail->TrailRenderer() != nullptr) {
+                    trail->TrailRenderer()->AppendTo(_glowBatch, view, now);
+                }
+                if (trail->ParticleSystem() != nullptr) {
+                    trail->ParticleSystem()->AppendTo(_glowBatch, view);
+                }
+            }
+        }
+        const Platform::ColorF c = ball.SpriteColor();
+        const float halo = 2.6f * ball.Values().Radius * ball.Scale();
+        _points.clear();
+        const Platform::Vec2 centre = ball.Position();
+        for (int i = 0; i < SparkGlowPoints; ++i) {
+            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / SparkGlowPoints;
+            _points.push_back(view.ToPixels({centre.x + std::cos(a) * halo, centre.y + std::sin(a) * halo}));
+        }
+        _glowBatch.AddRadialFan(view.ToPixels(centre), _points, Platform::ToColor({c.r, c.g, c.b, 0.35f * c.a}),
+                                Platform::ToColor({c.r, c.g, c.b, 0.0f}));
+    });
+    renderer.SetBlendMode(Platform::BlendMode::Additive);
+    _glowBatch.Flush(renderer);
+    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+    each([&](const Ball& ball) {
+        if (visible(ball)) {
+            AddSpark(ball, view);
+        }
+    });
+    _batch.Flush(renderer);
+}
+
+void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                         const FieldController* field, const FieldVisualEffectController* effects) {
+    const Platform::CanvasTransform kept = renderer.Transform();
+    // Everything below is built in the target's pixels.
+    renderer.SetTransform({});
+    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+    renderer.Clear(Platform::ToColor(BackgroundColor));
+    const float glossiness = field != nullptr ? field->BackgroundGlossiness() : 0.2f;
+    DrawGlow(renderer, view, light, glossiness, 1.0f);
+
+    if (field != nullptr) {
+        if (!CacheMatches(*field, view)) {
+            RebuildObstacleMeshes(*field, view);
+        }
+        DrawObstacles(renderer);
+    }
+    if (effects != nullptr) {
+        for (const auto& fragment : effects->Fragments()) {
+            const std::span<const Platform::Vec2> mesh = fragment->Mesh();
+            if (mesh.size() < 3) {
+                continue;
+            }
+            _points.clear();
+            for (const Platform::Vec2& p : mesh) {
+                _points.push_back(view.ToPixels(fragment->ToField(p)));
+            }
+            _batch.AddFan(_points, Platform::ToColor(fragment->TintColor()));
+        }
+        _batch.Flush(renderer);
+    }
+    // The light falls on the obstacles too, weaker than on the bare background.
+    DrawGlow(renderer, view, light, glossiness, 0.45f);
+    if (field != nullptr) {
+        DrawSparks(renderer, view, *field);
+    }
+    if (effects != nullptr) {
+        for (const auto& effect : effects->Effects()) {
+            effect->AppendTo(_glowBatch, view);
+        }
+        renderer.SetBlendMode(Platform::BlendMode::Additive);
+        _glowBatch.Flush(renderer);
+        renderer.SetBlendMode(Platform::BlendMode::Alpha);
+    }
+    renderer.SetTransform(kept);
+}
+
+} // namespace Game

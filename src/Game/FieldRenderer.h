@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Platform/Math/ColorF.h"
+#include "Platform/Math/Vec2.h"
+#include "Platform/Render/ColorVertex.h"
+#include "Platform/Render/GeometryBatch.h"
+#include "Platform/Render/WorldView.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+class Renderer;
+}
+
+namespace Game {
+
+namespace Collectibles {
+class SparkTheme;
+}
+
+class Ball;
+class FieldController;
+class FieldVisualEffectController;
+class Obstacle;
+struct FieldLight;
+
+// Draws the field's scene objects into the current render target, bottom to top: the background lit by the
+// field light, the obstacles as shaded polygon meshes in their colours, the fading fragments of broken obstacles,
+// the light's glow, the sparks' trails, the sparks in their theme's shape, and the particle effects. Obstacle
+// meshes are cached per level and rebuilt only when the set of obstacles changes; once warm, a frame allocates
+// nothing.
+class FieldRenderer {
+public:
+    // The shapes a spark theme's field sprites stand for; the sprite name "spark_<shape>_<level>" picks one.
+    enum class SparkShape { Circle, Drop, Arrow, Diamond };
+
+    static constexpr Platform::ColorF BackgroundColor{0.055f, 0.063f, 0.094f, 1.0f};
+    // Obstacles are drawn this far inside their polygons, so neighbours of one colour stay apart.
+    static constexpr float ObstacleInset = 0.018f;
+
+    FieldRenderer();
+
+    // The shapes of the theme's field sprites by merge level.
+    void SetSparkTheme(const Collectibles::SparkTheme& theme);
+    static SparkShape ShapeOfSprite(std::string_view spriteName);
+    SparkShape ShapeOfLevel(int mergeLevel) const;
+
+    // field and effects may be null (nothing of theirs is drawn); glossiness steers how far the light spreads.
+    void Draw(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+              const FieldController* field, const FieldVisualEffectController* effects);
+
+    // How often the obstacle meshes were rebuilt, and how many obstacles the cache holds.
+    int ObstacleMeshBuilds() const { return _meshBuilds; }
+    std::size_t CachedObstacles() const { return _cached.size(); }
+
+private:
+    struct CachedObstacle {
+        const Obstacle* obstacle = nullptr;
+        uint32_t incarnation = 0;
+        int firstVertex = 0;
+        int vertexCount = 0;
+    };
+
+    bool CacheMatches(const FieldController& field, const Platform::WorldView& view) const;
+    void RebuildObstacleMeshes(const FieldController& field, const Platform::WorldView& view);
+    void AddObstacleMesh(const Obstacle& obstacle, const Platform::WorldView& view);
+    void DrawObstacles(Platform::Renderer& renderer);
+    void DrawGlow(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                  float glossiness, float strength);
+    void AddSpark(const Ball& ball, const Platform::WorldView& view);
+    void DrawSparks(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldController& field);
+
+    std::array<SparkShape, 6> _shapes{};
+    std::vector<CachedObstacle> _cached;
+    std::vector<Platform::ColorVertex> _obstacleVertices;
+    std::vector<int> _obstacleIndices;
+    Platform::WorldView _cachedView;
+    int _meshBuilds = 0;
+    Platform::GeometryBatch _batch;
+    Platform::GeometryBatch _glowBatch;
+    std::vector<Platform::RenderPoint> _points;
+};
+
+} // namespace Game

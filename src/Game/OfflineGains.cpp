@@ -1,0 +1,46 @@
+#include "Game/OfflineGains.h"
+
+#include "Library/Loca.h"
+#include "UI/Format.h"
+
+#include <string_view>
+
+namespace Game {
+
+namespace {
+
+std::string Translated(std::string_view term) {
+    return Library::Loca::Get(term).value_or(std::string());
+}
+
+} // namespace
+
+std::string OfflineGains::BoostExpiration::GetText() const {
+    if (HasBeenActiveForSeconds == ActiveWholeTime) {
+        return Translated("OfflineProgress/BoostWasActiveWholeTime");
+    }
+    if (HasBeenActiveForSeconds == UsedUp) {
+        return Translated("OfflineProgress/BoostWasActive");
+    }
+    if (HasBeenActiveForSeconds == StillActive && BoostType == Game::BoostType::ProlongOfflineTime) {
+        return Translated("OfflineProgress/BoostIsActive");
+    }
+    std::string text = Translated("OfflineProgress/BoostWasActiveFor");
+    constexpr std::string_view placeholder = "{DURATION}";
+    if (const auto at = text.find(placeholder); at != std::string::npos) {
+        text.replace(at, placeholder.size(), UI::Format::Time(static_cast<float>(HasBeenActiveForSeconds)));
+    }
+    return text;
+}
+
+void OfflineGains::AddFrom(const OfflineGains& other) {
+    Money += other.Money;
+    Damage += other.Damage;
+    SoulSparkBonusDamage += other.SoulSparkBonusDamage;
+    NumHits += other.NumHits;
+    ActiveAwaySeconds += other.ActiveAwaySeconds;
+    TotalAwaySeconds += other.TotalAwaySeconds;
+    LevelsProgressed += other.LevelsProgressed;
+}
+
+} // namespace Game

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Game/Persistence/RotatingFilePath.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Game::Persistence {
+
+class Progress;
+
+// The one place where the save reaches the disk: the whole save root, enciphered, into one of two files written
+// in turn, each write replacing its file atomically so that neither a broken-off write nor a full disk ever
+// damages a file. Reads the newest readable file back, falling back once to the other one.
+class SavegameController {
+public:
+    static constexpr int NumProgressFiles = 2;
+    static constexpr std::string_view DefaultFileName = "gameStateDefault.json";
+    static constexpr std::string_view LegacySavegameFileName = "savegame.json";
+    static constexpr std::string_view LegacyBackupFileName = "backup_savegame.json";
+    static constexpr std::string_view ProgressFileName = "progress.dat";
+
+    SavegameController() = delete;
+
+    // Sets the files up in Platform::DataFolder, removes temp files left by interrupted writes, loads the save
+    // cipher setting unless one is configured already, and makes the newest save file current. Once per start.
+    static void Initialize();
+    // Whether the cipher setting could be loaded; without it nothing is read or written.
+    static bool IsCipherReady();
+    // Why the cipher setting is unusable; empty when it is ready.
+    static const std::string& CipherError();
+
+    // The current save file exists.
+    static bool HasProgress();
+    // Writes the running state into the next file. Refused (logged once) while no state is loaded; a failure is
+    // logged, and one of the file system shows the error popup once until a save succeeds again.
+    static void Save(bool dontSetLastActiveTimestamp);
+    // The current file's save root with one fallback to the other file; null when neither can be read. Makes the
+    // loaded states the running instances. Neither file is changed, except that a save of a newer version is
+    // first copied once to "<file>.v<version>.bak".
+    static std::shared_ptr<Progress> LoadProgress();
+    // The existing save files that the last LoadProgress could not read.
+    static const std::vector<std::filesystem::path>& UnreadableFiles();
+    // Renames every file UnreadableFiles lists to "<file>.unreadable-<unixSeconds>" (never deleted) and forgets
+    // them; returns the new names.
+    static std::vector<std::filesystem::path> SetAsideUnreadableFiles(int64_t unixSeconds);
+
+    static bool HasLegacySavegame();
+    // Copies "savegame.json" to "backup_savegame.json" unless that exists already, then deletes it.
+    static void RemoveLegacySavegame();
+    // The developer reset: deletes every preference and every save file, and turns saving off until the process
+    // ends, so that the state still in memory is not written back.
+    static void CheatReset();
+
+    // Real seconds since start of the last save attempt or successful load.
+    static double LastGameStateSaveTime();
+    static RotatingFilePath& ProgressFilePath();
+    static std::filesystem::path FilePath(std::string_view fileName);
+
+    // Forgets the files, the cipher and every flag.
+    static void ResetForTests();
+};
+
+} // namespace Game::Persistence

@@ -1,0 +1,193 @@
+#include "Game/Persistence/StateLoader.h"
+
+#include "EventBus.h"
+#include "Game/Collectibles/LevelThemeDatabase.h"
+#include "Game/Events/EventsController.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Persistence/SavegameController.h"
+#include "Library/Loca.h"
+#include "Library/NumericCasts.h"
+#include "Model/EventGameStates/EventState.h"
+#include "Model/LevelGeneration/LevelModel.h"
+#include "Platform/Log/Log.h"
+#include "Service/TimeController.h"
+#include "UI/UIController.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace Game::Persistence {
+namespace {
+
+using Model::EventGameStates::EventState;
+
+bool IsBuiltInEventConfig(std::string_view configId) {
+    static constexpr std::array<std::string_view, 4> builtIn{"intro_01", "early", "lotsa", "mid2"};
+    for (const std::string_view id : builtIn) {
+        if (id == configId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks from the last event state to the first, so the ids are listed in that order.
+void RemoveEventsWithoutConfig(Progress::EventStateList& eventStates) {
+    std::string removed;
+    for (std::size_t i = eventStates.size(); i-- > 0;) {
+        const std::shared_ptr<EventState>& eventState = eventStates[i];
+        const bool known = eventState != nullptr && StateLoader::IsKnownEventConfig &&
+                           StateLoader::IsKnownEventConfig(eventState->ConfigId);
+        if (known) {
+            continue;
+        }
+        removed += (eventState != nullptr ? eventState->Id() : std::string("null")) + ",";
+        eventStates.erase(eventStates.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (removed.empty()) {
+        return;
+    }
+    const std::string text = "Removed events with the following ids because of missing config: " + removed;
+    Platform::Log::Warning(text);
+    if (UI::UIController::Instance != nullptr) {
+        UI::GenericPopupContent popup;
+        popup.Title = "Removed Events!";
+        popup.TitleIsTerm = false;
+        popup.Texts.push_back(text);
+        popup.Buttons.push_back({"Okay", false, nullptr});
+        UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    }
+}
+
+// Both save files failed: they are kept under new names, the player is told, and a new game begins.
+void SetAsideUnreadableSaves() {
+    const int64_t now = Service::TimeController::Instance().GetTimestamp();
+    const std::vector<std::filesystem::path> renamed = SavegameController::SetAsideUnreadableFiles(now);
+    std::string names;
+    for (const std::filesystem::path& path : renamed) {
+        names += (names.empty() ? "" : ", ") + path.filename().string();
+    }
+    Platform::Log::Error("something went wrong! No save file could be read; kept them as " + names +
+                         " and started a new game");
+    if (UI::UIController::Instance != nullptr) {
+        UI::GenericPopupContent popup;
+        popup.Title = "Popups/ErrorTitle";
+        popup.Texts.push_back(Library::Loca::Get("Popups/SavegameUnreadableBody").value_or("") + " " + names);
+        popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
+        UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    }
+}
+
+std::shared_ptr<GameState> ChooseRunningGameState(bool loaded, std::string_view lastGameStateId) {
+    const std::shared_ptr<GameState> home = StateLoader::DefaultGameState();
+    if (!loaded || lastGameStateId == StateLoader::DefaultGameStateId) {
+        return home;
+    }
+    for (const std::shared_ptr<EventState>& eventState : StateLoader::EventStates()) {
+        if (eventState == nullptr || eventState->GameState == nullptr || eventState->Id() != lastGameStateId) {
+            continue;
+        }
+        if (eventState->GameState->MainSeed == 0) {
+            eventState->GameState->MainSeed = Library::LowBits32(Service::TimeController::Instance().GetTimestamp());
+        }
+        if (Events::EventsController::Instance != nullptr) {
+            Events::EventsController::Instance->SetCurrentEventState(*eventState);
+        }
+        return eventState->GameState;
+    }
+    return home;
+}
+
+void StartFirstLevel(GameState& gameState) {
+    try {
+        const Collectibles::LevelThemeDatabase database;
+        const Collectibles::LevelThemeModel& model = database.GetLevelThemeModel("default");
+        if (model.LevelThemes().empty()) {
+            return;
+        }
+        const Model::LevelGeneration::LevelModel level =
+            Model::LevelGeneration::LevelModel::GetData(gameState.MainSeed, 1, model.LevelThemes().front());
+        gameState.SetLevel(1, level, true);
+    } catch (const std::exception& exception) {
+        // The field builds the level at its start when the state has none.
+        Platform::Log::Exception(exception);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Progress> StateLoader::Progress;
+std::function<bool(std::string_view)> StateLoader::IsKnownEventConfig = IsBuiltInEventConfig;
+
+std::shared_ptr<GameState> StateLoader::DefaultGameState() {
+    return Progress != nullptr ? Progress->DefaultGameState : nullptr;
+}
+
+std::shared_ptr<MetaState> StateLoader::MetaState() {
+    return Progress != nullptr ? Progress->MetaState : nullptr;
+}
+
+Progress::EventStateList& StateLoader::EventStates() {
+    static Progress::EventStateList none;
+    if (Progress == nullptr) {
+        none.clear();
+        return none;
+    }
+    return Progress->EventStates;
+}
+
+void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
+    if (!SavegameController::IsCipherReady()) {
+        throw std::runtime_error("something went wrong! The save cipher setting is unusable: " +
+                                 SavegameController::CipherError());
+    }
+    if (!SavegameController::HasProgress() && SavegameController::HasLegacySavegame()) {
+        Platform::Log::Warning("Found the legacy savegame " + std::string(SavegameController::LegacySavegameFileName) +
+                               "; this build cannot convert it and leaves it untouched");
+    }
+
+    bool loaded = false;
+    if (SavegameController::HasProgress()) {
+        if (std::shared_ptr<Persistence::Progress> progress = SavegameController::LoadProgress()) {
+            Progress = std::move(progress);
+            loaded = true;
+            RemoveEventsWithoutConfig(Progress->EventStates);
+        } else if (!SavegameController::UnreadableFiles().empty()) {
+            SetAsideUnreadableSaves();
+        }
+    }
+    if (!loaded) {
+        Progress = Persistence::Progress::GetInitialProgress();
+    }
+
+    Persistence::MetaState::Instance = Progress->MetaState;
+    Progress->Migrate();
+    if (Progress->MetaState->MetaStatistics == nullptr) {
+        Progress->MetaState->MetaStatistics = std::make_shared<Statistics::MetaStatistics>(-1);
+    }
+    if (Events::EventsController::Instance != nullptr) {
+        Events::EventsController::Instance->Initialize();
+    }
+
+    const std::shared_ptr<GameState> running = ChooseRunningGameState(loaded, lastGameStateId);
+    GameState::Instance = running;
+    if (running->GameStatistics == nullptr) {
+        running->GameStatistics = std::make_shared<Statistics::GameStatistics>(-1);
+    }
+
+    if (loaded) {
+        EventBus::UpgradesChanged({});
+    } else {
+        StartFirstLevel(*running);
+    }
+    EventBus::MoneyChanged(running->Money, true);
+    EventBus::UncollectedMoneyChanged(running->UncollectedMoney);
+}
+
+void StateLoader::ResetForTests() {
+    Progress.reset();
+    IsKnownEventConfig = IsBuiltInEventConfig;
+}
+
+} // namespace Game::Persistence

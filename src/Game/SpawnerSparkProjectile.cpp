@@ -1,0 +1,15 @@
+#include "Game/SpawnerSparkProjectile.h"
+
+#include "Game/Ball.h"
+#include "Game/SpecialSparkController.h"
+
+namespace Game {
+
+void SpawnerSparkProjectile::OnDamage(Obstacle& /*damagedObstacle*/, Platform::Vec2 /*contact*/, bool /*isKill*/) {
+    _collisionCount += 1;
+    if (_collisionCount == NumCollisions && SpecialSparkController::Instance != nullptr) {
+        SpecialSparkController::Instance->RemoveSpecialSpark(*_ball);
+    }
+}
+
+} // namespace Game

@@ -1,0 +1,129 @@
+#include "Platform/Render/ParticleSystem.h"
+
+#include "Platform/Render/ColorConversion.h"
+#include "Platform/Render/GeometryBatch.h"
+#include "Platform/Render/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Platform {
+
+float ParticleSystem::Particle::Size(float endSizeFactor) const {
+    const float t = Lifetime > 0.0f ? std::clamp(Age / Lifetime, 0.0f, 1.0f) : 1.0f;
+    return StartSize * (1.0f + (endSizeFactor - 1.0f) * t);
+}
+
+ColorF ParticleSystem::Particle::CurrentColor() const {
+    const float t = Lifetime > 0.0f ? std::clamp(Age / Lifetime, 0.0f, 1.0f) : 1.0f;
+    return {Color.r, Color.g, Color.b, Color.a * (1.0f - t)};
+}
+
+ParticleSystem::ParticleSystem(const Settings& settings, uint32_t seed) : Main(settings), random_(seed) {
+    particles_.reserve(static_cast<std::size_t>(std::max(settings.MaxParticles, 0)));
+}
+
+float ParticleSystem::Draw(float low, float high) {
+    if (!(high > low)) {
+        return low;
+    }
+    return low + (high - low) * static_cast<float>(random_.NextDouble());
+}
+
+void ParticleSystem::Play() {
+    playing_ = true;
+    playTime_ = 0.0f;
+    owed_ = 0.0f;
+    Emit(Main.Burst);
+}
+
+void ParticleSystem::Stop() {
+    playing_ = false;
+    owed_ = 0.0f;
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
+
+void ParticleSystem::EmitOne(float startSize) {
+    if (static_cast<int>(particles_.size()) >= Main.MaxParticles) {
+        return;
+    }
+    const float angle = Draw(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float speed = Draw(Main.StartSpeedMin, Main.StartSpeedMax);
+    Particle p;
+    p.Position = position_;
+    p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+    p.Lifetime = Draw(Main.StartLifetimeMin, Main.StartLifetimeMax);
+    p.StartSize = startSize > 0.0f ? startSize : Draw(Main.StartSizeMin, Main.StartSizeMax);
+    p.Color = Main.StartColor;
+    particles_.push_back(p);
+}
+
+void ParticleSystem::Emit(int count, float startSize) {
+    for (int i = 0; i < count; ++i) {
+        EmitOne(startSize);
+    }
+}
+
+void ParticleSystem::Update(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) {
+        return;
+    }
+    if (playing_) {
+        playTime_ += dt;
+        const bool within = Main.Looping || playTime_ <= Main.Duration;
+        if (within && Main.RateOverTime > 0.0f) {
+            owed_ += Main.RateOverTime * dt;
+            const auto whole = static_cast<int>(owed_);
+            owed_ -= static_cast<float>(whole);
+            Emit(whole);
+        }
+        if (!Main.Looping && playTime_ >= Main.Duration) {
+            playing_ = false;
+        }
+    }
+    const float keep = std::max(0.0f, 1.0f - Main.Drag * dt);
+    for (Particle& p : particles_) {
+        p.Age += dt;
+        p.Position = p.Position + p.Velocity * dt;
+        p.Velocity = p.Velocity * keep;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.Age >= p.Lifetime; });
+}
+
+void ParticleSystem::AppendTo(GeometryBatch& batch, const WorldView& view) const {
+    const float k = view.PixelsPerUnit();
+    for (const Particle& p : particles_) {
+        const ColorF c = p.CurrentColor();
+        if (c.a <= 0.0f) {
+            continue;
+        }
+        const float half = 0.5f * p.Size(Main.EndSizeFactor) * k;
+        if (!(half > 0.0f)) {
+            continue;
+        }
+        const RenderPoint centre = view.ToPixels(p.Position);
+        const float waist = half * 0.3f;
+        const Color colour = ToColor(c);
+        const Color rim = ToColor({c.r, c.g, c.b, 0.0f});
+        // A star of four thin arms: reads as a glint at any size, unlike a square.
+        const RenderPoint star[8] = {{centre.x, centre.y - half}, {centre.x + waist, centre.y - waist},
+                                     {centre.x + half, centre.y}, {centre.x + waist, centre.y + waist},
+                                     {centre.x, centre.y + half}, {centre.x - waist, centre.y + waist},
+                                     {centre.x - half, centre.y}, {centre.x - waist, centre.y - waist}};
+        const int hub = batch.AddVertex({centre, colour});
+        int first = -1;
+        for (int i = 0; i < 8; ++i) {
+            const int index = batch.AddVertex({star[i], i % 2 == 0 ? rim : colour});
+            first = i == 0 ? index : first;
+        }
+        for (int i = 0; i < 8; ++i) {
+            batch.AddIndices(hub, first + i, first + (i + 1) % 8);
+        }
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,153 @@
+#include "Platform/Ui/SdlUiPainter.h"
+
+#include "Platform/Render/Renderer.h"
+#include "Platform/Ui/UiDrawList.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace Platform::Ui {
+
+SdlUiPainter::SdlUiPainter(SDL_Renderer* renderer, Renderer* targets) : renderer_(renderer), targets_(targets) {}
+
+std::unique_ptr<SdlUiPainter> SdlUiPainter::Offscreen(int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0) {
+        if (error != nullptr) {
+            *error = "offscreen size must be positive";
+        }
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        if (error != nullptr) {
+            *error = std::string("cannot create the offscreen surface: ") + SDL_GetError();
+        }
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        if (error != nullptr) {
+            *error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
+        }
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    auto painter = std::make_unique<SdlUiPainter>(renderer);
+    painter->surface_ = surface;
+    return painter;
+}
+
+SdlUiPainter::~SdlUiPainter() {
+    for (auto& [id, uploaded] : textures_) {
+        SDL_DestroyTexture(uploaded.sdl);
+    }
+    if (surface_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+}
+
+int SdlUiPainter::Width() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return width;
+}
+
+int SdlUiPainter::Height() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return height;
+}
+
+void SdlUiPainter::Clear(Color color) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* SdlUiPainter::TextureFor(const std::shared_ptr<const UiTexture>& texture) {
+    if (texture == nullptr || texture->Width() == 0 || texture->Height() == 0) {
+        return nullptr;
+    }
+    Uploaded& uploaded = textures_[texture->Id()];
+    if (uploaded.sdl == nullptr) {
+        uploaded.sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->Width(),
+                                         texture->Height());
+        if (uploaded.sdl == nullptr) {
+            textures_.erase(texture->Id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(uploaded.sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(uploaded.sdl, SDL_ScaleModeLinear);
+        uploaded.texture = texture;
+        uploaded.version = 0;
+    }
+    if (uploaded.version != texture->Version()) {
+        SDL_UpdateTexture(uploaded.sdl, nullptr, texture->Pixels().data(), texture->Width() * 4);
+        uploaded.version = texture->Version();
+    }
+    return uploaded.sdl;
+}
+
+void SdlUiPainter::Paint(const UiDrawList& list, const CanvasTransform& transform) {
+    vertices_.resize(list.Vertices().size());
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+        const UiVertex& v = list.Vertices()[i];
+        vertices_[i].position = {v.x * transform.scale + transform.offsetX, v.y * transform.scale + transform.offsetY};
+        vertices_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        vertices_[i].tex_coord = {v.u, v.v};
+    }
+    for (const UiDrawBatch& batch : list.Batches()) {
+        if (batch.clipped) {
+            const RenderPoint low = transform.ToOutput({batch.clip.x, batch.clip.y});
+            const RenderPoint high =
+                transform.ToOutput({batch.clip.x + batch.clip.width, batch.clip.y + batch.clip.height});
+            const SDL_Rect clip{static_cast<int>(std::floor(low.x)), static_cast<int>(std::floor(low.y)),
+                                static_cast<int>(std::ceil(high.x) - std::floor(low.x)),
+                                static_cast<int>(std::ceil(high.y) - std::floor(low.y))};
+            SDL_RenderSetClipRect(renderer_, &clip);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        if (batch.target != 0) {
+            if (targets_ != nullptr) {
+                targets_->DrawTarget(batch.target, batch.dest);
+            }
+            continue;
+        }
+        if (batch.indexCount == 0) {
+            continue;
+        }
+        SDL_RenderGeometry(renderer_, TextureFor(batch.texture), vertices_.data(), static_cast<int>(vertices_.size()),
+                           list.Indices().data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    std::erase_if(textures_, [](auto& entry) {
+        if (entry.second.texture.expired()) {
+            SDL_DestroyTexture(entry.second.sdl);
+            return true;
+        }
+        return false;
+    });
+}
+
+std::vector<uint8_t> SdlUiPainter::ReadPixels() const {
+    if (surface_ == nullptr) {
+        return {};
+    }
+    SDL_RenderFlush(renderer_);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(surface_->w) * static_cast<std::size_t>(surface_->h) * 4);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < surface_->h; ++y) {
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->w) * 4,
+                    static_cast<const uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch,
+                    static_cast<std::size_t>(surface_->w) * 4);
+    }
+    SDL_UnlockSurface(surface_);
+    return pixels;
+}
+
+} // namespace Platform::Ui

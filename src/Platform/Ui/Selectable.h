@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Scene/Ref.h"
+#include "Platform/Ui/ColorBlock.h"
+#include "Platform/Ui/Graphic.h"
+#include "Platform/Ui/PointerHandler.h"
+#include "Platform/Ui/UiComponent.h"
+
+#include <set>
+
+namespace Platform::Ui {
+
+// The common part of the widgets a player presses (button, toggle, slider): whether it can be used now, which
+// pointers hold it down, and the tint of its target graphic for normal, pressed and disabled.
+class Selectable : public UiComponent, public PointerHandler {
+public:
+    Ref<Graphic> targetGraphic;
+    ColorBlock colors;
+
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool interactable);
+    // Interactable, active and enabled, and not switched off by a canvas group above.
+    bool IsInteractable() const;
+    bool IsPressed() const { return !pointersDown_.empty(); }
+    bool IsHeldBy(int pointerId) const { return pointersDown_.contains(pointerId); }
+
+    bool TakesPress() const override { return true; }
+    void OnPointerDown(const PointerData& data) override;
+    void OnPointerUp(const PointerData& data) override;
+
+    void RemapReferences(const CloneMap& map) override;
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+    void CopySelectableSettings(Selectable& clone) const;
+    // Called for each pointer that held it when it is disabled or destroyed; the press counts as cancelled.
+    virtual void OnReleasedByDisable(const PointerData& /*data*/) {}
+
+private:
+    void ApplyTint();
+
+    bool interactable_ = true;
+    std::set<int> pointersDown_;
+};
+
+} // namespace Platform::Ui

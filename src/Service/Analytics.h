@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Service {
+
+// The analytics service as the delayed sign-in waits for it. The analytics issue provides the real service;
+// Instance is null until then, and with no service there is nothing to wait for.
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+
+    static inline Analytics* Instance = nullptr;
+
+    // True once its asynchronous start-up has finished; stays false when its dependency check failed.
+    virtual bool IsInitialized() const = 0;
+};
+
+} // namespace Service

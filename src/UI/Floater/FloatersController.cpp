@@ -1,0 +1,134 @@
+#include "UI/Floater/FloatersController.h"
+
+#include "EventBus.h"
+#include "Game/Reward.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/RectTransform.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace UI::Floater {
+
+bool FloatersController::IsVolatile(FloaterType type, const Game::Reward* reward) {
+    if (reward != nullptr && reward->RewardType == Game::RewardType::Cash && !reward->IsIapReward) {
+        return true;
+    }
+    return type == FloaterType::MysteryReward || type == FloaterType::Tutorial || type == FloaterType::ThemeUnlocked;
+}
+
+void FloatersController::Awake() {
+    Instance = this;
+}
+
+void FloatersController::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void FloatersController::OnEnable() {
+    EventBus::OnAscended.Add(this, [this](int) { ClearVolatileFloaters(); });
+    EventBus::OnGameStateSwitched.Add(this, [this] { ClearVolatileFloaters(); });
+}
+
+void FloatersController::OnDisable() {
+    EventBus::OnAscended.Remove(this);
+    EventBus::OnGameStateSwitched.Remove(this);
+}
+
+void FloatersController::SetFloatersParent(Platform::GameObject& parent) {
+    _floatersParent = Platform::Ref<Platform::GameObject>(parent);
+}
+
+Floater* FloatersController::Make() {
+    Platform::GameObject* parent = _floatersParent.Get();
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    Floater& floater = Floater::Create(*parent);
+    _floaters.emplace_back(floater);
+    return &floater;
+}
+
+Floater* FloatersController::AddFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                                        Floater::Callback callback) {
+    Floater* floater = Make();
+    if (floater != nullptr) {
+        floater->Show(floaterType, std::move(reward), std::move(callback));
+    }
+    return floater;
+}
+
+Floater* FloatersController::AddFloater(FloaterType floaterType, std::string_view titleTerm,
+                                        Floater::Callback callback) {
+    Floater* floater = Make();
+    if (floater != nullptr) {
+        floater->Show(floaterType, titleTerm, std::move(callback));
+    }
+    return floater;
+}
+
+Floater* FloatersController::AddLockedRewardFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                                                    Floater::Callback callback,
+                                                    Platform::Ui::RectTransform& floatingRewardIcon) {
+    Floater* floater = Make();
+    if (floater != nullptr) {
+        floater->ShowMystery(floaterType, std::move(reward), std::move(callback), floatingRewardIcon);
+    }
+    return floater;
+}
+
+void FloatersController::RemoveAllAdOffers() {
+    for (auto it = _floaters.rbegin(); it != _floaters.rend();) {
+        Floater* floater = it->Get();
+        if (floater != nullptr && floater->Type() == FloaterType::AdOffer) {
+            floater->GetGameObject().Destroy();
+            it = std::make_reverse_iterator(_floaters.erase(std::next(it).base()));
+        } else {
+            ++it;
+        }
+    }
+}
+
+void FloatersController::ClearVolatileFloaters() {
+    bool giftCleared = false;
+    for (const auto& entry : _floaters) {
+        Floater* floater = entry.Get();
+        if (floater == nullptr || !IsVolatile(floater->Type(), floater->Reward().get())) {
+            continue;
+        }
+        if (floater->Type() == FloaterType::MysteryReward) {
+            // The gift stays in the run's uncollected rewards: free it to be shown again, with a new flying icon.
+            if (floater->Reward() != nullptr) {
+                floater->Reward()->IsBeingDisplayed = false;
+                giftCleared = true;
+            }
+            if (Platform::Ui::RectTransform* icon = floater->FloatingIcon()) {
+                icon->GetGameObject().Destroy();
+            }
+        }
+        _floatersToRemove.push_back(entry);
+        floater->GetGameObject().Destroy();
+    }
+    std::erase_if(_floaters, [this](const Platform::Ref<Floater>& entry) {
+        return !entry.IsAlive() ||
+               std::find(_floatersToRemove.begin(), _floatersToRemove.end(), entry) != _floatersToRemove.end();
+    });
+    _floatersToRemove.clear();
+    if (giftCleared) {
+        EventBus::UncollectedRewardsChanged();
+    }
+}
+
+std::vector<Floater*> FloatersController::Floaters() const {
+    std::vector<Floater*> alive;
+    for (const auto& entry : _floaters) {
+        if (Floater* floater = entry.Get()) {
+            alive.push_back(floater);
+        }
+    }
+    return alive;
+}
+
+} // namespace UI::Floater

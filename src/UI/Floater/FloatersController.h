@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Platform/Scene/Component.h"
+#include "Platform/Scene/Ref.h"
+#include "UI/Floater/Floater.h"
+#include "UI/Floater/FloaterType.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Game {
+class Reward;
+}
+namespace Platform::Ui {
+class RectTransform;
+}
+
+namespace UI::Floater {
+
+// The row of floaters over the game screen: game controllers and services add floaters here, and the ones that
+// belong to the current run are cleared when the player ascends or switches between the home game and an event.
+class FloatersController final : public Platform::Component {
+public:
+    // The running controller; null without a main screen.
+    static inline FloatersController* Instance = nullptr;
+
+    // A floater is volatile when it shows plain cash that was not bought, or is a gift, hint or theme unlock.
+    static bool IsVolatile(FloaterType type, const Game::Reward* reward);
+
+    // Where floaters are made; set by the screen that holds the row.
+    void SetFloatersParent(Platform::GameObject& parent);
+
+    Floater* AddFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward, Floater::Callback callback);
+    Floater* AddFloater(FloaterType floaterType, std::string_view titleTerm, Floater::Callback callback);
+    // The gift's floater, which catches the flying icon.
+    Floater* AddLockedRewardFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                                    Floater::Callback callback, Platform::Ui::RectTransform& floatingRewardIcon);
+    void RemoveAllAdOffers();
+    void ClearVolatileFloaters();
+
+    // The floaters that still exist, in the order they were made.
+    std::vector<Floater*> Floaters() const;
+    // Entries kept so far, including those of floaters destroyed since the last clearing.
+    std::size_t EntryCount() const { return _floaters.size(); }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    Floater* Make();
+
+    Platform::Ref<Platform::GameObject> _floatersParent;
+    std::vector<Platform::Ref<Floater>> _floaters;
+    std::vector<Platform::Ref<Floater>> _floatersToRemove;
+};
+
+} // namespace UI::Floater

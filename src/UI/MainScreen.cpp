@@ -1,0 +1,92 @@
+#include "UI/MainScreen.h"
+
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/HoldDownButton.h"
+#include "Platform/Ui/HorizontalLayoutGroup.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/RawImage.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/UiObjects.h"
+#include "UI/Colored/ColoredElementsController.h"
+#include "UI/Floater/FloatersController.h"
+#include "UI/GenericPopupV2/GenericPopupView.h"
+#include "UI/LoadingSpinnerPopup.h"
+#include "UI/TopPanelController.h"
+#include "UI/UIController.h"
+#include "UI/UiBuild.h"
+
+namespace UI {
+
+namespace {
+
+Platform::Ui::HoldDownButton& PressArea(Platform::GameObject& object, Platform::ColorF look) {
+    Platform::Ui::Image& image = UiBuild::AddImage(object, look);
+    auto& button = object.AddComponent<Platform::Ui::HoldDownButton>();
+    button.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(image);
+    return button;
+}
+
+} // namespace
+
+UIController& MainScreen::Build(Platform::Scene& scene) {
+    Platform::Ui::Canvas& canvas = Platform::Ui::UiObjects::CreateCanvas(scene, "MainScreen");
+    Platform::GameObject& root = canvas.GetGameObject();
+
+    Platform::GameObject& field =
+        UiBuild::Rect(root, "FieldImage", {FieldSide, FieldSide}, {0.0f, FieldOffsetY}).GetGameObject();
+    auto& fieldImage = field.AddComponent<Platform::Ui::RawImage>();
+    fieldImage.raycastTarget = false;
+    Platform::GameObject& fieldPress =
+        UiBuild::Rect(root, "FieldHoldDown", {FieldSide, FieldSide}, {0.0f, FieldOffsetY}).GetGameObject();
+    Platform::Ui::HoldDownButton& fieldHoldDown = PressArea(fieldPress, {0.0f, 0.0f, 0.0f, 0.0f});
+
+    Platform::GameObject& speedUpParent = UiBuild::Stretched(root, "SpeedUpButtonParent").GetGameObject();
+    Platform::GameObject& speedUp = UiBuild::Rect(speedUpParent, "SpeedUpButton", {200.0f, 200.0f},
+                                                  {400.0f, -FieldSide / 2 + FieldOffsetY - 130.0f})
+                                        .GetGameObject();
+    Platform::Ui::HoldDownButton& buttonHoldDown = PressArea(speedUp, {0.3f, 0.35f, 0.5f, 0.9f});
+
+    TopPanelController::Create(root);
+
+    Platform::GameObject& floaterRow =
+        UiBuild::Rect(root, "Floaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY}).GetGameObject();
+    auto& row = floaterRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
+    row.spacing = 20.0f;
+    row.childAlignment = Platform::Ui::ChildAlignment::MiddleCenter;
+    row.childControlWidth = false;
+    row.childControlHeight = false;
+
+    Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
+    Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
+    GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
+    LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
+    Platform::GameObject& indicator =
+        UiBuild::Rect(root, "LoadingIndicator", {120.0f, 120.0f}, {0.0f, -800.0f}).GetGameObject();
+    Platform::Ui::Image& indicatorImage = UiBuild::AddImage(indicator, {1.0f, 1.0f, 1.0f, 0.0f});
+    indicatorImage.raycastTarget = false;
+
+    auto& themes = root.AddComponent<Colored::ColoredElementsController>();
+    auto& floaters = root.AddComponent<Floater::FloatersController>();
+    floaters.SetFloatersParent(floaterRow);
+    auto& controller = root.AddComponent<UIController>();
+    UIController::SceneRefs refs;
+    refs.popupsParent = &popups;
+    refs.genericPopup = &genericPopup;
+    refs.loadingSpinner = &spinner;
+    refs.fieldImage = &fieldImage;
+    refs.fieldHoldDown = &fieldHoldDown;
+    refs.buttonHoldDown = &buttonHoldDown;
+    refs.giftFloaterParent = &giftParent;
+    refs.loadingIndicator = &indicatorImage;
+    refs.coloredElementsController = &themes;
+    controller.SetSceneRefs(refs);
+    return controller;
+}
+
+Platform::Ui::Canvas* MainScreen::CanvasOf(const UIController& controller) {
+    return controller.GetGameObject().GetComponent<Platform::Ui::Canvas>();
+}
+
+} // namespace UI

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace Platform {
+class Scene;
+}
+namespace Platform::Ui {
+class Canvas;
+}
+
+namespace UI {
+
+class UIController;
+
+// Builds the main screen's canvas (1080 x 1920): the field picture with its press area and the separate speed-up
+// button, the floater row, the popup layer, the generic popup, the loading spinner and the start-up indicator,
+// with the UI controller and the floaters controller on the canvas. The HUD and the bottom menu go in above the
+// field picture and below the popup layer.
+class MainScreen {
+public:
+    MainScreen() = delete;
+
+    static constexpr float FieldSide = 1080.0f;
+    // The field picture's centre above the canvas centre.
+    static constexpr float FieldOffsetY = 120.0f;
+    static constexpr float FloaterRowY = 520.0f;
+
+    static UIController& Build(Platform::Scene& scene);
+    // The canvas the controller sits on.
+    static Platform::Ui::Canvas* CanvasOf(const UIController& controller);
+};
+
+} // namespace UI

@@ -1,0 +1,289 @@
+#include "UI/RewardIcon.h"
+
+#include "Game/BoostTypeExtensions.h"
+#include "Game/Reward.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
+#include "UI/Sprites.h"
+#include "UI/UiBuild.h"
+
+#include <charconv>
+#include <string>
+#include <utility>
+
+namespace UI {
+
+namespace {
+
+using Picture = RewardIcon::Picture;
+
+// How each picture looks: a tile colour and a caption; the generic picture takes its sprite at run time.
+struct PictureLook {
+    const char* name;
+    Platform::ColorF color;
+    const char* caption;
+};
+
+constexpr std::array<PictureLook, RewardIcon::PictureCount> Looks{{
+    {"GenericSprite", {1.0f, 1.0f, 1.0f, 1.0f}, ""},
+    {"RandomSkill", {0.55f, 0.35f, 0.85f, 1.0f}, "?"},
+    {"SkillView", {0.45f, 0.3f, 0.75f, 1.0f}, ""},
+    {"Credits", {0.95f, 0.78f, 0.2f, 1.0f}, "$"},
+    {"Premium", {0.3f, 0.8f, 0.95f, 1.0f}, "P"},
+    {"Ghost", {0.85f, 0.9f, 1.0f, 1.0f}, "G"},
+    {"AdOfferPremium", {0.3f, 0.8f, 0.95f, 1.0f}, "AD"},
+    {"AdOfferDoubleDamageAndMoney", {0.95f, 0.5f, 0.25f, 1.0f}, "x2"},
+    {"AdOfferSuddenDeathOverride", {0.9f, 0.25f, 0.3f, 1.0f}, "!"},
+    {"Unknown", {0.5f, 0.5f, 0.55f, 1.0f}, "?"},
+    {"Locked", {0.35f, 0.35f, 0.4f, 1.0f}, "#"},
+    {"Theme", {0.4f, 0.85f, 0.5f, 1.0f}, "T"},
+    {"UnlockSafe", {0.7f, 0.6f, 0.4f, 1.0f}, "S"},
+    {"SafePrisms", {0.3f, 0.65f, 0.9f, 1.0f}, "+"},
+    {"AdsFreeBoostBundle", {0.95f, 0.6f, 0.8f, 1.0f}, "5d"},
+    {"RemoteEventAnnouncementOnly", {0.95f, 0.85f, 0.4f, 1.0f}, "i"},
+    {"RemoteEventDailyPerks", {0.5f, 0.9f, 0.7f, 1.0f}, "D"},
+}};
+
+const std::string* AsText(const Game::RewardValue& value) {
+    return std::get_if<std::string>(&value);
+}
+
+// An enumeration read as the standard parse does: its exact member name, or the number of one of its values.
+template <class Enum>
+std::optional<Enum> ParseNameOrNumber(const Game::RewardValue& value,
+                                      std::optional<Enum> (*parseName)(std::string_view), int lastValue) {
+    int number = -1;
+    if (const std::string* text = AsText(value)) {
+        if (const std::optional<Enum> named = parseName(*text)) {
+            return named;
+        }
+        const char* end = text->data() + text->size();
+        const auto [ptr, error] = std::from_chars(text->data(), end, number);
+        if (error != std::errc{} || ptr != end) {
+            return std::nullopt;
+        }
+    } else if (const auto* small = std::get_if<int32_t>(&value)) {
+        number = *small;
+    } else if (const auto* large = std::get_if<int64_t>(&value)) {
+        number = *large >= 0 && *large <= lastValue ? static_cast<int>(*large) : -1;
+    } else {
+        return std::nullopt;
+    }
+    if (number < 0 || number > lastValue) {
+        return std::nullopt;
+    }
+    return static_cast<Enum>(number);
+}
+
+std::string ValueText(const Game::RewardValue& value) {
+    if (const std::string* text = AsText(value)) {
+        return *text;
+    }
+    if (const auto* small = std::get_if<int32_t>(&value)) {
+        return std::to_string(*small);
+    }
+    if (const auto* large = std::get_if<int64_t>(&value)) {
+        return std::to_string(*large);
+    }
+    return "null";
+}
+
+} // namespace
+
+RewardIcon& RewardIcon::Create(Platform::GameObject& parent, float size) {
+    Platform::Ui::RectTransform& root = UiBuild::Rect(parent, "RewardIcon", {size, size});
+    Platform::GameObject& object = root.GetGameObject();
+    auto& icon = object.AddComponent<RewardIcon>();
+    for (std::size_t i = 0; i < PictureCount; ++i) {
+        Platform::GameObject& picture = UiBuild::Stretched(object, Looks[i].name).GetGameObject();
+        Platform::Ui::Image& image = UiBuild::AddImage(picture, Looks[i].color);
+        image.raycastTarget = false;
+        if (i == static_cast<std::size_t>(Picture::GenericSprite)) {
+            icon._genericImage = Platform::Ref<Platform::Ui::Image>(image);
+        }
+        Platform::GameObject& caption = UiBuild::Stretched(picture, "Caption").GetGameObject();
+        Platform::Ui::Label& label = UiBuild::AddLabel(caption, Looks[i].caption, size * 0.4f, {1, 1, 1, 1});
+        if (i == static_cast<std::size_t>(Picture::SkillView)) {
+            icon._skillLabel = Platform::Ref<Platform::Ui::Label>(label);
+        }
+        picture.SetActive(false);
+        icon._pictures[i] = Platform::Ref<Platform::GameObject>(picture);
+    }
+    return icon;
+}
+
+void RewardIcon::SetReward(std::shared_ptr<Game::Reward> reward) {
+    _reward = std::move(reward);
+    Reset();
+    if (_reward == nullptr) {
+        return;
+    }
+    using Game::RewardType;
+    switch (_reward->RewardType) {
+    case RewardType::Cash:
+        Show(Picture::Credits);
+        break;
+    case RewardType::Premium:
+        Show(_reward->RequiresAd ? Picture::AdOfferPremium : Picture::Premium);
+        break;
+    case RewardType::Ghost:
+        Show(Picture::Ghost);
+        break;
+    case RewardType::TwoHoursDamageAndMoneyBoost:
+        Show(Picture::AdOfferDoubleDamageAndMoney);
+        break;
+    case RewardType::SuddenDeathOverride:
+        Show(Picture::AdOfferSuddenDeathOverride);
+        break;
+    case RewardType::LevelTheme:
+    case RewardType::SparkTheme:
+    case RewardType::TrailTheme:
+        Show(Picture::Theme);
+        break;
+    case RewardType::Locked:
+        Show(Picture::Locked);
+        break;
+    case RewardType::UnlockSafe:
+        Show(Picture::UnlockSafe);
+        break;
+    case RewardType::PlayerActionsBonus:
+        Show(Picture::SafePrisms);
+        break;
+    case RewardType::BoostItem: {
+        const auto type = ParseNameOrNumber<Game::BoostType>(_reward->ParameterOne, &Game::ParseBoostType,
+                                                             static_cast<int>(Game::BoostType::SpeedUp));
+        if (!type) {
+            Platform::Log::Warning("this'll fail horribly! unknown boost type: " + ValueText(_reward->ParameterOne));
+            break;
+        }
+        SetBoostType(*type);
+        break;
+    }
+    case RewardType::ChapterReward: {
+        const std::string* key = AsText(_reward->ParameterOne);
+        SetChapterReward(key != nullptr ? std::string_view(*key) : std::string_view());
+        break;
+    }
+    case RewardType::AdsFreeBoosts5d:
+        SetBoostType(Game::BoostType::AdsFreeBoosts5d);
+        break;
+    case RewardType::PremiumPerkTicket:
+        ShowGenericSprite("premium_ticket");
+        break;
+    case RewardType::SkillFragment: {
+        const auto type =
+            ParseNameOrNumber<Game::Skills::SkillType>(_reward->ParameterOne, &Game::Skills::ParseSkillType,
+                                                       static_cast<int>(Game::Skills::SkillType::CriticalChance));
+        if (!type) {
+            Platform::Log::Warning("Not a valid skillType! reward.ParameterOne=" + ValueText(_reward->ParameterOne));
+            break;
+        }
+        // Reset again: the skill card replaces the picture the reward had before.
+        SetSkill(*type, _reward->NumValueAsInt());
+        break;
+    }
+    case RewardType::RandomSkillFragment:
+        Show(Picture::RandomSkill);
+        break;
+    case RewardType::UnlockNimbraControls:
+        ShowGenericSprite("nimbra-controls");
+        break;
+    case RewardType::SoulballsBonus:
+    case RewardType::StarterBundleViaAdminTool:
+    default:
+        Show(Picture::Unknown);
+        break;
+    }
+}
+
+void RewardIcon::SetBoostType(Game::BoostType boostType) {
+    Reset();
+    if (boostType == Game::BoostType::AdsFreeBoosts5d) {
+        Show(Picture::AdsFreeBoostBundle);
+        return;
+    }
+    ShowGenericSprite(Game::BoostTypeExtensions::GetIconSprite(boostType).value_or(std::string()));
+}
+
+void RewardIcon::SetRemoteEventType(Service::RemoteEvents::RemoteEventType type) {
+    Reset();
+    switch (type) {
+    case Service::RemoteEvents::RemoteEventType::DailyPerks:
+        Show(Picture::RemoteEventDailyPerks);
+        break;
+    case Service::RemoteEvents::RemoteEventType::AnnouncementOnly:
+        Show(Picture::RemoteEventAnnouncementOnly);
+        break;
+    default:
+        Show(Picture::Unknown);
+        break;
+    }
+}
+
+void RewardIcon::SetChapterReward(std::string_view chapterRewardParameterOne) {
+    ShowGenericSprite(ChapterRewardSpriteName(chapterRewardParameterOne).value_or(std::string()));
+}
+
+void RewardIcon::SetSkill(Game::Skills::SkillType skillType, int amount) {
+    Reset();
+    _skillType = skillType;
+    _skillAmount = amount;
+    if (Platform::Ui::Label* label = _skillLabel.Get()) {
+        label->SetText(std::string(Game::Skills::ToString(skillType)) + "\nx" + std::to_string(amount));
+    }
+    Show(Picture::SkillView);
+}
+
+void RewardIcon::Reset() {
+    for (const auto& picture : _pictures) {
+        if (Platform::GameObject* object = picture.Get()) {
+            object->SetActive(false);
+        }
+    }
+}
+
+std::vector<RewardIcon::Picture> RewardIcon::ShownPictures() const {
+    std::vector<Picture> shown;
+    for (std::size_t i = 0; i < PictureCount; ++i) {
+        const Platform::GameObject* object = _pictures[i].Get();
+        if (object != nullptr && object->ActiveSelf()) {
+            shown.push_back(static_cast<Picture>(i));
+        }
+    }
+    return shown;
+}
+
+std::optional<std::string> RewardIcon::ChapterRewardSpriteName(std::string_view key) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> names{{
+        {"UnlockAutoMerge", "action_merge"},
+        {"OfflineTimeSeconds", "zzz"},
+        {"AddBallPriceReduction", "add_price"},
+        {"LevelUpPriceReduction", "levelup_price"},
+        {"UpgradesPriceReduction", "action_levelup"},
+    }};
+    for (const auto& [kind, sprite] : names) {
+        if (kind == key) {
+            return std::string(sprite);
+        }
+    }
+    return std::nullopt;
+}
+
+void RewardIcon::Show(Picture picture) {
+    if (Platform::GameObject* object = _pictures[static_cast<std::size_t>(picture)].Get()) {
+        object->SetActive(true);
+    }
+}
+
+void RewardIcon::ShowGenericSprite(const std::string& spriteName) {
+    _genericSpriteName = spriteName;
+    if (Platform::Ui::Image* image = _genericImage.Get()) {
+        image->sprite = Sprites::Get(spriteName);
+    }
+    Show(Picture::GenericSprite);
+}
+
+} // namespace UI

@@ -1,0 +1,55 @@
+#include "UI/UiBuild.h"
+
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/UiObjects.h"
+
+#include <utility>
+
+namespace UI {
+
+Platform::Ui::RectTransform& UiBuild::Rect(Platform::GameObject& parent, std::string name, Platform::Vec2 size,
+                                           Platform::Vec2 position) {
+    Platform::Ui::RectTransform& rect = Platform::Ui::UiObjects::CreateRect(parent, std::move(name));
+    rect.sizeDelta = size;
+    rect.anchoredPosition = position;
+    return rect;
+}
+
+Platform::Ui::RectTransform& UiBuild::Stretched(Platform::GameObject& parent, std::string name) {
+    Platform::Ui::RectTransform& rect = Platform::Ui::UiObjects::CreateRect(parent, std::move(name));
+    rect.StretchToParent();
+    return rect;
+}
+
+Platform::Ui::Image& UiBuild::AddImage(Platform::GameObject& object, Platform::ColorF color) {
+    auto& image = object.AddComponent<Platform::Ui::Image>();
+    image.color = color;
+    return image;
+}
+
+Platform::Ui::Label& UiBuild::AddLabel(Platform::GameObject& object, std::string_view text, float fontSize,
+                                       Platform::ColorF color, Platform::Ui::HorizontalAlignment alignment) {
+    auto& label = object.AddComponent<Platform::Ui::Label>();
+    label.SetText(text);
+    label.SetFontSize(fontSize);
+    label.color = color;
+    label.horizontalAlignment = alignment;
+    label.verticalAlignment = Platform::Ui::VerticalAlignment::Middle;
+    label.wrap = true;
+    // Labels only show; the widget under them takes the press.
+    label.raycastTarget = false;
+    return label;
+}
+
+Platform::Ui::Button& UiBuild::AddButton(Platform::GameObject& object, Platform::ColorF color) {
+    Platform::Ui::Image& image = AddImage(object, color);
+    auto& button = object.AddComponent<Platform::Ui::Button>();
+    button.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(image);
+    return button;
+}
+
+} // namespace UI

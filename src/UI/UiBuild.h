@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Platform/Math/ColorF.h"
+#include "Platform/Math/Vec2.h"
+#include "Platform/Ui/TextAlignment.h"
+
+#include <string>
+#include <string_view>
+
+namespace Platform {
+class GameObject;
+}
+namespace Platform::Ui {
+class Button;
+class Image;
+class Label;
+class RectTransform;
+} // namespace Platform::Ui
+
+namespace UI {
+
+// The few shapes the game's views are built from in code: a rectangle placed in its parent, a plain image, a
+// label and a button. Layout numbers are canvas units (the canvas is 1080 x 1920).
+class UiBuild {
+public:
+    UiBuild() = delete;
+
+    // A child rectangle of the given size whose centre sits at `position` from the parent's centre.
+    static Platform::Ui::RectTransform& Rect(Platform::GameObject& parent, std::string name, Platform::Vec2 size,
+                                             Platform::Vec2 position = {});
+    // A child rectangle covering the whole parent.
+    static Platform::Ui::RectTransform& Stretched(Platform::GameObject& parent, std::string name);
+    static Platform::Ui::Image& AddImage(Platform::GameObject& object, Platform::ColorF color);
+    static Platform::Ui::Label&
+    AddLabel(Platform::GameObject& object, std::string_view text, float fontSize, Platform::ColorF color,
+             Platform::Ui::HorizontalAlignment alignment = Platform::Ui::HorizontalAlignment::Center);
+    // A button whose look is an image of the given colour on the same object.
+    static Platform::Ui::Button& AddButton(Platform::GameObject& object, Platform::ColorF color);
+};
+
+} // namespace UI

@@ -1,0 +1,120 @@
+#include "FieldFixture.h"
+
+#include "Game/Skills/SkillEffectController.h"
+
+namespace FieldTests {
+namespace {
+
+class ObstacleTest : public FieldFixture {
+protected:
+    // Level 2 resumed with the target site at hp and a second obstacle that keeps the level running.
+    Game::Obstacle& StartWithTarget(double hp) {
+        const std::vector<int> sites = RegularSites(2, 2);
+        Target = sites[0];
+        ResumeLevel(2, {{sites[0], hp}, {sites[1], 1e12}});
+        for (const auto& obstacle : Field->Obstacles()) {
+            if (obstacle->SiteIndex() == Target) {
+                return *obstacle;
+            }
+        }
+        throw std::logic_error("target not placed");
+    }
+
+    int Target = 0;
+};
+
+struct HitCase {
+    double hitpoints;
+    double paid;
+    bool kills;
+    const char* name;
+};
+
+class HitCases : public ObstacleTest, public testing::WithParamInterface<HitCase> {};
+
+// A level-0 spark deals 1 per hit; the money per hit is the damage times the boost money factor (2 here).
+TEST_P(HitCases, AHitIsCappedAtTheRemainingHitPointsAndPaidWithTheFactors) {
+    Boosts.MoneyFactor = 2.0;
+    Game::Obstacle& obstacle = StartWithTarget(GetParam().hitpoints);
+    int destroyed = 0;
+    EventBus::OnObstacleDestroyed.Add(this, [&destroyed](Game::Obstacle&) { ++destroyed; });
+    obstacle.Damage(*Field->Balls()[0], obstacle.SitePosition());
+    EventBus::OnObstacleDestroyed.Remove(this);
+
+    EXPECT_DOUBLE_EQ(Env.State().UncollectedMoney, GetParam().paid * 2.0);
+    EXPECT_EQ(obstacle.IsDead(), GetParam().kills);
+    EXPECT_EQ(destroyed, GetParam().kills ? 1 : 0);
+    const auto& sites = Env.State().CurrentLevelState.Sites;
+    if (GetParam().kills) {
+        EXPECT_EQ(sites.count(Target), 0U);
+        EXPECT_EQ(Field->Obstacles().size(), 1U);
+    } else {
+        EXPECT_DOUBLE_EQ(sites.at(Target).Hitpoints, GetParam().hitpoints - GetParam().paid);
+        EXPECT_DOUBLE_EQ(obstacle.Hitpoints(), GetParam().hitpoints - GetParam().paid);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, HitCases,
+                         testing::Values(HitCase{10.0, 1.0, false, "Plenty"}, HitCase{0.5, 0.5, true, "Capped"},
+                                         HitCase{1.005, 1.0, true, "BelowTheKillThreshold"},
+                                         HitCase{1.01, 1.0, false, "AtTheKillThreshold"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ObstacleTest, TheCriticalRollIsDrawnEvenWithNoChanceAndACertainOneMultipliesTheDamage) {
+    Game::Obstacle& obstacle = StartWithTarget(1e9);
+    Game::Ball& spark = *Field->Balls()[0];
+    const Platform::SharedRandom::State before = Platform::SharedRandom::GetState();
+    obstacle.Damage(spark, obstacle.SitePosition());
+    const Platform::SharedRandom::State after = Platform::SharedRandom::GetState();
+    Platform::SharedRandom::SetState(before);
+    Platform::SharedRandom::Value();
+    EXPECT_EQ(Platform::SharedRandom::GetState(), after);
+    EXPECT_DOUBLE_EQ(obstacle.Hitpoints(), 1e9 - 1.0);
+
+    Game::Skills::SkillEffectController effects;
+    Game::Skills::SkillEffects certain;
+    certain.CriticalDamageChance = 1.0;
+    certain.CriticalDamageFactor = 3.0;
+    effects.SetSkillEffects(0, certain);
+    Game::Skills::SkillEffectController::Instance = &effects;
+    obstacle.Damage(spark, obstacle.SitePosition());
+    Game::Skills::SkillEffectController::Instance = nullptr;
+    EXPECT_DOUBLE_EQ(obstacle.Hitpoints(), 1e9 - 4.0);
+}
+
+TEST_F(ObstacleTest, ALevelOneSparkFliesOnThroughWhatItDestroysAndALevelZeroSparkBounces) {
+    Game::Obstacle& obstacle = StartWithTarget(0.5);
+    Game::Ball& levelOne = *Field->AddBall(1, true, false);
+    levelOne.LastVelocity = {3.0f, 0.0f};
+    levelOne.SetVelocity({-3.0f, 0.0f}); // what the solver's bounce left
+    obstacle.Damage(levelOne, obstacle.SitePosition());
+    EXPECT_EQ(levelOne.Velocity(), (Platform::Vec2{3.0f, 0.0f}));
+
+    Game::Obstacle& second = StartWithTarget(0.5);
+    Game::Ball& levelZero = *Field->Balls()[0];
+    ASSERT_EQ(levelZero.MergeLevel(), 0);
+    levelZero.LastVelocity = {3.0f, 0.0f};
+    levelZero.SetVelocity({-3.0f, 0.0f});
+    second.Damage(levelZero, second.SitePosition());
+    EXPECT_EQ(levelZero.Velocity(), (Platform::Vec2{-3.0f, 0.0f}));
+}
+
+TEST_F(ObstacleTest, ColourFollowsTheRemainingShareAndBlockersIgnoreContacts) {
+    Game::Obstacle& obstacle = StartWithTarget(1e9);
+    const Platform::ColorF full = obstacle.MaterialColor();
+    const Platform::ColorF expected =
+        obstacle.Gradient().Evaluate(static_cast<float>(1e9 / Field->GetLevelModel().ObstacleMaxHitpoints));
+    EXPECT_FLOAT_EQ(full.r, expected.r);
+    EXPECT_FLOAT_EQ(full.a, 1.0f);
+
+    Model::LevelGeneration::ObstacleModel blockerModel;
+    blockerModel.IsBlocker = true;
+    blockerModel.Polygons = {{2.0f, 2.0f}, {2.5f, 2.0f}, {2.5f, 2.5f}};
+    obstacle.Initialize(Target, blockerModel, obstacle.Gradient(), 0.0, 10.0, {});
+    obstacle.OnContact(*Field->Balls()[0], {2.2f, 2.1f});
+    EXPECT_DOUBLE_EQ(Env.State().UncollectedMoney, 0.0);
+    EXPECT_EQ(obstacle.MaterialColor(), Game::Obstacle::BlockerColor);
+}
+
+} // namespace
+} // namespace FieldTests

@@ -1,0 +1,222 @@
+#include "RenderFixture.h"
+
+#include "Game/Collectibles/LevelThemeDatabase.h"
+#include "Game/ObstacleExplosion.h"
+#include "Game/TrailView.h"
+#include "Game/Voronoi/FieldCalculator.h"
+#include "Platform/Render/Backdrop.h"
+#include "Platform/Render/ColorConversion.h"
+#include "Platform/Render/Png.h"
+#include "Platform/Render/ReferenceCanvas.h"
+#include "Platform/Render/SdlRenderer.h"
+#include "Platform/Render/WorldView.h"
+#include "Platform/Scene/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace RenderTests {
+namespace {
+
+using Platform::Color;
+using Platform::Vec2;
+
+float Distance(Vec2 a, Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+int Sum(Color c) {
+    return c.r + c.g + c.b;
+}
+
+// The field drawn offscreen by the software renderer, as the window would show it, with probes of the pixels
+// under known things of the field.
+class FieldScreenshotTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        Screen = Platform::SdlRenderer::Offscreen(540, 960, &error);
+        ASSERT_NE(Screen, nullptr) << error;
+    }
+    // The camera's texture belongs to the screen's renderer, which must outlive it, as in the app.
+    void TearDown() override { LoopHolder.reset(); }
+
+    // Runs the render passes (the camera draws the field into its texture) and reads the texture back.
+    void Paint() {
+        Platform::RenderPasses::RunAll(*Screen);
+        ASSERT_TRUE(Screen->SetTarget(Camera->RenderTexture()));
+        Pixels = Screen->ReadPixels();
+        Screen->SetTarget(Platform::Renderer::MainOutput);
+        ASSERT_EQ(Pixels.size(), 540U * 540U * 4U);
+    }
+
+    Platform::WorldView View() const {
+        return {{0.0f, 0.0f}, Game::CameraController::ViewHalfSize, Camera->TextureSize()};
+    }
+
+    Color At(Vec2 world) const {
+        const Platform::RenderPoint p = View().ToPixels(world);
+        const int x = std::clamp(static_cast<int>(p.x), 0, 539);
+        const int y = std::clamp(static_cast<int>(p.y), 0, 539);
+        const std::size_t i = (static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4;
+        return {Pixels[i], Pixels[i + 1], Pixels[i + 2], Pixels[i + 3]};
+    }
+
+    // The brightest pixel within radius (world units) of a point.
+    int BrightestAround(Vec2 world, float radius) const {
+        int best = 0;
+        const float step = 1.0f / View().PixelsPerUnit();
+        for (float dx = -radius; dx <= radius; dx += step) {
+            for (float dy = -radius; dy <= radius; dy += step) {
+                best = std::max(best, Sum(At({world.x + dx, world.y + dy})));
+            }
+        }
+        return best;
+    }
+
+    void Save(const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(Platform::WritePng(folder / (name + "-field.png"), 540, 540, Pixels, &error)) << error;
+        // The whole screen: the backdrop with the field's picture in its square.
+        Screen->SetTransform(Platform::CanvasTransform::Letterbox(540.0f, 960.0f, Platform::ReferenceCanvas::Width,
+                                                                  Platform::ReferenceCanvas::Height));
+        Platform::Backdrop backdrop;
+        backdrop.fieldPicture = Platform::RenderPasses::FieldPicture();
+        backdrop.Draw(*Screen);
+        EXPECT_TRUE(Platform::WritePng(folder / (name + "-screen.png"), 540, 960, Screen->ReadPixels(), &error))
+            << error;
+    }
+
+    // Far from every spark, and not one of the given obstacles.
+    bool Quiet(Vec2 point, float clearance) const {
+        for (const auto& ball : Field->Balls()) {
+            if (Distance(ball->Position(), point) < clearance) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<Platform::SdlRenderer> Screen;
+    std::vector<uint8_t> Pixels;
+};
+
+TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSparklesAndFragments) {
+    const Game::Collectibles::LevelThemeDatabase database = Game::Collectibles::LevelThemeDatabase::Load();
+    struct Case {
+        const char* id;
+        std::size_t variant;
+        const char* name;
+    };
+    const Case cases[] = {{"default", 0, "ember-field"}, {"unlock75", 0, "brickwork"}, {"unlock150", 1, "orbit-rings"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& variants = database.GetLevelThemeModel(c.id).LevelThemes();
+        ASSERT_GT(variants.size(), c.variant);
+        UseTheme(variants[c.variant]);
+        if (Loop.GetScene().Find("FieldView") != nullptr) {
+            Loop.GetScene().Find("FieldView")->Destroy();
+            Loop.GetScene().Find("Field")->Destroy();
+            RunFrames(1);
+        }
+        Env.State().CurrentLevel = 15;
+        Env.State().CurrentBalls = {6, 3, 2, 1, 0, 0};
+        Build();
+        RunSeconds(1.0, 1.0 / 30.0);
+
+        // Break the largest obstacle away from the sparks, sparkle on another one.
+        const auto& obstacles = Field->Obstacles();
+        ASSERT_GE(obstacles.size(), 4U);
+        std::vector<Game::Obstacle*> quiet;
+        for (const auto& obstacle : obstacles) {
+            if (Quiet(obstacle->SitePosition(), 0.7f)) {
+                quiet.push_back(obstacle.get());
+            }
+        }
+        ASSERT_GE(quiet.size(), 3U);
+        std::sort(quiet.begin(), quiet.end(), [](const Game::Obstacle* a, const Game::Obstacle* b) {
+            return Game::Voronoi::FieldCalculator::CalculateArea(a->ObstacleModel().Polygons) >
+                   Game::Voronoi::FieldCalculator::CalculateArea(b->ObstacleModel().Polygons);
+        });
+        Game::Obstacle* victim = quiet[0];
+        const Vec2 victimSite = victim->SitePosition();
+        const Game::Obstacle* sparkled = quiet[1];
+        const Game::Obstacle* plain = quiet[2];
+        victim->TakePreviewDamage(1e300);
+        ASSERT_GT(Effects().ActiveFragments(), 0);
+        Effects().PlayHitSparkle(sparkled->SitePosition());
+        RunFrames(2, 1.0 / 60.0);
+        Paint();
+        Save(c.name);
+
+        // An untouched obstacle shows its colour, lit a little by the light and never darker.
+        const Color expected = Platform::ToColor(plain->MaterialColor());
+        const Color seen = At(plain->SitePosition());
+        EXPECT_GE(Sum(seen) + 30, Sum(expected)) << "obstacle";
+        EXPECT_LE(std::abs(seen.r - expected.r) + std::abs(seen.g - expected.g) + std::abs(seen.b - expected.b), 150)
+            << "obstacle";
+        // Sparks: the bright core of their colour (cyan at rest, blue in the flash of a hit).
+        int sparksSeen = 0;
+        for (const auto& ball : Field->Balls()) {
+            const Color core = At(ball->Position());
+            sparksSeen += core.b > 220 && Sum(core) > 450 ? 1 : 0;
+        }
+        EXPECT_GE(sparksSeen, static_cast<int>(Field->Balls().size()) / 2) << "sparks";
+        // Trails behind every spark above merge level 0.
+        for (const auto& ball : Field->Balls()) {
+            if (ball->MergeLevel() > 0) {
+                const Game::TrailView* trail = nullptr;
+                for (const auto& child : ball->GetGameObject().Children()) {
+                    trail = trail != nullptr ? trail : child->GetComponent<Game::TrailView>();
+                }
+                ASSERT_NE(trail, nullptr);
+                EXPECT_GE(trail->TrailRenderer()->PointCount(), 2);
+            }
+        }
+        // The sparkle brightens its obstacle around the hit.
+        EXPECT_GE(BrightestAround(sparkled->SitePosition(), 0.12f),
+                  Sum(Platform::ToColor(sparkled->MaterialColor())) + 60)
+            << "sparkle";
+        // Fragments cover the broken obstacle's place; once they have faded only the background is left.
+        const int withFragments = BrightestAround(victimSite, 0.1f);
+        const int level = Env.State().CurrentLevel;
+        // Longer than the slowest fade of a plain obstacle's fragments.
+        RunSeconds(1.8, 0.1);
+        // Unless the sparks came by or the next level has put an obstacle there.
+        if (Quiet(victimSite, 0.4f) && Env.State().CurrentLevel == level) {
+            Paint();
+            EXPECT_GE(withFragments, BrightestAround(victimSite, 0.1f) + 15) << "fragments";
+        }
+    }
+}
+
+TEST_F(FieldScreenshotTest, ObstacleMeshesAreBuiltOncePerLayoutAndRecolouredByHits) {
+    Build();
+    Paint();
+    const int builds = Camera->GetFieldRenderer().ObstacleMeshBuilds();
+    EXPECT_EQ(Camera->GetFieldRenderer().CachedObstacles(),
+              Field->Obstacles().size() + Field->ObstacleBlockers().size());
+    Paint();
+    EXPECT_EQ(Camera->GetFieldRenderer().ObstacleMeshBuilds(), builds);
+
+    // A hit changes the colour, not the mesh.
+    Game::Obstacle& target = *Field->Obstacles().back();
+    const Color before = At(target.SitePosition());
+    target.TakePreviewDamage(target.Hitpoints() * 0.9);
+    Paint();
+    EXPECT_EQ(Camera->GetFieldRenderer().ObstacleMeshBuilds(), builds);
+    EXPECT_NE(At(target.SitePosition()), before);
+
+    // A kill changes the layout: one rebuild.
+    target.TakePreviewDamage(1e300);
+    Paint();
+    EXPECT_EQ(Camera->GetFieldRenderer().ObstacleMeshBuilds(), builds + 1);
+    Paint();
+    EXPECT_EQ(Camera->GetFieldRenderer().ObstacleMeshBuilds(), builds + 1);
+}
+
+} // namespace
+} // namespace RenderTests

@@ -1,0 +1,150 @@
+#include "RenderFixture.h"
+
+#include "Game/Collectibles/TrailTheme.h"
+#include "Game/SpecialSparkController.h"
+#include "Game/TrailView.h"
+#include "Platform/Scene/GameObject.h"
+
+namespace RenderTests {
+namespace {
+
+using Game::TrailView;
+using Platform::ColorF;
+
+TrailView* TrailOf(const Game::Ball& ball) {
+    for (const auto& child : ball.GetGameObject().Children()) {
+        if (auto* trail = child->GetComponent<TrailView>()) {
+            return trail;
+        }
+    }
+    return nullptr;
+}
+
+class TrailViewTest : public RenderFixture {
+protected:
+    // A trail on an object of its own, as a spark's child would be.
+    TrailView& LooseTrail() {
+        TrailView* made = nullptr;
+        Loop.GetScene().Instantiate("Trail", nullptr, [&](Platform::GameObject& object) {
+            made = &object.AddComponent<TrailView>();
+            made->Configure(*Game::Collectibles::TrailTheme::BuiltInDefault().GetTrailViewForSparkLevel(2));
+        });
+        return *made;
+    }
+};
+
+TEST_F(TrailViewTest, SetColorTakesTheSparksColourUnlessTheSparkIsSpecialOrTheThemeKeepsItsOwn) {
+    Build(false);
+    struct Case {
+        const char* name;
+        bool ignoreSparkColor;
+        bool boostOnDamage;
+        int level;
+        bool takesColour;
+    };
+    const Case cases[] = {
+        {"plain theme", false, true, 2, true},
+        {"no burst theme", false, false, 3, true},
+        {"own colours", true, true, 2, false},
+        {"special spark", false, true, -1, false},
+    };
+    const ColorF spark{0.2f, 0.4f, 0.9f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrailView& trail = LooseTrail();
+        const std::vector<ColorF> authored = trail.TrailRenderer()->Colors;
+        Game::Collectibles::TrailTheme theme = Game::Collectibles::TrailTheme::BuiltInDefault();
+        theme.IgnoreSparkColor = c.ignoreSparkColor;
+        theme.BoostOnDamage = c.boostOnDamage;
+        trail.SetColor(theme, c.level, spark);
+        if (c.takesColour) {
+            EXPECT_EQ(trail.ParticleSystem()->Main.StartColor, (ColorF{0.2f, 0.4f, 0.9f, 0.45f}));
+            EXPECT_EQ(trail.TrailRenderer()->ColorAt(0.0f), (ColorF{0.2f, 0.4f, 0.9f, 1.0f}));
+            EXPECT_EQ(trail.TrailRenderer()->ColorAt(1.0f), (ColorF{0.0f, 0.0f, 0.0f, 0.0f}));
+            EXPECT_EQ(trail.DoBoostOnDamage(), c.boostOnDamage);
+        } else {
+            EXPECT_EQ(trail.TrailRenderer()->Colors, authored);
+            EXPECT_FALSE(trail.DoBoostOnDamage());
+        }
+        trail.GetGameObject().Destroy();
+    }
+}
+
+TEST_F(TrailViewTest, TheBatterySaverDarkensTrailsAndAHitBurstsOnlyWhenTheThemeAsksAndTheSaverIsOff) {
+    Build(false);
+    TrailView& trail = LooseTrail();
+    Game::Collectibles::TrailTheme theme = Game::Collectibles::TrailTheme::BuiltInDefault();
+    trail.SetColor(theme, 2, {1.0f, 1.0f, 1.0f, 1.0f});
+    ASSERT_TRUE(trail.ParticleSystem()->IsPlaying());
+    ASSERT_TRUE(trail.TrailRenderer()->Emitting);
+
+    const auto burst = [&] {
+        const std::size_t before = trail.ParticleSystem()->Particles().size();
+        trail.OnDamage();
+        return trail.ParticleSystem()->Particles().size() - before;
+    };
+    EXPECT_EQ(burst(), static_cast<std::size_t>(TrailView::DamageBurstCount));
+    const float biggest = trail.ParticleSystem()->Main.StartSizeMax * TrailView::DamageBurstSizeFactor;
+    EXPECT_FLOAT_EQ(trail.ParticleSystem()->Particles().back().StartSize, biggest);
+
+    Game::BatterySaverController::Instance->Toggle(true);
+    EXPECT_FALSE(trail.ParticleSystem()->IsPlaying());
+    EXPECT_FALSE(trail.TrailRenderer()->Emitting);
+    EXPECT_EQ(burst(), 0U);
+    // A spark shown again while saving stays dark.
+    trail.OnStart();
+    EXPECT_FALSE(trail.ParticleSystem()->IsPlaying());
+    EXPECT_FALSE(trail.TrailRenderer()->Emitting);
+
+    Game::BatterySaverController::Instance->Toggle(false);
+    EXPECT_TRUE(trail.ParticleSystem()->IsPlaying());
+    EXPECT_TRUE(trail.TrailRenderer()->Emitting);
+
+    theme.BoostOnDamage = false;
+    trail.SetColor(theme, 2, {1.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(burst(), 0U);
+
+    trail.OnDisappear();
+    EXPECT_FALSE(trail.ParticleSystem()->IsPlaying());
+    EXPECT_FALSE(trail.TrailRenderer()->Emitting);
+}
+
+TEST_F(TrailViewTest, SparksCarryTheTrailOfTheirLevelAndTheActiveThemeAndFollowWhereTheyFly) {
+    Env.State().CurrentBalls = {1, 1, 0, 0, 0, 1};
+    Build();
+    RunFrames(3);
+    const auto& balls = Field->Balls();
+    ASSERT_EQ(balls.size(), 3U);
+    for (const auto& ball : balls) {
+        SCOPED_TRACE(ball->MergeLevel());
+        // Level 0 has no trail in any theme.
+        EXPECT_EQ(TrailOf(*ball) != nullptr, ball->MergeLevel() > 0);
+    }
+    Game::Ball& flyer = *balls.back();
+    TrailView* trail = TrailOf(flyer);
+    ASSERT_NE(trail, nullptr);
+    RunSeconds(0.5);
+    EXPECT_GE(trail->TrailRenderer()->PointCount(), 2);
+    EXPECT_EQ(trail->ParticleSystem()->Position(), flyer.Position());
+
+    // Special sparks: the ghost has a trail, the spawner none.
+    Game::Ball* ghost = Field->SpecialSparks()->AddSpecialSpark(Game::SpecialSparkType::Ghost);
+    Game::Ball* spawner = Field->SpecialSparks()->AddSpecialSpark(Game::SpecialSparkType::Spawner);
+    RunFrames(1);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_NE(TrailOf(*ghost), nullptr);
+    EXPECT_EQ(TrailOf(*spawner), nullptr);
+
+    // Another trail theme: every trail is made again from it.
+    const float before = trail->TrailRenderer()->Width;
+    Env.Meta().ActiveTrailTheme = "twoTrails";
+    EventBus::ActiveTrailThemeChanged();
+    TrailView* again = TrailOf(flyer);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, trail);
+    EXPECT_NE(again->TrailRenderer()->Width, before);
+}
+
+} // namespace
+} // namespace RenderTests

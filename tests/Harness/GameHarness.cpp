@@ -1,0 +1,151 @@
+#include "Harness/GameHarness.h"
+
+#include "Game/GameBoot.h"
+#include "Game/GameController.h"
+#include "Game/GameState.h"
+#include "Game/GiftObstacleRewardController.h"
+#include "Game/Persistence/SaveCipherSetting.h"
+#include "Game/Persistence/SavegameController.h"
+#include "Game/Persistence/SavegameCryptography.h"
+#include "Game/Persistence/StateLoader.h"
+#include "Game/Settings/SettingsController.h"
+#include "Platform/App/AppHost.h"
+#include "Platform/Scene/ManualClock.h"
+#include "Platform/Storage/Preferences.h"
+#include "Platform/Tween/Tweens.h"
+#include "Service/TimeController.h"
+
+#include <SDL_events.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace Harness {
+
+namespace {
+
+// Test values only; the game's own come from the installation's setting.
+constexpr std::string_view TestKey = "harness-key-0123456789abcdefghij";
+constexpr std::string_view TestIv = "harness-iv-01234";
+
+// A new process as far as the game's singletons go: nothing of an earlier boot in this test program is left.
+void ForgetProcessState() {
+    Game::Persistence::StateLoader::ResetForTests();
+    Game::Persistence::SavegameController::ResetForTests();
+    Game::Persistence::SavegameCryptography::ResetForTests();
+    Game::Settings::SettingsController::ResetForTests();
+    Service::TimeController::ResetForTests();
+    Platform::Preferences::ResetForTests();
+    Platform::Tweens::Reset();
+    Game::GiftObstacleRewardController::Instance().ResetForTests();
+}
+
+} // namespace
+
+GameHarness::GameHarness(const std::string& name, bool boot)
+    : folder_(std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "Harness" / name) {
+    std::filesystem::remove_all(folder_);
+    if (boot) {
+        Boot();
+    }
+}
+
+GameHarness::~GameHarness() {
+    if (boot_ != nullptr) {
+        Quit();
+    }
+    ForgetProcessState();
+}
+
+void GameHarness::Boot() {
+    if (boot_ != nullptr) {
+        throw std::logic_error("GameHarness::Boot: the game is running already");
+    }
+    ForgetProcessState();
+    std::string error;
+    if (ConfigureTestCipher) {
+        const auto key = Game::Persistence::SaveCipherSetting::FromTexts(TestKey, TestIv, &error);
+        if (!key.has_value()) {
+            throw std::runtime_error("GameHarness: test cipher refused: " + error);
+        }
+        Game::Persistence::SavegameCryptography::Configure(*key);
+    }
+
+    Platform::AppHostOptions options;
+    options.mode = Platform::AppHostOptions::Mode::Headless;
+    options.dataFolder = folder_;
+    options.assetsRoot = VELMORA_ASSETS_DIR;
+    auto host = Platform::AppHost::Create(options, &error);
+    if (host == nullptr) {
+        throw std::runtime_error("GameHarness: no headless host: " + error);
+    }
+    boot_ = std::make_unique<Game::GameBoot>(std::move(host));
+}
+
+void GameHarness::Quit() {
+    if (boot_ == nullptr) {
+        return;
+    }
+    Host().Quit();
+    boot_.reset();
+}
+
+void GameHarness::Restart() {
+    Quit();
+    Boot();
+}
+
+void GameHarness::Advance(double seconds) {
+    Host().RunFor(seconds);
+}
+
+void GameHarness::Steps(int steps) {
+    Host().RunFor(steps * StepSeconds);
+}
+
+void GameHarness::PassTime(double seconds) {
+    Clock().Advance(seconds);
+}
+
+void GameHarness::AppPause() {
+    SendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+}
+
+void GameHarness::AppResume() {
+    SendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+}
+
+void GameHarness::SendWindowEvent(int windowEvent) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(windowEvent);
+    Host().HandleEvent(event);
+}
+
+Platform::AppHost& GameHarness::Host() {
+    if (boot_ == nullptr) {
+        throw std::logic_error("GameHarness: the game is not running");
+    }
+    return boot_->Host();
+}
+
+Platform::ManualClock& GameHarness::Clock() {
+    return *Host().GetManualClock();
+}
+
+Game::GameController& GameHarness::Controller() {
+    if (Game::GameController::Instance == nullptr) {
+        throw std::logic_error("GameHarness: no game controller");
+    }
+    return *Game::GameController::Instance;
+}
+
+Game::GameState& GameHarness::State() {
+    if (Game::GameState::Instance == nullptr) {
+        throw std::logic_error("GameHarness: no running game state");
+    }
+    return *Game::GameState::Instance;
+}
+
+} // namespace Harness

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Harness/StandInServices.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Platform {
+class AppHost;
+class ManualClock;
+} // namespace Platform
+namespace Game {
+class GameBoot;
+class GameController;
+class GameState;
+} // namespace Game
+
+namespace Harness {
+
+// Boots the real game headless, as velmora-sim does: a manual clock, a data folder of its own under the test
+// output folder, a test save cipher, and the stand-in services in place of the ones not built yet. Time moves
+// only when the test says so. A restart keeps the data folder, so a second boot continues the first one's save.
+class GameHarness {
+public:
+    static constexpr double StepSeconds = 0.02;
+
+    // Starts with an empty data folder named after the test; boots unless told not to (so a test can prepare the
+    // folder or the stand-ins first).
+    explicit GameHarness(const std::string& name, bool boot = true);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    void Boot();
+    // Ends the run as closing the window does (an app pause, then the quit) and tears the game down.
+    void Quit();
+    // Quit, then Boot on the same data folder.
+    void Restart();
+    bool IsRunning() const { return boot_ != nullptr; }
+
+    // Runs frames covering this much game time (and moves the clock with it).
+    void Advance(double seconds);
+    // Runs exactly this many fixed steps.
+    void Steps(int steps);
+    // Moves the clock (device and real time) without running a frame, as time passing in the background does.
+    void PassTime(double seconds);
+    // The device's app pause and resume, as the window reports them.
+    void AppPause();
+    void AppResume();
+
+    Platform::AppHost& Host();
+    Platform::ManualClock& Clock();
+    Game::GameController& Controller();
+    Game::GameState& State();
+    const std::filesystem::path& DataFolder() const { return folder_; }
+
+    StandInServices Services;
+    // Off: the save cipher comes from the installation's setting, as in the game.
+    bool ConfigureTestCipher = true;
+
+private:
+    void SendWindowEvent(int windowEvent);
+
+    std::filesystem::path folder_;
+    std::unique_ptr<Game::GameBoot> boot_;
+};
+
+} // namespace Harness

@@ -1,0 +1,314 @@
+#include "Harness/StandInServices.h"
+
+#include "EventBus.h"
+#include "Game/GameState.h"
+#include "Model/EventGameStates/EventState.h"
+#include "UI/UIController.h"
+
+#include <string>
+
+namespace Harness {
+
+namespace {
+
+using Game::GameState;
+
+class Ads final : public Service::Ads::AdsServiceV2 {
+public:
+    Ads(ServiceJournal& journal, int64_t& lastNow) : _journal(journal), _lastNow(lastNow) {}
+    void UpdateLoop(int64_t nowTimestamp) override {
+        _lastNow = nowTimestamp;
+        _journal.Record("Ads.UpdateLoop");
+    }
+    void OnApplicationSuspendOrResume(bool pauseStatus) override {
+        _journal.Record(pauseStatus ? "Ads.Suspend" : "Ads.Resume");
+    }
+    bool HasRewardedVideoForPlacement(std::string_view) override { return false; }
+    void UpdateAvailability(int64_t) override {}
+    void ShowAd(const std::string&, std::function<void()>, std::function<void(const std::string&)> failure,
+                std::function<void()>) override {
+        if (failure) {
+            failure("no video");
+        }
+    }
+
+private:
+    ServiceJournal& _journal;
+    int64_t& _lastNow;
+};
+
+class Auth final : public Service::AuthController {
+public:
+    explicit Auth(ServiceJournal& journal) : _journal(journal) {}
+    void UpdateLoop(int64_t) override { _journal.Record("Auth.UpdateLoop"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class Admin final : public Service::Admin::AdminMessagesController {
+public:
+    explicit Admin(ServiceJournal& journal) : _journal(journal) {}
+    void OnApplicationSuspendOrResume(bool pauseStatus) override {
+        _journal.Record(pauseStatus ? "Admin.Suspend" : "Admin.Resume");
+    }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class Sales final : public Service::Sales::BoostItemSalesController {
+public:
+    explicit Sales(ServiceJournal& journal) : _journal(journal) {}
+    void ProcessTimings(int64_t) override { _journal.Record("Sales.ProcessTimings"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class Analytics final : public Service::Analytics {
+public:
+    explicit Analytics(const bool& ready) : _ready(ready) {}
+    bool IsInitialized() const override { return _ready; }
+
+private:
+    const bool& _ready;
+};
+
+class RemoteConfig final : public Service::RemoteConfigController {
+public:
+    explicit RemoteConfig(ServiceJournal& journal) : _journal(journal) {}
+    void Initialize() override { _journal.Record("RemoteConfig.Initialize"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class DailyPerks final : public Service::DailyPerks::DailyPerksController {
+public:
+    explicit DailyPerks(ServiceJournal& journal) : _journal(journal) {}
+    void Initialize() override { _journal.Record("DailyPerks.Initialize"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class Social final : public Game::SocialController {
+public:
+    explicit Social(ServiceJournal& journal) : _journal(journal) {}
+    void Authenticate() override { _journal.Record("Social.Authenticate"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class EventStatus final : public Game::Events::EventStatusController {
+public:
+    explicit EventStatus(ServiceJournal& journal) : _journal(journal) {}
+    void UpdateEventStates() override { _journal.Record("EventStatus.UpdateEventStates"); }
+    void Update(int64_t) override { _journal.Record("EventStatus.Update"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class RandomFind final : public Game::RandomFindController {
+public:
+    explicit RandomFind(ServiceJournal& journal) : _journal(journal) {}
+    void Update(int64_t) override { _journal.Record("RandomFind.Update"); }
+    void OnApplicationResumed() override { _journal.Record("RandomFind.OnApplicationResumed"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class GhostSpark final : public Game::GhostSparkController {
+public:
+    explicit GhostSpark(ServiceJournal& journal) : _journal(journal) {}
+    void Update(int64_t) override { _journal.Record("GhostSpark.Update"); }
+    void OnApplicationResumed() override { _journal.Record("GhostSpark.OnApplicationResumed"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class AdOffer final : public Game::RandomAdOfferController {
+public:
+    explicit AdOffer(ServiceJournal& journal) : _journal(journal) {}
+    void Update(int64_t) override { _journal.Record("AdOffer.Update"); }
+    void OnApplicationResumed(bool hasOfflineProgress) override {
+        _journal.Record(std::string("AdOffer.OnApplicationResumed(") + (hasOfflineProgress ? "true" : "false") + ")");
+    }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class SkillsUnlock final : public Game::Skills::SkillsUnlockController {
+public:
+    explicit SkillsUnlock(ServiceJournal& journal) : _journal(journal) {}
+    void Initialize() override { _journal.Record("SkillsUnlock.Initialize"); }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class SkillDrops final : public Game::Skills::SkillDrops {
+public:
+    explicit SkillDrops(ServiceJournal& journal) : _journal(journal) {}
+    void Initialize() override { _journal.Record("SkillDrops.Initialize"); }
+    // The harness runs never draw skill fragments; None makes a draw that does happen visible as nothing.
+    Game::Skills::SkillType GetRandomLootDropSkillType(Platform::SeededRandom&, bool, int) override {
+        return Game::Skills::SkillType::None;
+    }
+
+private:
+    ServiceJournal& _journal;
+};
+
+class Achievements final : public Service::Achievements::AchievementsController {
+public:
+    explicit Achievements(ServiceJournal& journal) : _journal(journal) {}
+    void Initialize() override { _journal.Record("Achievements.Initialize"); }
+    void OnNumLevelUpsPurchased() override {}
+    void OnNumSkillsPicked() override {}
+    void OnNumUpgradesPurchased() override {}
+
+private:
+    ServiceJournal& _journal;
+};
+
+} // namespace
+
+struct StandInServices::Slots {
+    Slots(ServiceJournal& journal, int64_t& lastNow, const bool& analyticsReady)
+        : ads(journal, lastNow), auth(journal), admin(journal), sales(journal), analytics(analyticsReady),
+          remoteConfig(journal), dailyPerks(journal), social(journal), eventStatus(journal), randomFind(journal),
+          ghostSpark(journal), adOffer(journal), skillsUnlock(journal), skillDrops(journal), achievements(journal) {}
+
+    Ads ads;
+    Auth auth;
+    Admin admin;
+    Sales sales;
+    Analytics analytics;
+    RemoteConfig remoteConfig;
+    DailyPerks dailyPerks;
+    Social social;
+    EventStatus eventStatus;
+    RandomFind randomFind;
+    GhostSpark ghostSpark;
+    AdOffer adOffer;
+    SkillsUnlock skillsUnlock;
+    SkillDrops skillDrops;
+    Achievements achievements;
+
+    UI::UIController* savedUi = nullptr;
+    Service::Achievements::AchievementsController* savedAchievements = nullptr;
+};
+
+StandInServices::StandInServices() : _slots(std::make_unique<Slots>(Journal, LastNow, AnalyticsReady)) {
+    _slots->savedUi = UI::UIController::Instance;
+    _slots->savedAchievements = Service::Achievements::AchievementsController::Instance;
+    UI::UIController::Instance = &Ui;
+    Service::Achievements::AchievementsController::Instance = &_slots->achievements;
+    Service::Notifications::NotificationController::Instance = &NotificationService;
+    Game::Events::EventsController::Instance = &EventService;
+    Service::Ads::AdsServiceV2::Instance = &_slots->ads;
+    Service::AuthController::Instance = &_slots->auth;
+    Service::Admin::AdminMessagesController::Instance = &_slots->admin;
+    Service::Sales::BoostItemSalesController::Instance = &_slots->sales;
+    Service::Analytics::Instance = &_slots->analytics;
+    Service::RemoteConfigController::Instance = &_slots->remoteConfig;
+    Service::DailyPerks::DailyPerksController::Instance = &_slots->dailyPerks;
+    Game::SocialController::Instance = &_slots->social;
+    Game::Events::EventStatusController::Instance = &_slots->eventStatus;
+    Game::RandomFindController::Instance = &_slots->randomFind;
+    Game::GhostSparkController::Instance = &_slots->ghostSpark;
+    Game::RandomAdOfferController::Instance = &_slots->adOffer;
+    Game::Skills::SkillsUnlockController::Instance = &_slots->skillsUnlock;
+    Game::Skills::SkillDrops::Instance = &_slots->skillDrops;
+
+    EventBus::OnGameStateChanged.Add(this, [this](GameState&) { Journal.Record("GameStateChanged"); });
+    EventBus::OnMetaStateChanged.Add(this,
+                                     [this](Game::Persistence::MetaState&) { Journal.Record("MetaStateChanged"); });
+    EventBus::OnLevelStarted.Add(this, [this] { Journal.Record("LevelStarted"); });
+    EventBus::OnMoneyChanged.Add(this, [this](double, bool) { Journal.Record("MoneyChanged"); });
+    EventBus::OnUncollectedMoneyChanged.Add(this, [this](double, bool) { Journal.Record("UncollectedMoneyChanged"); });
+    EventBus::OnBoostsChanged.Add(this, [this] { Journal.Record("BoostsChanged"); });
+    EventBus::OnBallLevelChange.Add(
+        this, [this](int level, int) { Journal.Record("BallLevelChanged(" + std::to_string(level) + ")"); });
+    EventBus::OnUncollectedRewardsChanged.Add(this, [this] { Journal.Record("UncollectedRewardsChanged"); });
+}
+
+StandInServices::~StandInServices() {
+    EventBus::OnGameStateChanged.Remove(this);
+    EventBus::OnMetaStateChanged.Remove(this);
+    EventBus::OnLevelStarted.Remove(this);
+    EventBus::OnMoneyChanged.Remove(this);
+    EventBus::OnUncollectedMoneyChanged.Remove(this);
+    EventBus::OnBoostsChanged.Remove(this);
+    EventBus::OnBallLevelChange.Remove(this);
+    EventBus::OnUncollectedRewardsChanged.Remove(this);
+
+    UI::UIController::Instance = _slots->savedUi;
+    Service::Achievements::AchievementsController::Instance = _slots->savedAchievements;
+    Service::Notifications::NotificationController::Instance = nullptr;
+    Game::Events::EventsController::Instance = nullptr;
+    Service::Ads::AdsServiceV2::Instance = nullptr;
+    Service::AuthController::Instance = nullptr;
+    Service::Admin::AdminMessagesController::Instance = nullptr;
+    Service::Sales::BoostItemSalesController::Instance = nullptr;
+    Service::Analytics::Instance = nullptr;
+    Service::RemoteConfigController::Instance = nullptr;
+    Service::DailyPerks::DailyPerksController::Instance = nullptr;
+    Game::SocialController::Instance = nullptr;
+    Game::Events::EventStatusController::Instance = nullptr;
+    Game::RandomFindController::Instance = nullptr;
+    Game::GhostSparkController::Instance = nullptr;
+    Game::RandomAdOfferController::Instance = nullptr;
+    Game::Skills::SkillsUnlockController::Instance = nullptr;
+    Game::Skills::SkillDrops::Instance = nullptr;
+}
+
+std::optional<Service::Notifications::NotificationController::NotificationData>
+StandInServices::Notifications::GetNotificationData() {
+    _journal.Record("Notifications.GetNotificationData");
+    if (Pending.empty()) {
+        return std::nullopt;
+    }
+    NotificationData data = Pending.front();
+    Pending.pop_front();
+    return data;
+}
+
+void StandInServices::Notifications::OnApplicationPause(bool pauseStatus) {
+    _journal.Record(pauseStatus ? "Notifications.Pause" : "Notifications.Resume");
+}
+
+void StandInServices::Events::SetCurrentEventState(Model::EventGameStates::EventState& eventState) {
+    _journal.Record("Events.SetCurrentEventState(" + eventState.Id() + ")");
+}
+
+Model::EventGameStates::EventState* StandInServices::Events::GetEventStateWithId(std::string_view id) {
+    for (const auto& state : States) {
+        if (state != nullptr && state->Id() == id) {
+            return state.get();
+        }
+    }
+    return nullptr;
+}
+
+void StandInServices::Events::SwitchToGameStateWithId(std::string_view gameStateId, Game::Events::EventTransitionType,
+                                                      Model::EventGameStates::EventState*, bool) {
+    _journal.Record("Events.SwitchToGameStateWithId(" + std::string(gameStateId) + ")");
+    if (OnSwitch) {
+        OnSwitch(gameStateId);
+    }
+}
+
+void StandInServices::Events::ProlongEventDuration(float pauseDuration) {
+    _journal.Record("Events.ProlongEventDuration");
+    Prolongations.push_back(pauseDuration);
+}
+
+} // namespace Harness

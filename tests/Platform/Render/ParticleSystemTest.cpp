@@ -1,0 +1,107 @@
+#include "Platform/Render/ParticleSystem.h"
+
+#include "Platform/Render/GeometryBatch.h"
+#include "Platform/Render/WorldView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::ParticleSystem;
+
+ParticleSystem::Settings Look() {
+    ParticleSystem::Settings look;
+    look.Duration = 1.0f;
+    look.StartLifetimeMin = 0.5f;
+    look.StartLifetimeMax = 0.5f;
+    look.Burst = 5;
+    look.RateOverTime = 10.0f;
+    look.MaxParticles = 100;
+    return look;
+}
+
+int Count(const ParticleSystem& system) {
+    return static_cast<int>(system.Particles().size());
+}
+
+TEST(ParticleSystemTest, APlayBurstsThenStreamsForItsDurationAndParticlesDieAtTheEndOfTheirLife) {
+    struct Case {
+        const char* name;
+        bool looping;
+        float after;
+        int alive;
+        bool playing;
+    };
+    // Five at once, then ten a second; each lives 0.5 s.
+    const Case cases[] = {
+        {"at the start", false, 0.0f, 5, true},
+        {"after 0.3 s", false, 0.3f, 8, true},
+        {"after 0.7 s: the burst is gone", false, 0.7f, 5, true},
+        {"after 1.2 s: emission ended with the duration", false, 1.2f, 3, false},
+        {"after 2 s: all gone", false, 2.0f, 0, false},
+        {"looping goes on", true, 2.0f, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem::Settings look = Look();
+        look.Looping = c.looping;
+        ParticleSystem system(look);
+        system.Play();
+        for (float t = 0.0f; t < c.after - 1e-4f; t += 0.1f) {
+            system.Update(0.1f);
+        }
+        EXPECT_NEAR(Count(system), c.alive, 1);
+        EXPECT_EQ(system.IsPlaying(), c.playing);
+        EXPECT_EQ(system.IsAlive(), c.playing || c.alive > 0);
+    }
+}
+
+TEST(ParticleSystemTest, AFullSystemDropsNewParticlesAndEmitMayOverrideTheSize) {
+    ParticleSystem::Settings look = Look();
+    look.MaxParticles = 6;
+    look.StartSizeMin = 0.1f;
+    look.StartSizeMax = 0.2f;
+    ParticleSystem system(look);
+    system.Emit(4);
+    for (const auto& p : system.Particles()) {
+        EXPECT_GE(p.StartSize, 0.1f);
+        EXPECT_LE(p.StartSize, 0.2f);
+    }
+    system.Emit(4, 0.5f);
+    ASSERT_EQ(Count(system), 6);
+    EXPECT_FLOAT_EQ(system.Particles().back().StartSize, 0.5f);
+    system.Clear();
+    EXPECT_EQ(Count(system), 0);
+    // Nothing moves time backwards or by a broken step.
+    system.Emit(1);
+    system.Update(-1.0f);
+    system.Update(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(system.Particles().front().Age, 0.0f);
+}
+
+TEST(ParticleSystemTest, ParticlesFadeAndResizeOverTheirLifeAndAreDrawnWhereTheyAre) {
+    ParticleSystem::Settings look = Look();
+    look.StartSizeMin = look.StartSizeMax = 0.4f;
+    look.EndSizeFactor = 0.5f;
+    look.StartSpeedMin = look.StartSpeedMax = 0.0f;
+    look.StartColor = {1.0f, 0.5f, 0.0f, 0.8f};
+    look.StartLifetimeMin = look.StartLifetimeMax = 1.0f;
+    ParticleSystem system(look);
+    system.SetPosition({1.0f, -1.0f});
+    system.Emit(1);
+    system.Update(0.5f);
+    const auto& p = system.Particles().front();
+    EXPECT_FLOAT_EQ(p.Size(look.EndSizeFactor), 0.3f);
+    EXPECT_FLOAT_EQ(p.CurrentColor().a, 0.4f);
+    EXPECT_EQ(p.Position, (Platform::Vec2{1.0f, -1.0f}));
+
+    Platform::GeometryBatch batch;
+    const Platform::WorldView view{{0.0f, 0.0f}, 2.0f, 400};
+    system.AppendTo(batch, view);
+    ASSERT_FALSE(batch.Empty());
+    // The star's centre sits on the particle: (1, -1) is three quarters across and down the picture.
+    EXPECT_FLOAT_EQ(batch.Vertices().front().position.x, 300.0f);
+    EXPECT_FLOAT_EQ(batch.Vertices().front().position.y, 300.0f);
+}
+
+} // namespace

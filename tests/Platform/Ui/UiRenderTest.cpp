@@ -1,0 +1,185 @@
+#include "UiTestSupport.h"
+
+#include "Platform/Render/Png.h"
+#include "Platform/Ui/CanvasGroup.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectMask.h"
+#include "Platform/Ui/SdlUiPainter.h"
+#include "Platform/Ui/SpriteAtlas.h"
+#include "Platform/Ui/UiParticleSystem.h"
+#include "Platform/Ui/UiRenderPass.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using Platform::Color;
+using Platform::ColorF;
+using Platform::Ui::CanvasGroup;
+using Platform::Ui::FillMethod;
+using Platform::Ui::Image;
+using Platform::Ui::ImageType;
+using Platform::Ui::Label;
+using Platform::Ui::SdlUiPainter;
+using Platform::Ui::SpriteAtlas;
+using Platform::Ui::UiRenderPass;
+using Platform::Ui::UiTexture;
+
+// A 16 x 16 frame: 4 white pixels of border round a green middle, as a 9-slice sprite.
+std::shared_ptr<SpriteAtlas> FrameAtlas() {
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool border = x < 4 || x >= 12 || y < 4 || y >= 12;
+            uint8_t* p = &pixels[static_cast<std::size_t>((y * 16 + x) * 4)];
+            p[0] = border ? 255 : 0;
+            p[1] = 255;
+            p[2] = border ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    auto atlas = std::make_shared<SpriteAtlas>(std::make_shared<UiTexture>(16, 16, std::move(pixels)));
+    atlas->Add("frame", {0, 0, 16, 16}, 4, 4, 4, 4);
+    return atlas;
+}
+
+class UiRenderTest : public UiTest::UiFixture {
+protected:
+    // The picture's pixel at a world point of the 540 x 960 picture (half the canvas).
+    Color Probe(float x, float y) const {
+        const int px = static_cast<int>(x * 0.5f);
+        const int py = static_cast<int>((1920.0f - y) * 0.5f);
+        const uint8_t* p = &pixels[static_cast<std::size_t>((py * 540 + px) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    std::vector<uint8_t> pixels;
+};
+
+void ExpectColor(Color actual, Color expected, int tolerance, const char* where) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+}
+
+TEST_F(UiRenderTest, DrawsImagesSlicesMasksOpacityAndTextToAPicture) {
+    const Color background{20, 30, 60, 255};
+    Panel(Root(), "Background", 0, 0, 1080, 1920, {20 / 255.0f, 30 / 255.0f, 60 / 255.0f, 1.0f});
+    Panel(Root(), "Red", 100, 1500, 300, 200, {1, 0, 0, 1});
+
+    auto atlas = FrameAtlas();
+    auto& sliced = Panel(Root(), "Sliced", 500, 1500, 400, 200);
+    sliced.sprite = atlas->Find("frame");
+    sliced.type = ImageType::Sliced;
+    sliced.borderScale = 4.0f; // 16 canvas units of border
+
+    auto& viewport = Box(Root(), "Viewport", 100, 1000, 300, 200);
+    viewport.GetGameObject().AddComponent<Platform::Ui::RectMask>();
+    Panel(viewport.GetGameObject(), "Wide", 0, 0, 700, 200, {0, 0, 1, 1});
+
+    auto& faded = Box(Root(), "Faded", 600, 1000, 200, 200);
+    faded.GetGameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
+    Panel(faded.GetGameObject(), "White", 0, 0, 200, 200);
+
+    auto& radial = Panel(Root(), "Radial", 600, 300, 200, 200, {1, 1, 0, 1});
+    radial.type = ImageType::Filled;
+    radial.fillMethod = FillMethod::Radial360;
+    radial.fillAmount = 0.25f;
+
+    auto& label = Box(Root(), "Title", 100, 600, 800, 120).GetGameObject().AddComponent<Label>();
+    label.SetFontSize(90.0f);
+    label.SetText("<b>VEL</b><color=#00FF00>MORA</color>");
+
+    Platform::Ui::UiObjects::Create(Root(), "Hidden").AddComponent<Image>().color = {1, 0, 1, 1};
+    Root().Find("Hidden")->SetActive(false);
+
+    std::string error;
+    auto painter = SdlUiPainter::Offscreen(540, 960, &error);
+    ASSERT_NE(painter, nullptr) << error;
+    canvas->SetScreenSize(540, 960);
+    UiRenderPass pass;
+    painter->Clear({0, 0, 0, 255});
+    pass.Draw(*canvas, *painter);
+    pixels = painter->ReadPixels();
+    ASSERT_EQ(pixels.size(), 540u * 960u * 4u);
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "ui";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Platform::WritePng(folder / "render.png", 540, 960, pixels, &error)) << error;
+
+    ExpectColor(Probe(20, 20), background, 1, "background");
+    ExpectColor(Probe(250, 1600), {255, 0, 0, 255}, 1, "red panel");
+    ExpectColor(Probe(700, 1600), {0, 255, 0, 255}, 2, "sliced middle");
+    ExpectColor(Probe(506, 1600), {255, 255, 255, 255}, 2, "sliced left border");
+    ExpectColor(Probe(700, 1694), {255, 255, 255, 255}, 2, "sliced top border");
+    ExpectColor(Probe(200, 1100), {0, 0, 255, 255}, 1, "inside the mask");
+    ExpectColor(Probe(500, 1100), background, 1, "clipped by the mask");
+    ExpectColor(Probe(700, 1100), {138, 143, 158, 255}, 3, "half-transparent white");
+    ExpectColor(Probe(750, 450), {255, 255, 0, 255}, 1, "first quarter of the radial fill");
+    ExpectColor(Probe(650, 350), background, 1, "the rest of the radial fill");
+
+    // The title: white and green glyph pixels inside its box, nothing right of the text.
+    int white = 0, green = 0;
+    for (float x = 100; x < 900; x += 2) {
+        for (float y = 600; y < 720; y += 2) {
+            const Color c = Probe(x, y);
+            white += c.r > 200 && c.g > 200 && c.b > 200;
+            green += c.r < 60 && c.g > 200 && c.b < 60;
+        }
+    }
+    EXPECT_GT(white, 200);
+    EXPECT_GT(green, 200);
+    ExpectColor(Probe(1000, 660), background, 1, "beyond the text");
+    ExpectColor(Probe(540, 960), background, 1, "the hidden object draws nothing");
+}
+
+TEST_F(UiRenderTest, DrawListFollowsTreeOrderAndSkipsWhatIsNotShown) {
+    auto& a = Panel(Root(), "A", 0, 0, 10, 10, {1, 0, 0, 1});
+    Panel(a.GetGameObject(), "AChild", 0, 0, 5, 5, {0, 1, 0, 1});
+    Panel(Root(), "B", 0, 0, 10, 10, {0, 0, 1, 1});
+    Panel(Root(), "Clear", 0, 0, 10, 10, {1, 1, 1, 0});
+    auto& gone = Panel(Root(), "Gone", 0, 0, 10, 10);
+    gone.GetGameObject().Destroy();
+    auto& off = Panel(Root(), "Off", 0, 0, 10, 10);
+    off.SetEnabled(false);
+    auto& group = Box(Root(), "Group", 0, 0, 10, 10);
+    group.GetGameObject().AddComponent<CanvasGroup>().alpha = 0.0f;
+    Panel(group.GetGameObject(), "InGroup", 0, 0, 10, 10);
+
+    UiRenderPass pass;
+    const auto& list = pass.Build(*canvas);
+    ASSERT_EQ(list.QuadCount(), 3u) << "red, green, blue: no transparent, destroyed, disabled or faded-out quad";
+    EXPECT_EQ(list.Vertices()[0].color, (Color{255, 0, 0, 255}));
+    EXPECT_EQ(list.Vertices()[4].color, (Color{0, 255, 0, 255})) << "a child after its parent";
+    EXPECT_EQ(list.Vertices()[8].color, (Color{0, 0, 255, 255}));
+    EXPECT_EQ(list.Batches().size(), 1u) << "plain quads share one batch";
+}
+
+TEST_F(UiRenderTest, ParticlesBurstFadeAndDie) {
+    auto& emitter =
+        Box(Root(), "Burst", 500, 500, 10, 10).GetGameObject().AddComponent<Platform::Ui::UiParticleSystem>();
+    emitter.lifetime = 1.0f;
+    emitter.colorOverLife = Platform::Ui::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    emitter.Emit(100);
+    EXPECT_EQ(emitter.ParticleCount(), 100u);
+    EXPECT_TRUE(emitter.IsAlive());
+    EXPECT_FALSE(emitter.IsPlaying());
+
+    UiRenderPass pass;
+    emitter.Simulate(0.5f);
+    const auto& list = pass.Build(*canvas);
+    ASSERT_EQ(list.QuadCount(), 100u);
+    EXPECT_NEAR(list.Vertices()[0].color.a, 128, 2) << "half way through its life, half faded";
+
+    emitter.Simulate(0.6f);
+    EXPECT_EQ(emitter.ParticleCount(), 0u);
+    EXPECT_FALSE(emitter.IsAlive());
+
+    emitter.rate = 50.0f;
+    emitter.Play();
+    emitter.Simulate(0.2f);
+    EXPECT_EQ(emitter.ParticleCount(), 10u);
+}
+
+} // namespace

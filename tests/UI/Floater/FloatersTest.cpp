@@ -1,0 +1,230 @@
+#include "EventBus.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Reward.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/CanvasGroup.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
+#include "UI/Floater/Floater.h"
+#include "UI/Floater/FloaterHighlight.h"
+#include "UI/Floater/FloatersController.h"
+#include "UI/MainScreen.h"
+#include "UI/RewardIcon.h"
+#include "UI/UIController.h"
+#include "UI/UiFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Game::RewardType;
+using UI::Floater::Floater;
+using UI::Floater::FloatersController;
+using UI::Floater::FloaterType;
+
+std::shared_ptr<Game::Reward> MakeReward(RewardType type, bool bought = false) {
+    auto reward = std::make_shared<Game::Reward>();
+    reward->RewardType = type;
+    reward->Value = 50.0;
+    reward->IsIapReward = bought;
+    return reward;
+}
+
+class FloatersTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ui = &UI::MainScreen::Build(GetScene());
+        floaters = FloatersController::Instance;
+    }
+    std::vector<FloaterType> Types() const {
+        std::vector<FloaterType> types;
+        for (Floater* floater : floaters->Floaters()) {
+            types.push_back(floater->Type());
+        }
+        return types;
+    }
+
+    UI::UIController* ui = nullptr;
+    FloatersController* floaters = nullptr;
+};
+
+TEST_F(FloatersTest, VolatileAreUnboughtCashAndTheGiftHintAndThemeKinds) {
+    struct Case {
+        FloaterType type;
+        std::shared_ptr<Game::Reward> reward;
+        bool isVolatile;
+    };
+    const std::vector<Case> cases{
+        {FloaterType::RandomReward, MakeReward(RewardType::Cash), true},
+        {FloaterType::RandomReward, MakeReward(RewardType::Cash, true), false},
+        {FloaterType::RandomReward, MakeReward(RewardType::Premium), false},
+        {FloaterType::AdOffer, MakeReward(RewardType::Cash), true},
+        {FloaterType::AdOffer, MakeReward(RewardType::Ghost), false},
+        {FloaterType::MysteryReward, MakeReward(RewardType::Premium), true},
+        {FloaterType::Tutorial, nullptr, true},
+        {FloaterType::ThemeUnlocked, MakeReward(RewardType::LevelTheme), true},
+        {FloaterType::IapReward, nullptr, false},
+        {FloaterType::Technical, nullptr, false},
+        {FloaterType::NotificationPermissionRequest, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FloatersController::IsVolatile(c.type, c.reward.get()), c.isVolatile)
+            << static_cast<int>(c.type) << " with " << (c.reward ? Game::ToString(c.reward->RewardType) : "none");
+    }
+}
+
+TEST_F(FloatersTest, AscensionAndSwitchesClearTheRunsFloatersAndAdOffersGoWhenSwitchedOff) {
+    floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Cash), nullptr);
+    floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
+    floaters->AddFloater(FloaterType::AdOffer, MakeReward(RewardType::Ghost), nullptr);
+    floaters->AddFloater(FloaterType::Tutorial, "Tutorial/SpeedUp", nullptr);
+
+    EventBus::Ascended(12);
+    EXPECT_EQ(Types(), (std::vector<FloaterType>{FloaterType::RandomReward, FloaterType::AdOffer}));
+    EXPECT_EQ(floaters->Floaters()[0]->Reward()->RewardType, RewardType::Premium);
+
+    floaters->AddFloater(FloaterType::Tutorial, "Tutorial/Events", nullptr);
+    EventBus::GameStateSwitched();
+    EventBus::GameStateSwitched();
+    EXPECT_EQ(Types(), (std::vector<FloaterType>{FloaterType::RandomReward, FloaterType::AdOffer}));
+
+    floaters->RemoveAllAdOffers();
+    EXPECT_EQ(Types(), std::vector<FloaterType>{FloaterType::RandomReward});
+}
+
+TEST_F(FloatersTest, ATapRemovesTheFloaterOnlyWhenItsHandlerSaysSo) {
+    int taps = 0;
+    bool usedUp = false;
+    Floater* floater = floaters->AddFloater(FloaterType::AdOffer, MakeReward(RewardType::Ghost), [&] {
+        ++taps;
+        return usedUp;
+    });
+    floater->TapTarget()->onClick.Invoke();
+    floater->TapTarget()->onClick.Invoke();
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(floaters->Floaters().size(), 1u);
+
+    usedUp = true;
+    floater->TapTarget()->onClick.Invoke();
+    EXPECT_EQ(taps, 3);
+    EXPECT_TRUE(floaters->Floaters().empty());
+    EXPECT_EQ(floaters->EntryCount(), 1u) << "the destroyed entry waits for the next clearing";
+    floaters->ClearVolatileFloaters();
+    EXPECT_EQ(floaters->EntryCount(), 0u);
+}
+
+TEST_F(FloatersTest, AFloaterSlidesInThenLightsUp) {
+    Floater* floater = floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Cash), nullptr);
+    auto* group = floater->Holder()->GetGameObject().GetComponent<Platform::Ui::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(floater->Holder()->LocalPosition().y, -Floater::RiseDistance);
+    EXPECT_EQ(floater->Icon()->ShownPictures(), std::vector<UI::RewardIcon::Picture>{UI::RewardIcon::Picture::Credits});
+    EXPECT_FALSE(floater->Title()->GetGameObject().ActiveSelf());
+
+    Run(0.1);
+    EXPECT_GT(group->alpha, 0.2f);
+    EXPECT_LT(group->alpha, 1.0f);
+    EXPECT_FALSE(floater->Highlight()->IsPlaying());
+    Run(0.24);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(floater->Holder()->LocalPosition().y, 0.0f);
+    EXPECT_TRUE(floater->Highlight()->IsPlaying());
+}
+
+TEST_F(FloatersTest, TitleFloatersShowTheUpperCasedTermExceptThePermissionRequest) {
+    Floater* hint = floaters->AddFloater(FloaterType::Tutorial, "Main/ButtonShop", nullptr);
+    EXPECT_EQ(hint->Title()->Text(), "SHOP");
+    EXPECT_TRUE(hint->Title()->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(hint->Icon()->GetGameObject().ActiveSelf());
+
+    Floater* permission = floaters->AddFloater(FloaterType::NotificationPermissionRequest, "Main/ButtonShop", nullptr);
+    EXPECT_FALSE(permission->Title()->GetGameObject().ActiveSelf());
+    EXPECT_EQ(permission->Icon()->ShownPictures(),
+              std::vector<UI::RewardIcon::Picture>{UI::RewardIcon::Picture::RemoteEventAnnouncementOnly});
+}
+
+TEST_F(FloatersTest, RaysTurnAlternatelyWithPeriodsGrowingBySevenSeconds) {
+    Floater* floater = floaters->AddFloater(FloaterType::Technical, "Main/ButtonOk", nullptr);
+    Run(0.4);
+    const auto& rays = floater->Highlight()->Rays();
+    ASSERT_EQ(rays.size(), 3u);
+    std::vector<float> start;
+    for (const auto& ray : rays) {
+        start.push_back(ray->localRotation);
+    }
+    Run(9.0);
+    const std::vector<float> periods{36.0f, 43.0f, 50.0f};
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        const float expected = (i % 2 == 0 ? 360.0f : -360.0f) * 9.0f / periods[i];
+        EXPECT_NEAR(rays[i]->localRotation - start[i], expected, 0.5f) << "ray " << i;
+    }
+    floater->Highlight()->Stop();
+    const float stopped = rays[0]->localRotation;
+    Run(1.0);
+    EXPECT_FLOAT_EQ(rays[0]->localRotation, stopped);
+}
+
+class GiftFloaterTest : public FloatersTest {
+protected:
+    void SetUp() override {
+        FloatersTest::SetUp();
+        Game::GameState::Instance = std::make_shared<Game::GameState>();
+        Game::Persistence::MetaState::Instance = std::make_shared<Game::Persistence::MetaState>();
+        EventBus::OnUncollectedRewardsChanged.Add(this, [this] { ++rewardNotices; });
+    }
+    void TearDown() override {
+        EventBus::OnUncollectedRewardsChanged.Remove(this);
+        Game::GameState::Instance.reset();
+        Game::Persistence::MetaState::Instance.reset();
+        FloatersTest::TearDown();
+    }
+    // Runs the gift's flight and the floater's entrance; the gift's floater.
+    Floater* FlyGift(const std::shared_ptr<Game::Reward>& gift) {
+        gift->IsBeingDisplayed = true;
+        ui->ShowGiftObstacleReward({1.0f, -1.0f}, gift, [this] { ++doneCalls; });
+        Run(1.1);
+        const std::vector<Floater*> shown = floaters->Floaters();
+        return shown.empty() ? nullptr : shown.back();
+    }
+
+    int doneCalls = 0;
+    int rewardNotices = 0;
+};
+
+TEST_F(GiftFloaterTest, TheGiftFliesInBecomesAMysteryFloaterAndATapGrantsIt) {
+    const auto gift = MakeReward(RewardType::Cash);
+    Floater* floater = FlyGift(gift);
+    ASSERT_NE(floater, nullptr);
+    EXPECT_EQ(floater->Type(), FloaterType::MysteryReward);
+    ASSERT_NE(floater->FloatingIcon(), nullptr);
+    Run(1.5);
+    EXPECT_EQ(floater->FloatingIcon()->GetGameObject().Parent(), &floater->Holder()->GetGameObject())
+        << "the floater caught the flying icon";
+    EXPECT_NEAR(floater->FloatingIcon()->localScale.x, 1.0f, 1e-4f);
+
+    floater->TapTarget()->onClick.Invoke();
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_DOUBLE_EQ(Game::GameState::Instance->Money, 50.0);
+    EXPECT_TRUE(floaters->Floaters().empty());
+}
+
+TEST_F(GiftFloaterTest, ClearingAGiftsFloaterFreesTheKeptRewardToBeShownAgain) {
+    const auto gift = MakeReward(RewardType::Premium);
+    Floater* floater = FlyGift(gift);
+    ASSERT_NE(floater, nullptr);
+    Platform::Ref<Platform::Ui::RectTransform> icon(floater->FloatingIcon());
+    ASSERT_TRUE(icon.IsAlive());
+
+    EventBus::Ascended(30);
+    EXPECT_TRUE(floaters->Floaters().empty());
+    EXPECT_FALSE(icon.IsAlive()) << "no flying icon is left behind";
+    EXPECT_FALSE(gift->IsBeingDisplayed);
+    EXPECT_EQ(rewardNotices, 1) << "the gift controller is told so that it shows the gift anew";
+}
+
+} // namespace

@@ -1,0 +1,423 @@
+#include "IconSet.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+using P = IconPainter;
+using Point = IconPainter::Point;
+using Rgba = IconPainter::Rgba;
+
+// One palette for the whole set: flat colours, a darker tone for depth, white for highlights.
+constexpr Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Rgba Ink{0.16f, 0.18f, 0.26f, 1.0f};
+constexpr Rgba Gold{0.98f, 0.74f, 0.18f, 1.0f};
+constexpr Rgba GoldDark{0.85f, 0.55f, 0.08f, 1.0f};
+constexpr Rgba GoldLight{1.0f, 0.88f, 0.45f, 1.0f};
+constexpr Rgba Violet{0.56f, 0.38f, 0.95f, 1.0f};
+constexpr Rgba VioletDark{0.38f, 0.22f, 0.78f, 1.0f};
+constexpr Rgba Cyan{0.35f, 0.85f, 0.98f, 1.0f};
+constexpr Rgba Green{0.30f, 0.82f, 0.45f, 1.0f};
+constexpr Rgba Red{0.95f, 0.36f, 0.30f, 1.0f};
+constexpr Rgba Orange{1.0f, 0.55f, 0.20f, 1.0f};
+constexpr Rgba Blue{0.32f, 0.55f, 0.98f, 1.0f};
+constexpr Rgba Teal{0.20f, 0.62f, 0.62f, 1.0f};
+constexpr Rgba Grey{0.62f, 0.66f, 0.74f, 1.0f};
+constexpr Rgba PaleBlue{0.70f, 0.88f, 1.0f, 1.0f};
+
+constexpr Point Centre{64.0f, 64.0f};
+
+Rgba WithAlpha(Rgba c, float a) {
+    c.a = a;
+    return c;
+}
+
+void Coin(P& p, Point c, float r) {
+    p.Fill(P::Circle(c, r), GoldDark);
+    p.Fill(P::Circle({c.x, c.y - r * 0.08f}, r * 0.92f), Gold);
+    p.Fill(P::Ring({c.x, c.y - r * 0.08f}, r * 0.66f, r * 0.12f), GoldDark);
+    p.Fill(P::Polygon({{c.x, c.y - r * 0.42f},
+                       {c.x + r * 0.3f, c.y - r * 0.08f},
+                       {c.x, c.y + r * 0.26f},
+                       {c.x - r * 0.3f, c.y - r * 0.08f}}),
+           GoldLight);
+}
+
+void Gem(P& p, Rgba light, Rgba dark, bool faceted) {
+    const std::vector<Point> hexagon{{64, 12}, {109, 38}, {109, 90}, {64, 116}, {19, 90}, {19, 38}};
+    p.Fill(P::Polygon(hexagon), faceted ? dark : light);
+    if (faceted) {
+        p.Fill(P::Polygon({{64, 12}, {109, 38}, {64, 64}, {19, 38}}), light);
+        p.Fill(P::Polygon({{64, 64}, {109, 38}, {109, 90}, {64, 116}}), WithAlpha(light, 0.55f));
+        p.Fill(P::Polygon({{44, 34}, {56, 27}, {50, 44}}), WithAlpha(White, 0.8f));
+    }
+}
+
+void Chevron(P& p, float x, float width, Rgba color) {
+    p.Fill(P::Union(P::Capsule({x, 36}, {x + width, 64}, 14), P::Capsule({x + width, 64}, {x, 92}, 14)), color);
+}
+
+void Arrow(P& p, Point tip, float length, float width, Rgba color) {
+    p.Fill(P::Polygon({{tip.x, tip.y},
+                       {tip.x + width, tip.y + width},
+                       {tip.x + width * 0.4f, tip.y + width},
+                       {tip.x + width * 0.4f, tip.y + length},
+                       {tip.x - width * 0.4f, tip.y + length},
+                       {tip.x - width * 0.4f, tip.y + width},
+                       {tip.x - width, tip.y + width}}),
+           color);
+}
+
+void ClockFace(P& p, Point c, float r, Rgba rim) {
+    p.Fill(P::Circle(c, r), White);
+    p.Fill(P::Ring(c, r - 4, 8), rim);
+    p.Fill(P::Capsule(c, {c.x, c.y - r * 0.6f}, 8), Ink);
+    p.Fill(P::Capsule(c, {c.x + r * 0.45f, c.y + r * 0.1f}, 8), Ink);
+    p.Fill(P::Circle(c, 6), rim);
+}
+
+void Bolt(P& p, Rgba color) {
+    p.Fill(P::Polygon({{74, 8}, {30, 72}, {60, 72}, {50, 120}, {98, 52}, {68, 52}}), color);
+}
+
+void Magnet(P& p) {
+    const P::Shape arc = P::Arc({64, 64}, 30, 22, 0, 180);
+    const P::Shape arms = P::Union(P::RoundedBox({34, 42}, 11, 24, 2), P::RoundedBox({94, 42}, 11, 24, 2));
+    p.Fill(P::Union(arc, arms), Red);
+    p.Fill(P::Union(P::RoundedBox({34, 22}, 11, 8, 2), P::RoundedBox({94, 22}, 11, 8, 2)), White);
+}
+
+void Skull(P& p) {
+    p.Fill(P::Union(P::Circle({64, 56}, 40), P::RoundedBox({64, 94}, 24, 18, 6)), White);
+    p.Fill(P::Circle({48, 58}, 11), Ink);
+    p.Fill(P::Circle({80, 58}, 11), Ink);
+    p.Fill(P::Polygon({{64, 72}, {71, 84}, {57, 84}}), Ink);
+    for (const float x : {52.0f, 64.0f, 76.0f}) {
+        p.Fill(P::Capsule({x, 98}, {x, 110}, 5), Ink);
+    }
+}
+
+void Ghost(P& p) {
+    P::Shape body = P::Union(P::Circle({64, 52}, 38), P::RoundedBox({64, 84}, 38, 30, 2));
+    for (const float x : {39.0f, 64.0f, 89.0f}) {
+        body = P::Subtract(body, P::Circle({x, 116}, 10));
+    }
+    p.Fill(body, PaleBlue);
+    p.Fill(P::Circle({50, 54}, 8), Ink);
+    p.Fill(P::Circle({78, 54}, 8), Ink);
+}
+
+void SparkBall(P& p, Rgba core) {
+    p.Glow(Centre, 62, WithAlpha(core, 0.7f));
+    p.Fill(P::Star(Centre, 54, 24, 8, -90), WithAlpha(core, 0.9f));
+    p.Fill(P::Circle(Centre, 24), White);
+}
+
+void Flame(P& p, Rgba color) {
+    p.Fill(P::Union(P::Circle({64, 80}, 34), P::Polygon({{64, 8}, {97, 70}, {31, 70}})), color);
+    p.Fill(P::Union(P::Circle({64, 88}, 16), P::Polygon({{64, 50}, {79, 84}, {49, 84}})), White);
+}
+
+void Plus(P& p, Point c, float size, Rgba color) {
+    p.Fill(P::Circle(c, size), White);
+    p.Fill(P::Union(P::Capsule({c.x - size * 0.55f, c.y}, {c.x + size * 0.55f, c.y}, size * 0.35f),
+                    P::Capsule({c.x, c.y - size * 0.55f}, {c.x, c.y + size * 0.55f}, size * 0.35f)),
+           color);
+}
+
+void Minus(P& p, Point c, float size, Rgba color) {
+    p.Fill(P::Circle(c, size), White);
+    p.Fill(P::Capsule({c.x - size * 0.55f, c.y}, {c.x + size * 0.55f, c.y}, size * 0.35f), color);
+}
+
+void Crosshair(P& p, Rgba color) {
+    p.Fill(P::Ring(Centre, 38, 10), color);
+    for (const auto& [a, b] : {std::pair<Point, Point>{{64, 10}, {64, 36}},
+                               {{64, 92}, {64, 118}},
+                               {{10, 64}, {36, 64}},
+                               {{92, 64}, {118, 64}}}) {
+        p.Fill(P::Capsule(a, b, 10), color);
+    }
+    p.Fill(P::Circle(Centre, 8), color);
+}
+
+void Gift(P& p, Rgba box, Rgba ribbon) {
+    p.Fill(P::RoundedBox({64, 84}, 40, 32, 6), box);
+    p.Fill(P::RoundedBox({64, 46}, 48, 12, 5), box);
+    p.Fill(P::Union(P::RoundedBox({64, 76}, 8, 48, 2), P::RoundedBox({64, 46}, 48, 4, 2)), ribbon);
+    p.Fill(P::Union(P::Ring({48, 24}, 11, 7), P::Ring({80, 24}, 11, 7)), ribbon);
+}
+
+void Padlock(P& p, Point c, float s, Rgba body) {
+    p.Push(s, c.x - 64, c.y - 64);
+    p.Fill(P::Arc({64, 52}, 24, 12, 180, 360), Grey);
+    p.Fill(P::Union(P::Capsule({40, 52}, {40, 64}, 12), P::Capsule({88, 52}, {88, 64}, 12)), Grey);
+    p.Fill(P::RoundedBox({64, 84}, 38, 30, 8), body);
+    p.Fill(P::Union(P::Circle({64, 78}, 8), P::Capsule({64, 78}, {64, 96}, 7)), Ink);
+    p.Pop();
+}
+
+void Dice(P& p) {
+    p.Fill(P::RoundedBox(Centre, 46, 46, 14), White);
+    for (const Point pip : std::vector<Point>{{42, 42}, {86, 42}, {64, 64}, {42, 86}, {86, 86}}) {
+        p.Fill(P::Circle(pip, 8), Violet);
+    }
+}
+
+void Badge(P& p, const std::function<void(P&)>& icon, const std::function<void(P&)>& badge) {
+    p.Push(0.82f, -8, -8);
+    icon(p);
+    p.Pop();
+    badge(p);
+}
+
+void Circle(P& p, int rings) {
+    p.Fill(P::Circle(Centre, rings == 0 ? 62 : 50), White);
+    for (int i = 0; i < rings; ++i) {
+        p.Fill(P::Ring(Centre, 57.0f - 7.0f * static_cast<float>(i) + (i == 0 ? 0.0f : -3.0f), 3.5f), White);
+    }
+}
+
+} // namespace
+
+std::vector<IconDefinition> AllIcons() {
+    std::vector<IconDefinition> icons;
+    auto add = [&icons](std::string name, std::function<void(P&)> draw, int border = 0) {
+        icons.push_back({std::move(name), std::move(draw), border});
+    };
+
+    // Currencies and inline text sprites.
+    add("credits", [](P& p) { Coin(p, Centre, 52); });
+    add("credits_small", [](P& p) {
+        Coin(p, {46, 80}, 30);
+        Coin(p, {84, 80}, 30);
+        Coin(p, {64, 46}, 30);
+    });
+    add("prism", [](P& p) { Gem(p, Cyan, Violet, true); });
+    add("prism_flat", [](P& p) { Gem(p, Violet, Violet, false); });
+    add("prism_effect", [](P& p) {
+        p.Glow(Centre, 64, WithAlpha(Cyan, 0.8f));
+        p.Push(0.78f, 0, 0);
+        Gem(p, Cyan, Violet, true);
+        p.Pop();
+        p.Fill(P::Star({104, 22}, 16, 5, 4), White);
+        p.Fill(P::Star({22, 104}, 12, 4, 4), White);
+    });
+    add("premium_ticket", [](P& p) {
+        P::Shape ticket = P::RoundedBox(Centre, 56, 36, 8);
+        ticket = P::Subtract(ticket, P::Circle({8, 64}, 12));
+        ticket = P::Subtract(ticket, P::Circle({120, 64}, 12));
+        p.Fill(ticket, Orange);
+        p.Fill(P::Star(Centre, 24, 10, 5), GoldLight);
+    });
+    add("skill_glow", [](P& p) {
+        p.Glow(Centre, 62, WithAlpha(GoldLight, 0.8f));
+        p.Fill(P::Star(Centre, 56, 14, 4, -90), White);
+    });
+    add("checkmark", [](P& p) {
+        p.Fill(P::Union(P::Capsule({24, 66}, {52, 94}, 18), P::Capsule({52, 94}, {104, 34}, 18)), Green);
+    });
+    add("soulspark", [](P& p) { Flame(p, PaleBlue); });
+
+    // Boost icons.
+    add("auto_collect", [](P& p) { Magnet(p); });
+    add("damage", [](P& p) { Bolt(p, Gold); });
+    add("speed_min", [](P& p) { Chevron(p, 48, 28, Green); });
+    add("speed_max", [](P& p) {
+        Chevron(p, 22, 28, Green);
+        Chevron(p, 52, 28, Green);
+        Chevron(p, 82, 28, Green);
+    });
+    add("zzz", [](P& p) {
+        auto z = [&p](float x, float y, float s) {
+            p.Fill(P::Union(P::Union(P::Capsule({x, y}, {x + s, y}, s * 0.24f),
+                                     P::Capsule({x + s, y}, {x, y + s}, s * 0.24f)),
+                            P::Capsule({x, y + s}, {x + s, y + s}, s * 0.24f)),
+                   PaleBlue);
+        };
+        z(18, 70, 38);
+        z(62, 40, 28);
+        z(94, 16, 20);
+    });
+    add("sudden_death", [](P& p) { Skull(p); });
+    add("spark_drill", [](P& p) {
+        p.Fill(P::Polygon({{64, 120}, {100, 30}, {28, 30}}), Grey);
+        for (const float y : {48.0f, 72.0f, 96.0f}) {
+            p.Fill(
+                P::Intersect(P::Capsule({20, y + 10}, {108, y - 10}, 8), P::Polygon({{64, 120}, {100, 30}, {28, 30}})),
+                Ink);
+        }
+        p.Fill(P::RoundedBox({64, 20}, 30, 12, 4), Orange);
+    });
+    add("spark_core", [](P& p) { SparkBall(p, Orange); });
+    add("ghost_color", [](P& p) { Ghost(p); });
+    add("boost_time", [](P& p) {
+        p.Fill(P::Union(P::RoundedBox({64, 14}, 38, 6, 3), P::RoundedBox({64, 114}, 38, 6, 3)), GoldDark);
+        p.Fill(P::Polygon({{32, 22}, {96, 22}, {68, 64}, {96, 106}, {32, 106}, {60, 64}}), PaleBlue);
+        p.Fill(P::Polygon({{44, 32}, {84, 32}, {64, 58}}), Gold);
+        p.Fill(P::Polygon({{64, 80}, {88, 102}, {40, 102}}), Gold);
+    });
+    add("target_time", [](P& p) { ClockFace(p, Centre, 54, Blue); });
+
+    // Upgrade and price icons.
+    add("levelup_price", [](P& p) {
+        Coin(p, {48, 80}, 36);
+        Arrow(p, {92, 16}, 84, 26, Green);
+    });
+    add("add_price", [](P& p) {
+        Coin(p, {52, 72}, 42);
+        Plus(p, {96, 34}, 24, Green);
+    });
+    add("action_merge", [](P& p) {
+        p.Fill(P::Circle({24, 40}, 14), Cyan);
+        p.Fill(P::Circle({24, 88}, 14), Cyan);
+        p.Fill(P::Union(P::Capsule({40, 46}, {62, 58}, 8), P::Capsule({40, 82}, {62, 70}, 8)), White);
+        p.Fill(P::Circle({92, 64}, 28), Violet);
+    });
+    add("action_time", [](P& p) {
+        p.Fill(P::RoundedBox({64, 14}, 12, 8, 3), Ink);
+        ClockFace(p, {64, 70}, 48, Orange);
+    });
+    add("action_levelup", [](P& p) {
+        Arrow(p, {64, 8}, 60, 34, Green);
+        Arrow(p, {64, 56}, 64, 34, Green);
+    });
+    add("nimbra-controls", [](P& p) {
+        p.Fill(P::RoundedBox(Centre, 56, 48, 12), Teal);
+        for (const auto& [y, knob] : {std::pair{40.0f, 44.0f}, {64.0f, 82.0f}, {88.0f, 58.0f}}) {
+            p.Fill(P::Capsule({24, y}, {104, y}, 6), WithAlpha(White, 0.6f));
+            p.Fill(P::Circle({knob, y}, 10), White);
+        }
+    });
+
+    // Backgrounds behind upgrade and boost icons; white, as the rows tint them.
+    add("circle", [](P& p) { Circle(p, 0); });
+    add("circle_special", [](P& p) { Circle(p, 1); });
+    add("circle_mega", [](P& p) { Circle(p, 2); });
+    add("transparent", [](P&) {});
+
+    // Reward and event pictures.
+    add("event_default", [](P& p) {
+        p.Fill(P::Circle(Centre, 56), Blue);
+        p.Fill(P::Ring(Centre, 48, 6), WithAlpha(White, 0.7f));
+        p.Fill(P::Star(Centre, 34, 14, 5), GoldLight);
+    });
+    add("gift", [](P& p) { Gift(p, Violet, Gold); });
+    add("gift_locked", [](P& p) {
+        Gift(p, Grey, WithAlpha(White, 0.7f));
+        Padlock(p, {88, 88}, 0.5f, Gold);
+    });
+    add("lock", [](P& p) { Padlock(p, Centre, 1.0f, Gold); });
+    add("question", [](P& p) {
+        p.Fill(P::Circle(Centre, 58), Blue);
+        p.Fill(P::Arc({64, 48}, 20, 14, 180, 405), White);
+        p.Fill(P::Capsule({64, 62}, {64, 76}, 14), White);
+        p.Fill(P::Circle({64, 96}, 8), White);
+    });
+    add("safe", [](P& p) {
+        p.Fill(P::RoundedBox(Centre, 54, 50, 10), Grey);
+        p.Fill(P::RoundedBox(Centre, 44, 40, 6), Ink);
+        p.Fill(P::Circle({64, 64}, 22), Grey);
+        p.Fill(P::Capsule({64, 64}, {64, 48}, 6), Ink);
+        p.Fill(P::Union(P::RoundedBox({30, 118}, 10, 6, 2), P::RoundedBox({98, 118}, 10, 6, 2)), Grey);
+    });
+    add("theme_palette", [](P& p) {
+        p.Fill(P::Subtract(P::Circle(Centre, 56), P::Circle({88, 92}, 14)), GoldLight);
+        p.Fill(P::Circle({40, 48}, 10), Red);
+        p.Fill(P::Circle({66, 34}, 10), Blue);
+        p.Fill(P::Circle({92, 48}, 10), Green);
+        p.Fill(P::Circle({38, 78}, 10), Violet);
+    });
+    add("ads_free", [](P& p) {
+        p.Fill(P::RoundedBox(Centre, 54, 40, 10), Blue);
+        p.Fill(P::Polygon({{52, 44}, {84, 64}, {52, 84}}), White);
+        p.Fill(P::Capsule({20, 108}, {108, 20}, 12), Red);
+    });
+    add("random_skill", [](P& p) { Dice(p); });
+    add("arrow_up", [](P& p) { Arrow(p, {64, 10}, 108, 46, White); });
+
+    // Pictures that stretch, with their unstretched borders.
+    add(
+        "panel", [](P& p) { p.Fill(P::RoundedBox(Centre, 62, 62, 28), White); }, 32);
+    add(
+        "button",
+        [](P& p) {
+            p.Fill(P::RoundedBox({64, 66}, 62, 60, 28), WithAlpha(Ink, 0.35f));
+            p.Fill(P::RoundedBox({64, 62}, 62, 60, 28), White);
+        },
+        32);
+    add("glow", [](P& p) { p.Glow(Centre, 64, White); });
+    add("ray", [](P& p) { p.Fill(P::Polygon({{56, 128}, {72, 128}, {100, 0}, {28, 0}}), WithAlpha(White, 0.5f)); });
+
+    // Skill pictures, one per kind of skill.
+    add("skill_damage_increase", [](P& p) {
+        Badge(
+            p, [](P& q) { Bolt(q, Gold); },
+            [](P& q) {
+                Plus(q, {100, 100}, 22, Green);
+            });
+    });
+    add("skill_money_per_hit_increase", [](P& p) {
+        Badge(
+            p, [](P& q) { Coin(q, Centre, 50); },
+            [](P& q) {
+                Plus(q, {100, 100}, 22, Green);
+            });
+    });
+    add("skill_reduce_costs_new_ball", [](P& p) {
+        Badge(
+            p, [](P& q) { SparkBall(q, Cyan); },
+            [](P& q) {
+                Minus(q, {100, 100}, 22, Red);
+            });
+    });
+    add("skill_reduce_costs_level_up", [](P& p) {
+        Badge(
+            p,
+            [](P& q) {
+                Arrow(q, {64, 10}, 108, 40, Green);
+            },
+            [](P& q) {
+                Minus(q, {100, 100}, 22, Red);
+            });
+    });
+    add("skill_speed_up", [](P& p) {
+        Chevron(p, 30, 28, Cyan);
+        Chevron(p, 70, 28, Cyan);
+    });
+    add("skill_critical_damage", [](P& p) {
+        p.Fill(P::Star(Centre, 60, 28, 10, -90), Red);
+        p.Fill(P::Star(Centre, 34, 16, 10, -72), GoldLight);
+    });
+    add("skill_soul_spark_earn_increase", [](P& p) {
+        Badge(
+            p, [](P& q) { Flame(q, PaleBlue); },
+            [](P& q) {
+                Plus(q, {100, 100}, 22, Green);
+            });
+    });
+    add("skill_reduce_time_to_look_for_target", [](P& p) {
+        Crosshair(p, Orange);
+        ClockFace(p, {98, 98}, 26, Orange);
+    });
+    add("skill_look_for_target_on_kill", [](P& p) {
+        Crosshair(p, Red);
+        p.Push(0.32f, 34, 34);
+        Skull(p);
+        p.Pop();
+    });
+    add("skill_auto_collect_on_impact", [](P& p) {
+        Badge(
+            p, [](P& q) { Magnet(q); },
+            [](P& q) {
+                q.Fill(P::Star({100, 100}, 24, 10, 8), GoldLight);
+            });
+    });
+    add("skill_critical_chance", [](P& p) {
+        Dice(p);
+        p.Fill(P::Star({100, 26}, 22, 9, 5), Red);
+    });
+    return icons;
+}
