@@ -2,6 +2,8 @@
 // allocates nothing: every global allocation of this program is counted.
 #include "EventBus.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,36 +13,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-long long allocations = 0;
-
-} // namespace
-
-// Out of line, so that the compiler does not pair the malloc and free it would otherwise see with new and delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -60,7 +32,7 @@ void OnMoneyFree(double money, bool skipAudio) {
 
 // Fails the benchmark when its loop allocated; reports allocations per iteration either way.
 void CheckAllocations(benchmark::State& state, long long before) {
-    const long long made = allocations - before;
+    const long long made = BenchAllocations::count - before;
     state.counters["allocs_per_raise"] = benchmark::Counter(static_cast<double>(made) / state.iterations());
     if (made != 0) {
         state.SkipWithError("the loop allocated");
@@ -70,7 +42,7 @@ void CheckAllocations(benchmark::State& state, long long before) {
 // The baseline: one call through a function pointer the compiler cannot see through.
 void IndirectCallBaseline(benchmark::State& state) {
     void (*volatile target)(double, bool) = &OnMoneyFree;
-    const long long before = allocations;
+    const long long before = BenchAllocations::count;
     for (auto _ : state) {
         target(1.0, true);
     }
@@ -80,7 +52,7 @@ BENCHMARK(IndirectCallBaseline);
 
 void RaiseWithoutHandler(benchmark::State& state) {
     EventBus::ResetForTests();
-    const long long before = allocations;
+    const long long before = BenchAllocations::count;
     for (auto _ : state) {
         EventBus::MoneyChanged(1.0, true);
         benchmark::ClobberMemory();
@@ -92,16 +64,16 @@ BENCHMARK(RaiseWithoutHandler);
 void RaiseWithThreeHandlers(benchmark::State& state) {
     EventBus::ResetForTests();
     Counter first, second;
-    const long long beforeAdding = allocations;
+    const long long beforeAdding = BenchAllocations::count;
     EventBus::OnMoneyChanged.Add(&first, &Counter::OnMoney);
     EventBus::OnMoneyChanged.Add(&second, &Counter::OnMoney);
     EventBus::OnMoneyChanged.Add(&OnMoneyFree);
     // Adding builds new lists, so a counter that saw nothing would not be counting.
-    if (allocations == beforeAdding) {
+    if (BenchAllocations::count == beforeAdding) {
         state.SkipWithError("the allocation counter does not count");
         return;
     }
-    const long long before = allocations;
+    const long long before = BenchAllocations::count;
     for (auto _ : state) {
         EventBus::MoneyChanged(1.0, true);
     }

@@ -12,39 +12,12 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/ManualClock.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <new>
-
-namespace {
-
-long long allocations = 0;
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -85,7 +58,7 @@ private:
 };
 
 void CheckAllocations(benchmark::State& state, long long before) {
-    const long long made = allocations - before;
+    const long long made = BenchAllocations::count - before;
     state.counters["allocs_per_hit"] = benchmark::Counter(static_cast<double>(made) / state.iterations());
     if (made != 0) {
         state.SkipWithError("the hit allocated");
@@ -96,7 +69,7 @@ void CheckAllocations(benchmark::State& state, long long before) {
 void GameStateDamage(benchmark::State& state) {
     LiveField live;
     const int site = live.Target().SiteIndex();
-    const long long before = allocations;
+    const long long before = BenchAllocations::count;
     for (auto _ : state) {
         Game::GameState::Instance->Damage(site, 1.0, 0);
     }
@@ -111,7 +84,7 @@ void HitRoad(benchmark::State& state) {
     const Platform::Vec2 contact = target.SitePosition();
     // The first hit may warm up lazily made state; every later one must allocate nothing.
     target.Damage(spark, contact);
-    const long long before = allocations;
+    const long long before = BenchAllocations::count;
     for (auto _ : state) {
         target.Damage(spark, contact);
     }

@@ -9,6 +9,8 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
+#include "UI/MainScreen.h"
+#include "UI/UIController.h"
 
 AppController* AppController::Instance = nullptr;
 
@@ -35,5 +37,8 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
     Platform::Scene& scene = loop.GetScene();
     Game::FieldController::Create(scene);
     Game::CameraController::Create(scene);
+    if (UI::UIController::IsScreenless()) {
+        mainCanvas_ = UI::MainScreen::CanvasOf(UI::MainScreen::Build(scene));
+    }
     scene.CreateObject("GameController").AddComponent<Game::GameController>();
 }

@@ -36,7 +36,9 @@ int RunGame(const Platform::CommandLine& commandLine) {
 #if defined(__SANITIZE_ADDRESS__)
 // The desktop's display and session libraries keep allocations and threads until exit, and the leak checker trips
 // over them; the window program of sanitizer builds leaves leak checking to the test program.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 #endif
 
 int main(int argc, char** argv) {

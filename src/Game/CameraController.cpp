@@ -125,8 +125,11 @@ void CameraController::OnDestroy() {
             image->target = 0;
         }
     }
-    if (_textureOwner != nullptr && _renderTexture != 0) {
-        _textureOwner->DestroyTarget(_renderTexture);
+    if (_textureOwner != nullptr) {
+        _fieldRenderer.ReleaseTargets(*_textureOwner);
+        if (_renderTexture != 0) {
+            _textureOwner->DestroyTarget(_renderTexture);
+        }
     }
 }
 

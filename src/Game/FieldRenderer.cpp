@@ -24,10 +24,11 @@ namespace {
 
 constexpr int GlowRimPoints = 40;
 constexpr int SparkCirclePoints = 14;
-constexpr int SparkGlowPoints = 12;
+constexpr int SparkGlowPoints = 8;
 // Where the light hangs over the field, and how far its glow reaches with no glossiness.
 constexpr Platform::Vec2 LightPosition{0.0f, 0.9f};
-constexpr float LightReach = 5.2f;
+constexpr float MatteLightReach = 5.2f;
+constexpr float ObstacleLightShare = 0.45f;
 
 Platform::ColorF Scaled(Platform::ColorF c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
@@ -152,11 +153,13 @@ void FieldRenderer::AddObstacleMesh(const Obstacle& obstacle, const Platform::Wo
         // A fan around the centroid (convex cells contain it), its rim drawn a little inside the polygon.
         const int hub = static_cast<int>(_obstacleVertices.size());
         _obstacleVertices.push_back({view.ToPixels(centre), {}});
+        _obstacleWorld.push_back(centre);
         for (const Platform::Vec2& p : polygon) {
             const Platform::Vec2 in = centre - p;
             const float length = std::sqrt(in.x * in.x + in.y * in.y);
             const float share = length > 0.0f ? std::min(0.5f, ObstacleInset / length) : 0.0f;
             _obstacleVertices.push_back({view.ToPixels(p + in * share), {}});
+            _obstacleWorld.push_back(p + in * share);
         }
         const auto rim = static_cast<int>(polygon.size());
         for (int i = 0; i < rim; ++i) {
@@ -172,6 +175,7 @@ void FieldRenderer::AddObstacleMesh(const Obstacle& obstacle, const Platform::Wo
 void FieldRenderer::RebuildObstacleMeshes(const FieldController& field, const Platform::WorldView& view) {
     _cached.clear();
     _obstacleVertices.clear();
+    _obstacleWorld.clear();
     _obstacleIndices.clear();
     // Blockers first: the same order CacheMatches walks.
     for (const auto& obstacle : field.ObstacleBlockers()) {
@@ -184,18 +188,26 @@ void FieldRenderer::RebuildObstacleMeshes(const FieldController& field, const Pl
     ++_meshBuilds;
 }
 
-void FieldRenderer::DrawObstacles(Platform::Renderer& renderer) {
+void FieldRenderer::DrawObstacles(Platform::Renderer& renderer, const FieldLight& light, float reach) {
+    // The light falls on the obstacles too, weaker than on the bare background: added to the vertex colours, so
+    // that the obstacles stay opaque and fill at full speed.
+    const Platform::ColorF lit = Scaled(light.Color, std::clamp(light.Intensity, 0.0f, 1.0f) * ObstacleLightShare);
+    const auto lighting = [&](Platform::Vec2 p, Platform::ColorF c) {
+        const float d = std::hypot(p.x - LightPosition.x, p.y - LightPosition.y);
+        const float k = std::max(0.0f, 1.0f - d / reach);
+        return Platform::ColorF{c.r + lit.r * k, c.g + lit.g * k, c.b + lit.b * k, 1.0f};
+    };
     for (const CachedObstacle& entry : _cached) {
         if (entry.vertexCount == 0) {
             continue;
         }
-        // Colours change with every hit; the positions stay as cached.
-        const Platform::ColorF material = entry.obstacle->MaterialColor();
-        _obstacleVertices[static_cast<std::size_t>(entry.firstVertex)].color =
-            Platform::ToColor(Lifted(material, 0.12f));
-        const Platform::Color rim = Platform::ToColor(Scaled(material, 0.8f));
-        for (int i = 1; i < entry.vertexCount; ++i) {
-            _obstacleVertices[static_cast<std::size_t>(entry.firstVertex + i)].color = rim;
+        // Colours change with every hit; the positions stay as cached. One colour per obstacle, lit where its
+        // centre is: the software renderer fills single-coloured triangles by whole spans.
+        const auto hub = static_cast<std::size_t>(entry.firstVertex);
+        const Platform::Color colour =
+            Platform::ToColor(lighting(_obstacleWorld[hub], entry.obstacle->MaterialColor()));
+        for (int i = 0; i < entry.vertexCount; ++i) {
+            _obstacleVertices[hub + static_cast<std::size_t>(i)].color = colour;
         }
     }
     if (!_obstacleIndices.empty()) {
@@ -203,23 +215,66 @@ void FieldRenderer::DrawObstacles(Platform::Renderer& renderer) {
     }
 }
 
-void FieldRenderer::DrawGlow(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
-                             float glossiness, float strength) {
+float FieldRenderer::LightReach(float glossiness) {
     // A glossy background keeps the light tight around where it hangs; a matte one spreads it.
-    const float reach = LightReach * (1.2f - glossiness);
-    const float k = std::clamp(light.Intensity * strength, 0.0f, 1.0f);
+    return MatteLightReach * (1.2f - glossiness);
+}
+
+void FieldRenderer::DrawBackground(Platform::Renderer& renderer, const Platform::WorldView& view,
+                                   const FieldLight& light, float reach) {
+    // The background lit by the light: one opaque fan from the light's colour at its centre to the plain background
+    // at its reach, so the software renderer fills it without blending.
+    const float k = std::clamp(light.Intensity, 0.0f, 1.0f) * light.Color.a;
+    const Platform::ColorF centre =
+        BackgroundColor + Platform::ColorF{light.Color.r * k, light.Color.g * k, light.Color.b * k, 0.0f};
     _points.clear();
     for (int i = 0; i < GlowRimPoints; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / GlowRimPoints;
         _points.push_back(
             view.ToPixels({LightPosition.x + std::cos(a) * reach, LightPosition.y + std::sin(a) * reach}));
     }
-    const Platform::ColorF c = light.Color;
-    _glowBatch.AddRadialFan(view.ToPixels(LightPosition), _points, Platform::ToColor({c.r, c.g, c.b, c.a * k}),
-                            Platform::ToColor({c.r, c.g, c.b, 0.0f}));
-    renderer.SetBlendMode(Platform::BlendMode::Additive);
+    _glowBatch.AddRadialFan(view.ToPixels(LightPosition), _points, Platform::ToColor(centre),
+                            Platform::ToColor(BackgroundColor));
     _glowBatch.Flush(renderer);
-    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+}
+
+void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Platform::WorldView& view,
+                                         const FieldLight& light, float reach) {
+    const Platform::RenderTargetId into = renderer.CurrentTarget();
+    if (_background == 0 && _backgroundOwner == nullptr) {
+        _backgroundOwner = &renderer;
+        _background = renderer.CreateTarget(view.pixels, view.pixels);
+    }
+    if (_background == 0 || _backgroundOwner != &renderer) {
+        DrawBackground(renderer, view, light, reach);
+        return;
+    }
+    // The light changes slowly: the lit background is drawn again only when its 8-bit colour or reach changes,
+    // and otherwise copied, which costs the software renderer a fraction of filling a gradient.
+    const float k = std::clamp(light.Intensity, 0.0f, 1.0f) * light.Color.a;
+    const Platform::Color key = Platform::ToColor(
+        BackgroundColor + Platform::ColorF{light.Color.r * k, light.Color.g * k, light.Color.b * k, 0.0f});
+    if (!_backgroundValid || key != _backgroundKey || reach != _backgroundReach || view.pixels != _backgroundPixels) {
+        renderer.SetTarget(_background);
+        renderer.Clear(Platform::ToColor(BackgroundColor));
+        DrawBackground(renderer, view, light, reach);
+        renderer.SetTarget(into);
+        _backgroundKey = key;
+        _backgroundReach = reach;
+        _backgroundPixels = view.pixels;
+        _backgroundValid = true;
+    }
+    const auto side = static_cast<float>(view.pixels);
+    renderer.DrawTarget(_background, {0.0f, 0.0f, side, side});
+}
+
+void FieldRenderer::ReleaseTargets(Platform::Renderer& renderer) {
+    if (_backgroundOwner == &renderer && _background != 0) {
+        renderer.DestroyTarget(_background);
+    }
+    _background = 0;
+    _backgroundOwner = nullptr;
+    _backgroundValid = false;
 }
 
 void FieldRenderer::AddSpark(const Ball& ball, const Platform::WorldView& view) {
@@ -310,13 +365,14 @@ void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView
     renderer.SetBlendMode(Platform::BlendMode::Alpha);
     renderer.Clear(Platform::ToColor(BackgroundColor));
     const float glossiness = field != nullptr ? field->BackgroundGlossiness() : 0.2f;
-    DrawGlow(renderer, view, light, glossiness, 1.0f);
+    const float reach = LightReach(glossiness);
+    DrawCachedBackground(renderer, view, light, reach);
 
     if (field != nullptr) {
         if (!CacheMatches(*field, view)) {
             RebuildObstacleMeshes(*field, view);
         }
-        DrawObstacles(renderer);
+        DrawObstacles(renderer, light, reach);
     }
     if (effects != nullptr) {
         for (const auto& fragment : effects->Fragments()) {
@@ -332,8 +388,6 @@ void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView
         }
         _batch.Flush(renderer);
     }
-    // The light falls on the obstacles too, weaker than on the bare background.
-    DrawGlow(renderer, view, light, glossiness, 0.45f);
     if (field != nullptr) {
         DrawSparks(renderer, view, *field);
     }

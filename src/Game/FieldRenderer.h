@@ -4,6 +4,7 @@
 #include "Platform/Math/Vec2.h"
 #include "Platform/Render/ColorVertex.h"
 #include "Platform/Render/GeometryBatch.h"
+#include "Platform/Render/Renderer.h"
 #include "Platform/Render/WorldView.h"
 
 #include <array>
@@ -29,8 +30,8 @@ class Obstacle;
 struct FieldLight;
 
 // Draws the field's scene objects into the current render target, bottom to top: the background lit by the
-// field light, the obstacles as shaded polygon meshes in their colours, the fading fragments of broken obstacles,
-// the light's glow, the sparks' trails, the sparks in their theme's shape, and the particle effects. Obstacle
+// field light, the obstacles as polygon meshes in their colours (lit too), the fading fragments of broken
+// obstacles, the sparks' trails and halos, the sparks in their theme's shape, and the particle effects. Obstacle
 // meshes are cached per level and rebuilt only when the set of obstacles changes; once warm, a frame allocates
 // nothing.
 class FieldRenderer {
@@ -53,6 +54,9 @@ public:
     void Draw(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
               const FieldController* field, const FieldVisualEffectController* effects);
 
+    // Frees the render target of the cached background; the renderer that drew must still exist.
+    void ReleaseTargets(Platform::Renderer& renderer);
+
     // How often the obstacle meshes were rebuilt, and how many obstacles the cache holds.
     int ObstacleMeshBuilds() const { return _meshBuilds; }
     std::size_t CachedObstacles() const { return _cached.size(); }
@@ -68,18 +72,31 @@ private:
     bool CacheMatches(const FieldController& field, const Platform::WorldView& view) const;
     void RebuildObstacleMeshes(const FieldController& field, const Platform::WorldView& view);
     void AddObstacleMesh(const Obstacle& obstacle, const Platform::WorldView& view);
-    void DrawObstacles(Platform::Renderer& renderer);
-    void DrawGlow(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
-                  float glossiness, float strength);
+    void DrawObstacles(Platform::Renderer& renderer, const FieldLight& light, float reach);
+    void DrawBackground(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                        float reach);
+    void DrawCachedBackground(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                              float reach);
+    // How far the light reaches on a background of that glossiness, in field units.
+    static float LightReach(float glossiness);
     void AddSpark(const Ball& ball, const Platform::WorldView& view);
     void DrawSparks(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldController& field);
 
     std::array<SparkShape, 6> _shapes{};
     std::vector<CachedObstacle> _cached;
     std::vector<Platform::ColorVertex> _obstacleVertices;
+    // The same vertices in field units, where the light is reckoned.
+    std::vector<Platform::Vec2> _obstacleWorld;
     std::vector<int> _obstacleIndices;
     Platform::WorldView _cachedView;
     int _meshBuilds = 0;
+    // The lit background, drawn again only when the light's look changes.
+    Platform::RenderTargetId _background = 0;
+    const Platform::Renderer* _backgroundOwner = nullptr;
+    Platform::Color _backgroundKey;
+    float _backgroundReach = 0.0f;
+    int _backgroundPixels = 0;
+    bool _backgroundValid = false;
     Platform::GeometryBatch _batch;
     Platform::GeometryBatch _glowBatch;
     std::vector<Platform::RenderPoint> _points;

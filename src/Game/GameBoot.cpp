@@ -10,6 +10,7 @@
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
+#include "Platform/Ui/PointerDispatcher.h"
 #include "UI/UIController.h"
 
 #include <utility>
@@ -29,9 +30,25 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host)
     // Escape on the desktop: the topmost popup closes.
     UI::UIController::ConnectBackKey(*host_);
     app_->StartMainScene(host_->Loop());
+    if (Platform::Ui::Canvas* canvas = app_->MainCanvas()) {
+        host_->SetUiCanvas(canvas);
+        pointers_ = std::make_unique<Platform::Ui::PointerDispatcher>(*canvas);
+        // The host may still report a pause while it shuts down, after the dispatcher is gone.
+        host_->AddPointerHandler([this](const Platform::PointerEvent& event) {
+            if (pointers_ != nullptr) {
+                pointers_->Handle(event);
+            }
+        });
+        host_->AddAppPauseHandler([this](bool paused) {
+            if (paused && pointers_ != nullptr) {
+                pointers_->CancelAll();
+            }
+        });
+    }
 }
 
 GameBoot::~GameBoot() {
+    pointers_.reset();
     host_.reset();
     // The running states outlive nothing that used them.
     GameState::Instance.reset();

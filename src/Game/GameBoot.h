@@ -6,6 +6,9 @@ namespace Platform {
 class AppHost;
 class RunSummary;
 } // namespace Platform
+namespace Platform::Ui {
+class PointerDispatcher;
+}
 
 class AppController;
 
@@ -31,6 +34,8 @@ private:
     std::unique_ptr<AppController> app_;
     // After app_, so that it goes first.
     std::unique_ptr<Platform::AppHost> host_;
+    // The window's pointers on the main screen; goes before the scene that holds the screen.
+    std::unique_ptr<Platform::Ui::PointerDispatcher> pointers_;
 };
 
 } // namespace Game

@@ -19,7 +19,7 @@ constexpr int ColorSamples = 8;
 Platform::ParticleSystem::Settings StreamLook() {
     Platform::ParticleSystem::Settings look;
     look.Looping = true;
-    look.RateOverTime = 16.0f;
+    look.RateOverTime = 10.0f;
     look.StartLifetimeMin = 0.25f;
     look.StartLifetimeMax = 0.45f;
     look.StartSizeMin = 0.05f;
@@ -54,6 +54,8 @@ void TrailView::OnEnable() {
 
 void TrailView::Configure(const Collectibles::TrailView& view) {
     _trailRenderer->Width = view.Width;
+    // Coarse enough that a ribbon stays a few dozen triangles at the sparks' speeds.
+    _trailRenderer->MinVertexDistance = RibbonVertexSpacing;
     _trailRenderer->TimeSeconds = view.TimeSeconds;
     _trailRenderer->Colors.clear();
     for (int i = 0; i < ColorSamples; ++i) {

@@ -28,6 +28,7 @@ public:
     static constexpr float ParticleAlpha = 0.45f;
     // A move of the spark further than this beyond what its speed explains is a jump, not a flight.
     static constexpr float TeleportDistance = 0.5f;
+    static constexpr float RibbonVertexSpacing = 0.07f;
 
     TrailView();
     ~TrailView() override;

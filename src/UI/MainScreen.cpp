@@ -6,13 +6,16 @@
 #include "Platform/Ui/HoldDownButton.h"
 #include "Platform/Ui/HorizontalLayoutGroup.h"
 #include "Platform/Ui/Image.h"
+#include "Platform/Ui/Label.h"
 #include "Platform/Ui/RawImage.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiObjects.h"
 #include "UI/Colored/ColoredElementsController.h"
+#include "UI/FieldOverlayStatusTextController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
+#include "UI/SpeedupButton.h"
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -47,6 +50,21 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
                                                   {400.0f, -FieldSide / 2 + FieldOffsetY - 130.0f})
                                         .GetGameObject();
     Platform::Ui::HoldDownButton& buttonHoldDown = PressArea(speedUp, {0.3f, 0.35f, 0.5f, 0.9f});
+    Platform::GameObject& pressed = UiBuild::Stretched(speedUp, "Pressed").GetGameObject();
+    Platform::Ui::Image& pressedImage = UiBuild::AddImage(pressed, {0.45f, 0.55f, 0.95f, 1.0f});
+    pressedImage.raycastTarget = false;
+    Platform::GameObject& speedUpLabel = UiBuild::Stretched(speedUp, "Text").GetGameObject();
+    Platform::Ui::Label& speedUpText = UiBuild::AddLabel(speedUpLabel, "", 30.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    speedUpText.raycastTarget = false;
+    speedUpText.wrap = true;
+    speedUp.AddComponent<SpeedupButton>().SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText});
+
+    Platform::GameObject& status = UiBuild::Stretched(root, "FieldStatus").GetGameObject();
+    Platform::GameObject& statusLine =
+        UiBuild::Rect(status, "Text", {1000.0f, 220.0f}, {0.0f, FieldOffsetY + FieldSide / 2 - 130.0f}).GetGameObject();
+    Platform::Ui::Label& statusText = UiBuild::AddLabel(statusLine, "", 36.0f, {1.0f, 1.0f, 1.0f, 0.9f});
+    statusText.raycastTarget = false;
+    status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController::Create(root);
 

@@ -7,11 +7,13 @@
 #include "Game/BoostEffectType.h"
 #include "Game/BoostType.h"
 #include "Game/Calculate.h"
+#include "Game/Events/EventConfigController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/PlayerProgressController.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
+#include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/GameObject.h"
@@ -36,7 +38,9 @@ TopPanelController* TopPanelController::Instance = nullptr;
 
 namespace {
 
-const Game::GameState* Running() { return Game::GameState::Instance.get(); }
+const Game::GameState* Running() {
+    return Game::GameState::Instance.get();
+}
 
 } // namespace
 
@@ -48,8 +52,14 @@ TopPanelController::CollectLook TopPanelController::CollectButtonLook(const Game
     }
     const std::string collecting = Library::Loca::GetUpper("Main/Collecting");
     const Model::EventGameStates::EventState* eventState = state.IsEvent() ? state.EventState() : nullptr;
-    const bool fromEvent = eventState != nullptr && eventState->ActiveRandomizedBoostEffectType ==
-                                                        static_cast<int>(Game::BoostEffectType::AutoCollect);
+    const Model::EventGameStates::EventConfiguration* config =
+        eventState != nullptr && Game::Events::EventConfigController::Instance != nullptr
+            ? Game::Events::EventConfigController::Instance->Get(eventState->ConfigId)
+            : nullptr;
+    const bool fromEvent =
+        eventState != nullptr &&
+        ((config != nullptr && config->HasActiveBoostEffect(Game::BoostEffectType::AutoCollect)) ||
+         eventState->ActiveRandomizedBoostEffectType == static_cast<int>(Game::BoostEffectType::AutoCollect));
     if (fromEvent || boosts->IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d)) {
         return {collecting, false, true};
     }
@@ -65,7 +75,9 @@ TopPanelController::CollectLook TopPanelController::CollectButtonLook(const Game
     return {collecting + "\n" + Format::Time(static_cast<float>(remaining)), false, true};
 }
 
-std::string TopPanelController::LevelText(int level) { return "<smallcaps>#" + std::to_string(level); }
+std::string TopPanelController::LevelText(int level) {
+    return "<smallcaps>#" + std::to_string(level);
+}
 
 std::string TopPanelController::LevelNameText(const Game::GameState& state) {
     if (state.IsEvent() || state.NumAscensions <= 0) {
@@ -151,18 +163,38 @@ void TopPanelController::SetSceneRefs(const SceneRefs& refs) {
     }
 }
 
-Platform::Ui::Label* TopPanelController::MoneyText() const { return _moneyText.Get(); }
-Platform::Ui::Label* TopPanelController::PremiumText() const { return _premiumText.Get(); }
-Platform::Ui::Button* TopPanelController::CollectButton() const { return _collectButton.Get(); }
-Platform::Ui::Label* TopPanelController::CollectButtonText() const { return _collectButtonText.Get(); }
-Platform::Ui::Slider* TopPanelController::LevelProgressSlider() const { return _levelProgress.Get(); }
-Platform::Ui::Label* TopPanelController::LevelTextLabel() const { return _levelText.Get(); }
-Platform::Ui::Label* TopPanelController::LevelNameTextLabel() const { return _levelNameText.Get(); }
-Platform::Ui::Button* TopPanelController::ShopButton() const { return _shopButton.Get(); }
+Platform::Ui::Label* TopPanelController::MoneyText() const {
+    return _moneyText.Get();
+}
+Platform::Ui::Label* TopPanelController::PremiumText() const {
+    return _premiumText.Get();
+}
+Platform::Ui::Button* TopPanelController::CollectButton() const {
+    return _collectButton.Get();
+}
+Platform::Ui::Label* TopPanelController::CollectButtonText() const {
+    return _collectButtonText.Get();
+}
+Platform::Ui::Slider* TopPanelController::LevelProgressSlider() const {
+    return _levelProgress.Get();
+}
+Platform::Ui::Label* TopPanelController::LevelTextLabel() const {
+    return _levelText.Get();
+}
+Platform::Ui::Label* TopPanelController::LevelNameTextLabel() const {
+    return _levelNameText.Get();
+}
+Platform::Ui::Button* TopPanelController::ShopButton() const {
+    return _shopButton.Get();
+}
 
-bool TopPanelController::IsCountingUp() const { return _moneyTween.IsActive(); }
+bool TopPanelController::IsCountingUp() const {
+    return _moneyTween.IsActive();
+}
 
-void TopPanelController::Awake() { Instance = this; }
+void TopPanelController::Awake() {
+    Instance = this;
+}
 
 void TopPanelController::OnEnable() {
     EventBus::OnLevelStarted.Add(this, &TopPanelController::OnLevelStarted);
@@ -227,7 +259,9 @@ void TopPanelController::OnMoneyChanged(double /*money*/, bool skipAudio) {
     _moneyDirtySkipAudio = _moneyDirtySkipAudio && skipAudio;
 }
 
-void TopPanelController::OnUncollectedMoneyChanged(double amount, bool /*skipAudio*/) { UpdateCollectButton(amount); }
+void TopPanelController::OnUncollectedMoneyChanged(double amount, bool /*skipAudio*/) {
+    UpdateCollectButton(amount);
+}
 
 void TopPanelController::OnBoostsChanged() {
     const Game::GameState* state = Running();
@@ -303,20 +337,19 @@ void TopPanelController::UpdateMoney(bool force, bool skipAudio) {
         }
         // The shown value travels as a fraction so that a double beyond float range counts up too.
         auto fraction = std::make_shared<float>(0.0f);
-        _moneyTween = Platform::Tweens::To<float>([fraction] { return *fraction; },
-                                                  [this, fraction, from, money, big](float f) {
-                                                      *fraction = f;
-                                                      const double shown = f >= 1.0f ? money : from + (money - from) * f;
-                                                      if (Platform::Ui::Label* label = _moneyText.Get()) {
-                                                          label->SetFontSize(
-                                                              big ? Platform::SharedRandom::Range(0.85f, 1.1f) *
-                                                                        _moneyFontSizeOriginal
-                                                                  : _moneyFontSizeOriginal);
-                                                      }
-                                                      _lastMoney = shown;
-                                                      ShowMoney(shown);
-                                                  },
-                                                  1.0f, big ? BigCountUpSeconds : CountUpSeconds);
+        _moneyTween = Platform::Tweens::To<float>(
+            [fraction] { return *fraction; },
+            [this, fraction, from, money, big](float f) {
+                *fraction = f;
+                const double shown = f >= 1.0f ? money : from + (money - from) * f;
+                if (Platform::Ui::Label* label = _moneyText.Get()) {
+                    label->SetFontSize(big ? Platform::SharedRandom::Range(0.85f, 1.1f) * _moneyFontSizeOriginal
+                                           : _moneyFontSizeOriginal);
+                }
+                _lastMoney = shown;
+                ShowMoney(shown);
+            },
+            1.0f, big ? BigCountUpSeconds : CountUpSeconds);
         _moneyTween.SetEase(Platform::Ease::Linear);
         _moneyTween.SetTarget(weak_from_this()).OnComplete([this] {
             if (Platform::Ui::Label* label = _moneyText.Get()) {

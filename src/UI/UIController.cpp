@@ -45,6 +45,14 @@ UIController& Headless() {
     return controller;
 }
 
+} // namespace
+
+bool UIController::IsScreenless() {
+    return Instance == &Headless();
+}
+
+namespace {
+
 void NotBuiltYet(std::string_view screen) {
     Platform::Log::Info("UI: " + std::string(screen) + " is not built yet");
 }

@@ -61,6 +61,8 @@ public:
     // The running controller. Without a main screen it is a controller with no screen: popups are logged, a reward
     // ceremony applies its rewards at once and offline gains are collected at once.
     static UIController* Instance;
+    // True while no main screen (and no stand-in of a test) has taken the place of the screenless controller.
+    static bool IsScreenless();
 
     static constexpr Platform::ColorF NimbraControlsColor{0.2039216f, 0.5245097f, 0.52941173f, 1.0f};
     static constexpr float DefaultSpeedUpButtonThresholdAspectRatio = 0.69f;

@@ -72,19 +72,7 @@ void ParticleSystem::Update(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) {
         return;
     }
-    if (playing_) {
-        playTime_ += dt;
-        const bool within = Main.Looping || playTime_ <= Main.Duration;
-        if (within && Main.RateOverTime > 0.0f) {
-            owed_ += Main.RateOverTime * dt;
-            const auto whole = static_cast<int>(owed_);
-            owed_ -= static_cast<float>(whole);
-            Emit(whole);
-        }
-        if (!Main.Looping && playTime_ >= Main.Duration) {
-            playing_ = false;
-        }
-    }
+    // The living age first, so that what this update emits starts at age 0.
     const float keep = std::max(0.0f, 1.0f - Main.Drag * dt);
     for (Particle& p : particles_) {
         p.Age += dt;
@@ -92,6 +80,20 @@ void ParticleSystem::Update(float dt) {
         p.Velocity = p.Velocity * keep;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.Age >= p.Lifetime; });
+    if (!playing_) {
+        return;
+    }
+    playTime_ += dt;
+    const bool within = Main.Looping || playTime_ <= Main.Duration;
+    if (within && Main.RateOverTime > 0.0f) {
+        owed_ += Main.RateOverTime * dt;
+        const auto whole = static_cast<int>(owed_);
+        owed_ -= static_cast<float>(whole);
+        Emit(whole);
+    }
+    if (!Main.Looping && playTime_ >= Main.Duration) {
+        playing_ = false;
+    }
 }
 
 void ParticleSystem::AppendTo(GeometryBatch& batch, const WorldView& view) const {
@@ -106,23 +108,18 @@ void ParticleSystem::AppendTo(GeometryBatch& batch, const WorldView& view) const
             continue;
         }
         const RenderPoint centre = view.ToPixels(p.Position);
-        const float waist = half * 0.3f;
         const Color colour = ToColor(c);
         const Color rim = ToColor({c.r, c.g, c.b, 0.0f});
-        // A star of four thin arms: reads as a glint at any size, unlike a square.
-        const RenderPoint star[8] = {{centre.x, centre.y - half}, {centre.x + waist, centre.y - waist},
-                                     {centre.x + half, centre.y}, {centre.x + waist, centre.y + waist},
-                                     {centre.x, centre.y + half}, {centre.x - waist, centre.y + waist},
-                                     {centre.x - half, centre.y}, {centre.x - waist, centre.y - waist}};
+        // A diamond bright at its heart and clear at its tips: reads as a glint at any size, in four triangles.
         const int hub = batch.AddVertex({centre, colour});
-        int first = -1;
-        for (int i = 0; i < 8; ++i) {
-            const int index = batch.AddVertex({star[i], i % 2 == 0 ? rim : colour});
-            first = i == 0 ? index : first;
-        }
-        for (int i = 0; i < 8; ++i) {
-            batch.AddIndices(hub, first + i, first + (i + 1) % 8);
-        }
+        const int top = batch.AddVertex({{centre.x, centre.y - half}, rim});
+        const int right = batch.AddVertex({{centre.x + half, centre.y}, rim});
+        const int bottom = batch.AddVertex({{centre.x, centre.y + half}, rim});
+        const int left = batch.AddVertex({{centre.x - half, centre.y}, rim});
+        batch.AddIndices(hub, top, right);
+        batch.AddIndices(hub, right, bottom);
+        batch.AddIndices(hub, bottom, left);
+        batch.AddIndices(hub, left, top);
     }
 }
 

@@ -76,7 +76,7 @@ public:
     void Update(float dt);
 
     std::span<const Particle> Particles() const { return particles_; }
-    // Each live particle as a small four-pointed star of its current size and colour.
+    // Each live particle as a small diamond of its current size and colour.
     void AppendTo(GeometryBatch& batch, const WorldView& view) const;
 
 private:

@@ -33,9 +33,12 @@ void TrailRibbon::Follow(Vec2 position, double now) {
         if (count_ < 2) {
             Push({position, now});
         } else {
+            // The head is live: it stays behind as a point of its own only once it lies far enough from the
+            // point before it.
+            const Point& head = At(count_ - 1);
             const Point& previous = At(count_ - 2);
-            const float dx = position.x - previous.position.x;
-            const float dy = position.y - previous.position.y;
+            const float dx = head.position.x - previous.position.x;
+            const float dy = head.position.y - previous.position.y;
             if (dx * dx + dy * dy < MinVertexDistance * MinVertexDistance) {
                 At(count_ - 1) = {position, now};
             } else {

@@ -144,7 +144,10 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
         Game::Obstacle* victim = quiet[0];
         const Vec2 victimSite = victim->SitePosition();
         const Game::Obstacle* sparkled = quiet[1];
-        const Game::Obstacle* plain = quiet[2];
+        // The untouched one farthest from the growing fragments.
+        const Game::Obstacle* plain = *std::max_element(quiet.begin() + 2, quiet.end(), [&](auto* a, auto* b) {
+            return Distance(a->SitePosition(), victimSite) < Distance(b->SitePosition(), victimSite);
+        });
         victim->TakePreviewDamage(1e300);
         ASSERT_GT(Effects().ActiveFragments(), 0);
         Effects().PlayHitSparkle(sparkled->SitePosition());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Platform::ParticleSystem;
@@ -15,7 +17,7 @@ ParticleSystem::Settings Look() {
     look.StartLifetimeMin = 0.5f;
     look.StartLifetimeMax = 0.5f;
     look.Burst = 5;
-    look.RateOverTime = 10.0f;
+    look.RateOverTime = 8.0f;
     look.MaxParticles = 100;
     return look;
 }
@@ -32,14 +34,14 @@ TEST(ParticleSystemTest, APlayBurstsThenStreamsForItsDurationAndParticlesDieAtTh
         int alive;
         bool playing;
     };
-    // Five at once, then ten a second; each lives 0.5 s.
+    // Five at once, then one every 0.125 s step until the end of the second; each lives 0.5 s.
     const Case cases[] = {
         {"at the start", false, 0.0f, 5, true},
-        {"after 0.3 s", false, 0.3f, 8, true},
-        {"after 0.7 s: the burst is gone", false, 0.7f, 5, true},
-        {"after 1.2 s: emission ended with the duration", false, 1.2f, 3, false},
+        {"after 0.25 s", false, 0.25f, 7, true},
+        {"after 0.75 s: the burst is gone", false, 0.75f, 4, true},
+        {"after 1.25 s: emission ended with the duration", false, 1.25f, 2, false},
         {"after 2 s: all gone", false, 2.0f, 0, false},
-        {"looping goes on", true, 2.0f, 5, true},
+        {"looping goes on", true, 2.0f, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,10 +49,10 @@ TEST(ParticleSystemTest, APlayBurstsThenStreamsForItsDurationAndParticlesDieAtTh
         look.Looping = c.looping;
         ParticleSystem system(look);
         system.Play();
-        for (float t = 0.0f; t < c.after - 1e-4f; t += 0.1f) {
-            system.Update(0.1f);
+        for (float t = 0.0f; t < c.after - 1e-4f; t += 0.125f) {
+            system.Update(0.125f);
         }
-        EXPECT_NEAR(Count(system), c.alive, 1);
+        EXPECT_EQ(Count(system), c.alive);
         EXPECT_EQ(system.IsPlaying(), c.playing);
         EXPECT_EQ(system.IsAlive(), c.playing || c.alive > 0);
     }

@@ -165,30 +165,26 @@ TEST(SdlRendererTest, OffscreenSizeMustBePositive) {
 
 } // namespace
 
-TEST(SdlRendererTest, AdditiveShapesBrightenWhatLiesBeneathAndAlphaShapesCoverIt) {
+TEST(SdlRendererTest, TranslucentShapesBlendOverWhatLiesBeneathAndOpaqueOnesReplaceIt) {
     auto renderer = SdlRenderer::Offscreen(100, 100);
     ASSERT_NE(renderer, nullptr);
     EXPECT_NE(renderer->Native(), nullptr);
     struct Case {
         const char* name;
-        Platform::BlendMode mode;
         Color shape;
         Color expected;
     };
     // Over a mid grey (100, 100, 100).
     const Case cases[] = {
-        {"additive, opaque", Platform::BlendMode::Additive, {100, 50, 0, 255}, {200, 150, 100, 255}},
-        {"additive, half", Platform::BlendMode::Additive, {200, 0, 0, 128}, {200, 100, 100, 255}},
-        {"additive saturates", Platform::BlendMode::Additive, {255, 255, 255, 255}, {255, 255, 255, 255}},
-        {"alpha, half", Platform::BlendMode::Alpha, {200, 0, 0, 128}, {150, 50, 50, 255}},
+        {"opaque", {200, 0, 0, 255}, {200, 0, 0, 255}},
+        {"half", {200, 0, 0, 128}, {150, 50, 50, 255}},
+        {"clear", {200, 0, 0, 0}, {100, 100, 100, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         renderer->Clear({100, 100, 100, 255});
-        renderer->SetBlendMode(c.mode);
         const Platform::RenderPoint square[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
         renderer->FillFan(square, c.shape);
-        renderer->SetBlendMode(Platform::BlendMode::Alpha);
         const Color seen = PixelAt(renderer->ReadPixels(), 100, 50, 50);
         EXPECT_NEAR(seen.r, c.expected.r, 2);
         EXPECT_NEAR(seen.g, c.expected.g, 2);

@@ -19,16 +19,18 @@ TEST(TrailRibbonTest, TheRibbonKeepsTheRecentPathDragsItsHeadAndFadesWhenItStops
         ribbon.Follow({0.2f * static_cast<float>(i), 0.0f}, t);
     }
     EXPECT_EQ(ribbon.PointCount(), 5);
-    // A small move drags the head instead of laying a point.
+    // The head always follows; it is left behind as a point once it lies far enough from the one before it.
     ribbon.Follow({0.85f, 0.0f}, t);
-    EXPECT_EQ(ribbon.PointCount(), 5);
+    EXPECT_EQ(ribbon.PointCount(), 6);
+    ribbon.Follow({0.88f, 0.0f}, t);
+    EXPECT_EQ(ribbon.PointCount(), 6);
     // Points older than the ribbon's time drop off the tail.
     ribbon.Follow({1.2f, 0.0f}, 0.75);
-    EXPECT_EQ(ribbon.PointCount(), 4);
+    EXPECT_EQ(ribbon.PointCount(), 3);
     // Not emitting: nothing new, and the rest fades out by age.
     ribbon.Emitting = false;
     ribbon.Follow({3.0f, 0.0f}, 1.0);
-    EXPECT_LE(ribbon.PointCount(), 3);
+    EXPECT_EQ(ribbon.PointCount(), 1);
     ribbon.Follow({3.0f, 0.0f}, 2.0);
     EXPECT_EQ(ribbon.PointCount(), 0);
     // A full ring keeps the newest points.

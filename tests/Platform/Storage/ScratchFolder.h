@@ -12,7 +12,8 @@
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "data-scratch" / (name + "-" + std::to_string(getpid()))) {
+        : path_(std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "data-scratch" /
+                (name + "-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -1,0 +1,75 @@
+#include "EventBus.h"
+#include "Fakes/GameTestEnvironment.h"
+#include "Game/BoostController.h"
+#include "Game/BoostType.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Label.h"
+#include "UI/FieldOverlayStatusTextController.h"
+#include "UI/Format.h"
+#include "UI/MainScreen.h"
+#include "UI/UiFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class FieldOverlayStatusTextTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        UI::Format::Initialize();
+        Game::BoostController::CreateInstance();
+        UI::MainScreen::Build(GetScene());
+        Frame();
+        status = GetScene().Find("MainScreen/FieldStatus")->GetComponent<UI::FieldOverlayStatusTextController>();
+        line = GetScene().Find("MainScreen/FieldStatus/Text");
+    }
+    void TearDown() override {
+        Game::BoostController::DestroyInstance();
+        UiFixture::TearDown();
+    }
+    std::string Shown() const { return line->GetComponent<Platform::Ui::Label>()->Text(); }
+
+    Fakes::GameTestEnvironment env;
+    UI::FieldOverlayStatusTextController* status = nullptr;
+    Platform::GameObject* line = nullptr;
+};
+
+TEST_F(FieldOverlayStatusTextTest, HomeGameWithNothingSpecialShowsNothing) {
+    EventBus::BoostsChanged();
+    Run(0.5);
+    EXPECT_FALSE(status->IsShown());
+    EXPECT_FALSE(line->ActiveSelf());
+}
+
+TEST_F(FieldOverlayStatusTextTest, LinesFollowTheHubStatuses) {
+    EventBus::AutoMergeStatusChanged(1);
+    Run(0.2);
+    EXPECT_TRUE(line->ActiveSelf());
+    EXPECT_EQ(Shown(), "<smallcaps>Merging...");
+
+    EventBus::SuddenDeathStatusChanged(1);
+    Run(0.2);
+    EXPECT_EQ(Shown(), "<smallcaps>Merging...\nFinal spurt!");
+
+    EventBus::AutoMergeStatusChanged(-1);
+    Run(0.2);
+    EXPECT_EQ(Shown(), "<smallcaps>Final spurt!");
+
+    // The override boost and the frenzy item both run: the longer one counts.
+    const int64_t now = Fakes::GameTestEnvironment::Now;
+    env.State().ActiveBoosts.push_back({Game::BoostType::SuddenDeathOverride, now + 30});
+    env.State().ActiveBoosts.push_back({Game::BoostType::ItemFrenzySpurt, now + 75});
+    Game::BoostController::Instance->SuddenDeathOverride = true;
+    EventBus::SuddenDeathStatusChanged(2);
+    Run(0.2);
+    EXPECT_EQ(Shown(), "<smallcaps>Frenzy spurt: " + UI::Format::Time(75.0f));
+
+    EventBus::SuddenDeathStatusChanged(-1);
+    Run(0.2);
+    EXPECT_FALSE(line->ActiveSelf());
+    EXPECT_FALSE(status->IsShown());
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "UI/MainScreen.h"
+#include "Fakes/GameTestEnvironment.h"
+#include "Game/FieldController.h"
+#include "Platform/Device/PointerEvent.h"
+#include "Platform/Render/Png.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/PointerDispatcher.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/SdlUiPainter.h"
+#include "Platform/Ui/Slider.h"
+#include "Platform/Ui/UiRenderPass.h"
+#include "UI/Format.h"
+#include "UI/TopPanelController.h"
+#include "UI/UIController.h"
+#include "UI/UiFixture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MainScreenTest : public UiFixture {
+protected:
+    Platform::Vec2 CentreOf(const std::string& path) {
+        Platform::GameObject* object = GetScene().Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object->GetComponent<Platform::Ui::RectTransform>()->WorldBounds().Center();
+    }
+    static Platform::PointerEvent Pointer(Platform::PointerPhase phase, int id, Platform::Vec2 at) {
+        return {phase, id, {at.x, at.y}};
+    }
+};
+
+TEST_F(MainScreenTest, HoldingTheFieldOrTheSpeedUpButtonSpeedsUpButNotTheHud) {
+    UI::UIController& ui = UI::MainScreen::Build(GetScene());
+    ui.EvaluateScreenSize({1080.0f, 1920.0f}); // narrow: the separate button shows
+    Game::FieldController* field = nullptr;
+    GetScene().Instantiate(
+        "Field", nullptr, [&](Platform::GameObject& object) { field = &object.AddComponent<Game::FieldController>(); },
+        false);
+    Run(0.04);
+    Platform::Ui::PointerDispatcher pointers(*UI::MainScreen::CanvasOf(ui));
+    using Platform::PointerPhase;
+
+    struct Case {
+        std::string path;
+        bool speedsUp;
+    };
+    const std::vector<Case> cases{
+        {"MainScreen/FieldHoldDown", true},        {"MainScreen/SpeedUpButtonParent/SpeedUpButton", true},
+        {"MainScreen/TopPanel/Money", false},      {"MainScreen/TopPanel/CollectButton", false},
+        {"MainScreen/TopPanel/ShopButton", false},
+    };
+    for (const Case& c : cases) {
+        const Platform::Vec2 at = CentreOf(c.path);
+        pointers.Handle(Pointer(PointerPhase::Down, 1, at));
+        EXPECT_EQ(field->IsBashing(), c.speedsUp) << c.path << " pressed";
+        pointers.Handle(Pointer(PointerPhase::Up, 1, at));
+        EXPECT_FALSE(field->IsBashing()) << c.path << " released";
+    }
+
+    // Two fingers: the speed-up lasts until the last one lets go, also when one slides off onto the HUD.
+    const Platform::Vec2 onField = CentreOf("MainScreen/FieldHoldDown");
+    const Platform::Vec2 onButton = CentreOf("MainScreen/SpeedUpButtonParent/SpeedUpButton");
+    pointers.Handle(Pointer(PointerPhase::Down, 1, onField));
+    pointers.Handle(Pointer(PointerPhase::Down, 2, onButton));
+    pointers.Handle(Pointer(PointerPhase::Up, 1, CentreOf("MainScreen/TopPanel/Money")));
+    EXPECT_TRUE(field->IsBashing());
+    pointers.Handle(Pointer(PointerPhase::Up, 2, onButton));
+    EXPECT_FALSE(field->IsBashing());
+    Game::FieldController::Instance = nullptr;
+}
+
+constexpr int Width = 540;
+constexpr int Height = 960;
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+
+    // The pixel under a canvas-world point (y up, 1080 x 1920).
+    const uint8_t* At(Platform::Vec2 world) const {
+        const int x = static_cast<int>(world.x * Width / 1080.0f);
+        const int y = static_cast<int>((1920.0f - world.y) * Height / 1920.0f);
+        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
+    }
+    int BrightPixelsIn(const Platform::Ui::UiRect& world) const {
+        int bright = 0;
+        for (float y = world.y; y < world.YMax(); y += 2.0f) {
+            for (float x = world.x; x < world.XMax(); x += 2.0f) {
+                const uint8_t* p = At({x, y});
+                bright += (p[0] + p[1] + p[2]) > 600 ? 1 : 0;
+            }
+        }
+        return bright;
+    }
+};
+
+TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
+    Fakes::GameTestEnvironment env;
+    UI::Format::Initialize();
+    env.State().Money = 1234567.0;
+    env.State().UncollectedMoney = 250.0;
+    env.State().CurrentLevel = 250;
+    env.State().NumAscensions = 1;
+    env.State().CurrentLevelState.TotalHitpoints = 100.0;
+    env.State().CurrentLevelState.Sites[0] = Game::ObstacleState{75.0};
+    env.Meta().Premium = 1500;
+    UI::UIController& ui = UI::MainScreen::Build(GetScene());
+    Platform::Ui::Canvas* canvas = UI::MainScreen::CanvasOf(ui);
+    canvas->SetScreenSize(Width, Height);
+    Run(0.04);
+    UI::TopPanelController* panel = UI::TopPanelController::Instance;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->LevelProgressSlider()->Value(), 0.25f);
+
+    std::string error;
+    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
+    ASSERT_NE(painter, nullptr) << error;
+    painter->Clear({10, 10, 10, 255});
+    Platform::Ui::UiRenderPass pass;
+    pass.Draw(*canvas, *painter);
+    Picture picture{painter->ReadPixels()};
+    ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(Width) * Height * 4);
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Platform::WritePng(folder / "hud.png", Width, Height, picture.rgba, &error)) << error;
+
+    auto bounds = [](const Platform::Ui::Graphic* graphic) {
+        return graphic->GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    };
+    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->MoneyText())), 40) << "the money is written";
+    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->LevelTextLabel())), 20) << "the level is written";
+    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->CollectButtonText())), 20) << "the collect text is written";
+
+    // The collect button's orange at its left end, beside its centred text.
+    const Platform::Ui::UiRect collect = bounds(panel->CollectButtonText());
+    const uint8_t* button = picture.At({collect.x + 8.0f, collect.Center().y});
+    EXPECT_GT(button[0], 200);
+    EXPECT_NEAR(button[1], 153, 20);
+    EXPECT_LT(button[2], 60);
+
+    // A quarter of the level destroyed: the fill covers the left quarter of the bar only.
+    const Platform::Ui::UiRect bar =
+        panel->LevelProgressSlider()->GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    const uint8_t* filled = picture.At({bar.x + bar.width * 0.1f, bar.Center().y});
+    const uint8_t* empty = picture.At({bar.x + bar.width * 0.6f, bar.Center().y});
+    EXPECT_GT(filled[2], 200);
+    EXPECT_LT(empty[2], 80);
+
+    // The top strip sits above the field picture: nothing of the HUD lies over the field's press area.
+    const Platform::Ui::UiRect fieldArea =
+        GetScene().Find("MainScreen/FieldHoldDown")->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    EXPECT_LE(fieldArea.YMax(), bounds(panel->CollectButtonText()).y);
+    EXPECT_LE(fieldArea.YMax(), bar.y);
+}
+
+} // namespace
