@@ -5,6 +5,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/Settings/SettingsController.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/RunSummary.h"
 #include "Platform/Json/JsonValue.h"
@@ -29,6 +30,8 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host)
     host_->AddLowMemoryHandler([] { Platform::Log::Warning("Low memory"); });
     // Escape on the desktop: the topmost popup closes.
     UI::UIController::ConnectBackKey(*host_);
+    // The frame rate follows the screen (halved with the low frame rate setting).
+    Settings::SettingsController::CheckFps();
     app_->StartMainScene(host_->Loop());
     if (Platform::Ui::Canvas* canvas = app_->MainCanvas()) {
         host_->SetUiCanvas(canvas);
