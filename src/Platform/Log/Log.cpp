@@ -1,4 +1,5 @@
 #include "Platform/Log/Log.h"
+#include "Platform/Storage/WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,20 +28,6 @@ LogFile& File() {
 std::function<void(LogType, std::string_view)>& Sink() {
     static std::function<void(LogType, std::string_view)> sink;
     return sink;
-}
-
-bool WriteAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 int OpenForAppend(const std::filesystem::path& path) {

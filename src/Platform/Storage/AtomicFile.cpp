@@ -1,4 +1,5 @@
 #include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/WriteAll.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -60,20 +61,6 @@ std::filesystem::path TempPathFor(const std::filesystem::path& path) {
     std::filesystem::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     return temp;
-}
-
-bool WriteAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 bool SyncFolder(const std::filesystem::path& folder) {
