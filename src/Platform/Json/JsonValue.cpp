@@ -1,4 +1,5 @@
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Json/JsonText.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
@@ -130,73 +131,6 @@ ShieldedText ShieldLongNumbers(std::string_view input) {
     return shielded;
 }
 
-// Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one (overlong forms, surrogates
-// and code points above U+10FFFF included).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    if (byte(i + 1) < low || byte(i + 1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-// Strings built in code may hold any bytes; written as they are, bad UTF-8 would make the whole document unreadable.
-// Each byte that starts no valid sequence becomes U+FFFD.
-std::string ValidUtf8(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
-            result += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            result.append(text.substr(i, length));
-            i += length;
-        }
-    }
-    return result;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 template <typename Number> std::string ShortestText(Number value) {
     if (std::isnan(value)) {
         return "NaN";
@@ -204,22 +138,8 @@ template <typename Number> std::string ShortestText(Number value) {
     if (std::isinf(value)) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
-    char buffer[64];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    bool hasPointOrExponent = false;
-    for (char& c : text) {
-        if (c == 'e') {
-            c = 'E';
-        }
-        if (c == '.' || c == 'E') {
-            hasPointOrExponent = true;
-        }
-    }
-    if (!hasPointOrExponent) {
-        text += ".0";
-    }
-    return text;
+    JsonText::NumberBuffer buffer;
+    return std::string(JsonText::FiniteNumberText(value, buffer));
 }
 
 template <typename Number> JsonValue FromFloatingPoint(Number value) {
@@ -361,10 +281,10 @@ template <typename Writer> void Emit(Writer& writer, const JsonValue& value) {
     }
     case JsonValue::Kind::String: {
         const std::string& text = *value.AsString();
-        if (IsValidUtf8(text)) {
+        if (JsonText::IsValidUtf8(text)) {
             writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
         } else {
-            const std::string valid = ValidUtf8(text);
+            const std::string valid = JsonText::ValidUtf8(text);
             writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
         }
         break;
@@ -379,7 +299,8 @@ template <typename Writer> void Emit(Writer& writer, const JsonValue& value) {
     case JsonValue::Kind::Object:
         writer.StartObject();
         for (const JsonValue::Member& member : value.Members()) {
-            const std::string key = IsValidUtf8(member.first) ? member.first : ValidUtf8(member.first);
+            const std::string key =
+                JsonText::IsValidUtf8(member.first) ? member.first : JsonText::ValidUtf8(member.first);
             writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
             Emit(writer, member.second);
         }
