@@ -15,6 +15,7 @@
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
+#include "UI/Main/BottomPanelView.h"
 #include "UI/SpeedupButton.h"
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
@@ -67,6 +68,7 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController::Create(root);
+    Main::BottomPanelView::Create(root);
 
     Platform::GameObject& floaterRow =
         UiBuild::Rect(root, "Floaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY}).GetGameObject();
