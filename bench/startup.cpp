@@ -1,13 +1,21 @@
-// Start-up of the headless app to its first frame drawn offscreen, against the floor any SDL program pays: an
-// offscreen software renderer made, cleared once and freed. Read the figure as the ratio of the two.
+// Start-up of the game to its first frame drawn offscreen (app host, splash, main scene, first frame), against
+// the floor any SDL program pays: an offscreen software renderer made, cleared once and freed. Both are timed
+// alternately in one run; read "ratio". A second figure is the process's peak resident size after booting and
+// playing ten minutes of game time, against the peak before the first boot.
 
+#include "Game/GameBoot.h"
+#include "Game/Persistence/SaveCipherSetting.h"
+#include "Game/Persistence/SavegameCryptography.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/Log/Log.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,51 +24,115 @@ namespace {
 constexpr int Width = 540;
 constexpr int Height = 960;
 
+using Clock = std::chrono::steady_clock;
+
 std::filesystem::path BenchFolder() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora-bench-startup";
     std::filesystem::create_directories(folder);
     return folder;
 }
 
-void BareSdlOffscreenClear(benchmark::State& state) {
-    for (auto _ : state) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        SDL_SetRenderDrawColor(renderer, 16, 18, 24, 255);
-        SDL_RenderClear(renderer);
-        benchmark::DoNotOptimize(surface->pixels);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    // Linux reports kilobytes.
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BareSdlOffscreenClear)->Unit(benchmark::kMicrosecond);
 
-void HeadlessHostToFirstFrame(benchmark::State& state) {
-    const std::filesystem::path folder = BenchFolder();
-    // The log would print two lines per start; the figure is about start-up, not the terminal.
+// Bench values only: the game's own cipher comes from the installation's setting, which a bench must not create.
+bool ConfigureBenchCipher(benchmark::State& state) {
+    std::string error;
+    const auto key =
+        Game::Persistence::SaveCipherSetting::FromTexts("bench-key-0123456789abcdefghijkl", "bench-iv-0123456", &error);
+    if (!key.has_value()) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    Game::Persistence::SavegameCryptography::Configure(*key);
+    return true;
+}
+
+std::unique_ptr<Game::GameBoot> BootGame(benchmark::State& state) {
+    Platform::AppHostOptions options;
+    options.mode = Platform::AppHostOptions::Mode::Headless;
+    options.renderOffscreen = true;
+    options.width = Width;
+    options.height = Height;
+    options.dataFolder = BenchFolder();
+    std::string error;
+    auto host = Platform::AppHost::Create(options, &error);
+    if (host == nullptr) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    return std::make_unique<Game::GameBoot>(std::move(host));
+}
+
+void BareSdlOffscreenClear() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(renderer, 16, 18, 24, 255);
+    SDL_RenderClear(renderer);
+    benchmark::DoNotOptimize(surface->pixels);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+void GameToFirstFrameAgainstBareSdl(benchmark::State& state) {
+    // The log would print lines per start; the figure is about start-up, not the terminal.
     Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
+    if (!ConfigureBenchCipher(state)) {
+        return;
+    }
+    Clock::duration gameTime{};
+    Clock::duration baseTime{};
     for (auto _ : state) {
-        Platform::AppHostOptions options;
-        options.mode = Platform::AppHostOptions::Mode::Headless;
-        options.renderOffscreen = true;
-        options.width = Width;
-        options.height = Height;
-        options.dataFolder = folder;
-        std::string error;
-        auto host = Platform::AppHost::Create(options, &error);
-        if (host == nullptr) {
-            state.SkipWithError(error.c_str());
+        const auto start = Clock::now();
+        auto game = BootGame(state);
+        if (game == nullptr) {
             break;
         }
-        host->RunFor(Platform::AppHost::HeadlessFrameSeconds);
-        benchmark::DoNotOptimize(host.get());
-        // Shutting down saves the preferences (a synced write): not part of starting up.
+        game->Host().RunFor(Platform::AppHost::HeadlessFrameSeconds);
+        benchmark::DoNotOptimize(game.get());
+        const auto booted = Clock::now();
+        BareSdlOffscreenClear();
+        const auto floor = Clock::now();
+        gameTime += booted - start;
+        baseTime += floor - booted;
+        // Shutting down saves the game and the preferences (synced writes): not part of starting up.
         state.PauseTiming();
-        host.reset();
+        game->Host().Quit();
+        game.reset();
         state.ResumeTiming();
     }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["startup_ms"] = std::chrono::duration<double, std::milli>(gameTime).count() / runs;
+    state.counters["baseline_ms"] = std::chrono::duration<double, std::milli>(baseTime).count() / runs;
+    state.counters["ratio"] = static_cast<double>(gameTime.count()) / static_cast<double>(baseTime.count());
     Platform::Log::SetSinkForTests({});
 }
-BENCHMARK(HeadlessHostToFirstFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GameToFirstFrameAgainstBareSdl)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void PeakMemoryAfterPlaying(benchmark::State& state) {
+    Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
+    if (!ConfigureBenchCipher(state)) {
+        return;
+    }
+    const double before = PeakResidentMegabytes();
+    for (auto _ : state) {
+        auto game = BootGame(state);
+        if (game == nullptr) {
+            break;
+        }
+        game->Host().RunFor(600.0);
+        game->Host().Quit();
+        game.reset();
+    }
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+    state.counters["baseline_rss_mb"] = before;
+    state.counters["ratio"] = PeakResidentMegabytes() / before;
+    Platform::Log::SetSinkForTests({});
+}
+BENCHMARK(PeakMemoryAfterPlaying)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/FieldController.h"
 #include "Game/GameState.h"
 #include "Game/Skills/SkillEffectController.h"
+#include "Game/TrailView.h"
 #include "Game/UpgradeController.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Random/SharedRandom.h"
@@ -207,13 +208,29 @@ void Ball::OnDamage(Obstacle& damagedObstacle, Platform::Vec2 contact, bool isKi
     if (_behaviour != nullptr) {
         _behaviour->OnDamage(damagedObstacle, contact, isKill);
     }
-    if (continuing && LengthSquared(LastVelocity) > 0.0f) {
+    if (!continuing) {
+        return;
+    }
+    if (LengthSquared(LastVelocity) > 0.0f) {
         // The solver has bounced the spark off the obstacle it destroyed: it flies on through its place instead.
         _field->World().SetVelocity(_body, LastVelocity);
         if (s.LookForTargetOnKill) {
             _isMarkedToTargetRandomObstacle = true;
         }
     }
+    // The trail bursts as the spark breaks through.
+    if (TrailView* trail = Trail()) {
+        trail->OnDamage();
+    }
+}
+
+TrailView* Ball::Trail() const {
+    for (const auto& child : GetGameObject().Children()) {
+        if (auto* trail = child->GetComponent<TrailView>(); trail != nullptr && !child->IsDestroyed()) {
+            return trail;
+        }
+    }
+    return nullptr;
 }
 
 void Ball::SetPosition(Platform::Vec2 position) {

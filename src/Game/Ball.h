@@ -13,6 +13,7 @@ namespace Game {
 class BaseSpecialSpark;
 class FieldController;
 class Obstacle;
+class TrailView;
 
 // One spark on the field: a mover of the field's physics world with a sprite colour and scale for the renderer.
 // Normal sparks have merge level 0 to 5; special sparks have -1 and a SpecialSparkType. Once per fixed step the
@@ -81,6 +82,8 @@ public:
 
     int MergeLevel() const { return _mergeLevel; }
     Game::SpecialSparkType SpecialSparkType() const { return _specialSparkType; }
+    // The trail on a child object of the spark; nullptr when the spark has none.
+    TrailView* Trail() const;
     bool IsDisappearing() const { return _isDisappearing; }
     bool IsMerging() const { return _isMerging; }
     Platform::ColorF DefaultColor() const { return _template.DefaultColor; }

@@ -6,6 +6,7 @@
 #include "Game/Ball.h"
 #include "Game/BoostController.h"
 #include "Game/Calculate.h"
+#include "Game/CameraController.h"
 #include "Game/Collectibles/LevelThemeController.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
@@ -137,6 +138,9 @@ void FieldController::OnBatterySaverChanged(bool isOn) {
 
 void FieldController::SetBackgroundGlow(bool isOn) {
     _backgroundGlossiness = isOn ? 0.2f : 0.45f;
+    if (CameraController* camera = CameraController::Instance) {
+        camera->SetBackgroundGlow(isOn);
+    }
 }
 
 float FieldController::SuddenDeathCounterStartTime() const {

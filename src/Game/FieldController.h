@@ -71,6 +71,7 @@ public:
     // The game pause: physics of every spark off, and nothing re-aims, until Unpause.
     void Pause();
     void Unpause();
+    // The background's glossiness, and the camera's light levels when there is a camera.
     void SetBackgroundGlow(bool isOn);
     void SetUnicolorExplosions(bool isOn) { _isUnicolorExplosions = isOn; }
     // "#objects | ex#fragments | ob#obstacles" for the field status text.

@@ -1,13 +1,14 @@
 #include "Game/GameBoot.h"
 
 #include "AppController.h"
+#include "Game/GDPRConsentPopup.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/StateLoader.h"
-#include "Game/Settings/SettingsController.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/RunSummary.h"
+#include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
@@ -18,9 +19,8 @@
 
 namespace Game {
 
-GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host)
+GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt)
     : app_(std::make_unique<AppController>()), host_(std::move(host)) {
-    app_->Initialize();
     host_->AddAppPauseHandler([](bool paused) {
         if (GameController::Instance != nullptr) {
             GameController::Instance->OnApplicationPause(paused);
@@ -30,24 +30,60 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host)
     host_->AddLowMemoryHandler([] { Platform::Log::Warning("Low memory"); });
     // Escape on the desktop: the topmost popup closes.
     UI::UIController::ConnectBackKey(*host_);
-    // The frame rate follows the screen (halved with the low frame rate setting).
-    Settings::SettingsController::CheckFps();
-    app_->StartMainScene(host_->Loop());
-    if (Platform::Ui::Canvas* canvas = app_->MainCanvas()) {
-        host_->SetUiCanvas(canvas);
-        pointers_ = std::make_unique<Platform::Ui::PointerDispatcher>(*canvas);
-        // The host may still report a pause while it shuts down, after the dispatcher is gone.
-        host_->AddPointerHandler([this](const Platform::PointerEvent& event) {
-            if (pointers_ != nullptr) {
-                pointers_->Handle(event);
+    // The screen on show gets the window's pointers. The host may still report a pause while it shuts down,
+    // after the dispatcher is gone.
+    host_->AddPointerHandler([this](const Platform::PointerEvent& event) {
+        if (pointers_ != nullptr) {
+            pointers_->Handle(event);
+        }
+    });
+    host_->AddAppPauseHandler([this](bool paused) {
+        if (paused && pointers_ != nullptr) {
+            pointers_->CancelAll();
+        }
+    });
+
+    const bool ask = prompt == ConsentPrompt::Always || !host_->IsHeadless();
+    Platform::ConsentPlatform::Current().SetAnswerWithoutAsking(!ask);
+    GDPRConsentPopup& splash = GDPRConsentPopup::Create(
+        host_->Loop().GetScene(), [this] { LoadMainScene(); }, !ask);
+    splash_ = Platform::Ref<GDPRConsentPopup>(splash);
+    ShowCanvas(splash.Canvas());
+    if (host_->IsHeadless()) {
+        // No clock moves: these frames take no game time and run no fixed step.
+        for (int frame = 0; frame < SettleFrames && !mainLoaded_; ++frame) {
+            GDPRConsentPopup* running = splash_.Get();
+            if (running == nullptr || running->IsWaitingForPlayer()) {
+                break;
             }
-        });
-        host_->AddAppPauseHandler([this](bool paused) {
-            if (paused && pointers_ != nullptr) {
-                pointers_->CancelAll();
-            }
-        });
+            host_->Loop().RunFrame();
+        }
     }
+}
+
+GDPRConsentPopup* GameBoot::Splash() const {
+    return splash_.Get();
+}
+
+void GameBoot::ShowCanvas(Platform::Ui::Canvas* canvas) {
+    host_->SetUiCanvas(canvas);
+    if (pointers_ != nullptr) {
+        pointers_->CancelAll();
+    }
+    pointers_ = canvas != nullptr ? std::make_unique<Platform::Ui::PointerDispatcher>(*canvas) : nullptr;
+}
+
+void GameBoot::LoadMainScene() {
+    if (mainLoaded_) {
+        return;
+    }
+    mainLoaded_ = true;
+    if (GDPRConsentPopup* splash = splash_.Get()) {
+        splash->GetGameObject().Destroy();
+    }
+    splash_ = {};
+    app_->StartMainScene(host_->Loop());
+    ShowCanvas(app_->MainCanvas());
 }
 
 GameBoot::~GameBoot() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Scene/Ref.h"
+
 #include <memory>
 
 namespace Platform {
@@ -7,35 +9,60 @@ class AppHost;
 class RunSummary;
 } // namespace Platform
 namespace Platform::Ui {
+class Canvas;
 class PointerDispatcher;
-}
+} // namespace Platform::Ui
 
 class AppController;
 
 namespace Game {
 
-// Puts the game into a running app host: the app-wide start, the main scene, and the host's app-pause and
-// low-memory notices. It owns the host, so the scene and its components go before the state they use. The
-// window and the headless driver boot the game this one way.
+class GDPRConsentPopup;
+
+// Puts the game into a running app host: the splash with the consent questions, then the main scene, and the
+// host's app-pause and low-memory notices. It owns the host, so the scene and its components go before the state
+// they use. The window and the headless driver boot the game this one way.
 class GameBoot {
 public:
-    explicit GameBoot(std::unique_ptr<Platform::AppHost> host);
+    enum class ConsentPrompt {
+        // A window asks the player. A headless run has nobody to ask: the privacy policy counts as accepted and
+        // every consent purpose as refused, for that run only (nothing is stored), and play starts at once.
+        UnlessHeadless,
+        // The splash asks whatever the host (tests of the splash itself).
+        Always,
+    };
+
+    // The splash frames that need no player run at once (a headless boot is in play when this returns);
+    // otherwise the host's frames go on with them.
+    explicit GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt = ConsentPrompt::UnlessHeadless);
     ~GameBoot();
     GameBoot(const GameBoot&) = delete;
     GameBoot& operator=(const GameBoot&) = delete;
 
     Platform::AppHost& Host() { return *host_; }
+    // The splash while it runs; nullptr once the main scene is loaded.
+    GDPRConsentPopup* Splash() const;
+    bool HasLoadedMainScene() const { return mainLoaded_; }
 
     // Adds the home game's members to a headless run's summary: level, maxLevel, money, uncollectedMoney,
     // premium, numAscensions and sparks (the count per merge level).
     static void AddSummary(Platform::RunSummary& summary);
 
 private:
+    // Splash frames run by the constructor at most; the stand-in platform answers within one.
+    static constexpr int SettleFrames = 10;
+
+    void ShowCanvas(Platform::Ui::Canvas* canvas);
+    // The splash is done: it goes, and the main scene comes with its screen.
+    void LoadMainScene();
+
     std::unique_ptr<AppController> app_;
     // After app_, so that it goes first.
     std::unique_ptr<Platform::AppHost> host_;
     // The window's pointers on the main screen; goes before the scene that holds the screen.
     std::unique_ptr<Platform::Ui::PointerDispatcher> pointers_;
+    Platform::Ref<GDPRConsentPopup> splash_;
+    bool mainLoaded_ = false;
 };
 
 } // namespace Game

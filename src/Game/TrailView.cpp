@@ -145,14 +145,6 @@ void TrailView::Update() {
     if (!_disappeared && (spark->IsDisappearing() || spark->IsMerging())) {
         OnDisappear();
     }
-    // A hit restarts the spark's flash and its hit time; a re-aim moves only the time.
-    const float damageTime = spark->LastDamageTime();
-    if (damageTime != _seenDamageTime) {
-        if (_seenDamageTime >= 0.0f && !(spark->SpriteColor() == spark->DefaultColor())) {
-            OnDamage();
-        }
-        _seenDamageTime = damageTime;
-    }
     const Platform::Vec2 position = spark->Position();
     if (_trailRenderer != nullptr) {
         // A spark moved back to the start cell jumps there: the ribbon must not draw a line across the field.

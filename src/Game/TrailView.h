@@ -41,7 +41,7 @@ public:
     void OnStart();
     // The spark begins to vanish (merge or disappearance).
     void OnDisappear();
-    // The spark hit an obstacle.
+    // The spark broke through an obstacle (the spark calls it).
     void OnDamage();
     void OnBatterySaverChanged(bool isOn);
 
@@ -62,8 +62,6 @@ private:
     std::unique_ptr<Platform::TrailRibbon> _trailRenderer;
     bool _doBoostOnDamage = false;
     bool _disappeared = false;
-    // The spark's last hit time seen, to notice the next hit by its flash.
-    float _seenDamageTime = -1.0f;
     Platform::Vec2 _lastPosition;
 };
 

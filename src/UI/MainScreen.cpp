@@ -9,6 +9,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RawImage.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/FieldOverlayStatusTextController.h"
@@ -16,7 +17,9 @@
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/Main/BottomPanelView.h"
+#include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/SpeedupButton.h"
+#include "UI/Sprites.h"
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -30,6 +33,10 @@ Platform::Ui::HoldDownButton& PressArea(Platform::GameObject& object, Platform::
     auto& button = object.AddComponent<Platform::Ui::HoldDownButton>();
     button.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(image);
     return button;
+}
+
+Platform::Ui::RectTransform* RectOf(const Platform::Ui::Label* label) {
+    return label != nullptr ? label->Rect() : nullptr;
 }
 
 } // namespace
@@ -46,9 +53,19 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
         UiBuild::Rect(root, "FieldHoldDown", {FieldSide, FieldSide}, {0.0f, FieldOffsetY}).GetGameObject();
     Platform::Ui::HoldDownButton& fieldHoldDown = PressArea(fieldPress, {0.0f, 0.0f, 0.0f, 0.0f});
 
+    Platform::GameObject& status = UiBuild::Stretched(root, "FieldStatus").GetGameObject();
+    Platform::GameObject& statusLine =
+        UiBuild::Rect(status, "Text", {1000.0f, 220.0f}, {0.0f, FieldOffsetY + FieldSide / 2 - 130.0f}).GetGameObject();
+    Platform::Ui::Label& statusText = UiBuild::AddLabel(statusLine, "", 36.0f, {1.0f, 1.0f, 1.0f, 0.9f});
+    statusText.raycastTarget = false;
+    status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
+
+    TopPanelController& topPanel = TopPanelController::Create(root);
+    Main::BottomPanelView& bottomMenu = Main::BottomPanelView::Create(root);
+    // Over the field's lower corner and above the bottom menu, so no tab covers it.
     Platform::GameObject& speedUpParent = UiBuild::Stretched(root, "SpeedUpButtonParent").GetGameObject();
     Platform::GameObject& speedUp = UiBuild::Rect(speedUpParent, "SpeedUpButton", {200.0f, 200.0f},
-                                                  {400.0f, -FieldSide / 2 + FieldOffsetY - 130.0f})
+                                                  {420.0f, -FieldSide / 2 + FieldOffsetY + 120.0f})
                                         .GetGameObject();
     Platform::Ui::HoldDownButton& buttonHoldDown = PressArea(speedUp, {0.3f, 0.35f, 0.5f, 0.9f});
     Platform::GameObject& pressed = UiBuild::Stretched(speedUp, "Pressed").GetGameObject();
@@ -58,17 +75,8 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
     Platform::Ui::Label& speedUpText = UiBuild::AddLabel(speedUpLabel, "", 30.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     speedUpText.raycastTarget = false;
     speedUpText.wrap = true;
-    speedUp.AddComponent<SpeedupButton>().SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText});
-
-    Platform::GameObject& status = UiBuild::Stretched(root, "FieldStatus").GetGameObject();
-    Platform::GameObject& statusLine =
-        UiBuild::Rect(status, "Text", {1000.0f, 220.0f}, {0.0f, FieldOffsetY + FieldSide / 2 - 130.0f}).GetGameObject();
-    Platform::Ui::Label& statusText = UiBuild::AddLabel(statusLine, "", 36.0f, {1.0f, 1.0f, 1.0f, 0.9f});
-    statusText.raycastTarget = false;
-    status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
-
-    TopPanelController::Create(root);
-    Main::BottomPanelView::Create(root);
+    auto& speedupButton = speedUp.AddComponent<SpeedupButton>();
+    speedupButton.SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText});
 
     Platform::GameObject& floaterRow =
         UiBuild::Rect(root, "Floaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY}).GetGameObject();
@@ -79,12 +87,14 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
     row.childControlHeight = false;
 
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
+    OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
     Platform::GameObject& indicator =
         UiBuild::Rect(root, "LoadingIndicator", {120.0f, 120.0f}, {0.0f, -800.0f}).GetGameObject();
     Platform::Ui::Image& indicatorImage = UiBuild::AddImage(indicator, {1.0f, 1.0f, 1.0f, 0.0f});
+    indicatorImage.sprite = Sprites::Get("spark_core");
     indicatorImage.raycastTarget = false;
 
     auto& themes = root.AddComponent<Colored::ColoredElementsController>();
@@ -101,7 +111,12 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
     refs.giftFloaterParent = &giftParent;
     refs.loadingIndicator = &indicatorImage;
     refs.coloredElementsController = &themes;
+    refs.offlineProgressView = &offlineProgress;
+    refs.speedupButton = &speedupButton;
     controller.SetSceneRefs(refs);
+    controller.SetTabToggles(bottomMenu.TabToggles());
+    controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),
+                                 RectOf(topPanel.PremiumText()));
     return controller;
 }
 

@@ -1,8 +1,10 @@
 #include "UI/Sprites.h"
 
 #include "Game/Collectibles/ThemeNames.h"
+#include "Library/NumericCasts.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
+#include "Platform/Render/Png.h"
 #include "Platform/Scene/Resources.h"
 #include "Platform/Ui/SpriteAtlas.h"
 #include "Platform/Ui/UiTexture.h"
@@ -32,8 +34,27 @@ float Number(const Platform::JsonValue& object, std::string_view member) {
     return number.has_value() ? static_cast<float>(*number) : 0.0f;
 }
 
-// Reads the sprite map. The picture's pixels come from the platform's image reader once it has one; until then
-// the texture has the atlas's size and no pixels, so every rectangle and border is still exact.
+// The atlas picture's pixels. A picture that cannot be read, or whose size is not the map's, leaves the icons
+// blank (logged as an error) rather than drawing the wrong parts of a picture: the rectangles stay exact.
+std::vector<uint8_t> ReadPicture(int width, int height) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::string resource = std::string(Sprites::AtlasResource) + ".png";
+    std::string error;
+    std::optional<Platform::PngPicture> picture = Platform::ReadPngFile(Platform::Resources::Path(resource), &error);
+    if (!picture.has_value()) {
+        Platform::Log::Error("The icon atlas picture could not be read: " + error);
+        return std::vector<uint8_t>(bytes, 0);
+    }
+    if (picture->width != width || picture->height != height) {
+        Platform::Log::Error("The icon atlas picture " + resource + " is " + std::to_string(picture->width) + " x " +
+                             std::to_string(picture->height) + ", its sprite map says " + std::to_string(width) +
+                             " x " + std::to_string(height));
+        return std::vector<uint8_t>(bytes, 0);
+    }
+    return std::move(picture->rgba);
+}
+
+// Reads the sprite map, then the picture beside it.
 void Load(AtlasState& state) {
     state.loaded = true;
     const std::string mapResource = std::string(Sprites::AtlasResource) + ".json";
@@ -47,12 +68,17 @@ void Load(AtlasState& state) {
                              (error.empty() ? std::string() : ": " + error));
         return;
     }
-    const auto width = static_cast<int>(Number(*root, "width"));
-    const auto height = static_cast<int>(Number(*root, "height"));
-    std::vector<uint8_t> pixels(
-        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4, 0);
+    const int width = Library::SaturatingCast<int>(Number(*root, "width"));
+    const int height = Library::SaturatingCast<int>(Number(*root, "height"));
+    // The size decides how much memory the picture takes before the picture itself is read.
+    if (width <= 0 || height <= 0 || width > Platform::MaxPngSide || height > Platform::MaxPngSide ||
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > Platform::MaxPngPixels) {
+        Platform::Log::Error("The icon atlas " + mapResource + " gives an unusable size " + std::to_string(width) +
+                             " x " + std::to_string(height));
+        return;
+    }
     state.atlas = std::make_shared<Platform::Ui::SpriteAtlas>(
-        std::make_shared<Platform::Ui::UiTexture>(width, height, std::move(pixels)));
+        std::make_shared<Platform::Ui::UiTexture>(width, height, ReadPicture(width, height)));
     for (const auto& [name, entry] : sprites->Members()) {
         if (!Game::Collectibles::ThemeNames::IsResourceName(name) || !entry.IsObject()) {
             Platform::Log::Warning("The icon atlas has an unusable sprite entry '" + name + "'");

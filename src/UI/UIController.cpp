@@ -3,6 +3,7 @@
 #include "Game/Audio/AudioController.h"
 #include "Game/Events/EventStatusController.h"
 #include "Game/FieldController.h"
+#include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/Loot.h"
 #include "Game/Money.h"
@@ -28,7 +29,12 @@
 #include "UI/IBackButtonStackObject.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/LocaText.h"
+#include "UI/OfflineProgress/OfflineProgressView.h"
+#include "UI/Progress/ProgressPopup.h"
+#include "UI/ResetCeremony/ResetCeremonyView.h"
+#include "UI/RewardCeremony/RewardCeremonyView.h"
 #include "UI/RewardIcon.h"
+#include "UI/SpeedupButton.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,6 +116,8 @@ void UIController::SetSceneRefs(const SceneRefs& refs) {
     _giftFloaterParent = Platform::Ref<Platform::GameObject>(refs.giftFloaterParent);
     _loadingIndicator = Platform::Ref<Platform::Ui::Image>(refs.loadingIndicator);
     _coloredElementsController = Platform::Ref<Colored::ColoredElementsController>(refs.coloredElementsController);
+    _offlineProgressView = Platform::Ref<OfflineProgress::OfflineProgressView>(refs.offlineProgressView);
+    _speedupButton = Platform::Ref<SpeedupButton>(refs.speedupButton);
     if (Colored::ColoredElementsController* themes = _coloredElementsController.Get()) {
         themes->Initialize();
     }
@@ -125,6 +133,10 @@ GenericPopupV2::GenericPopupView* UIController::GenericPopupView() const {
 
 LoadingSpinnerPopup* UIController::LoadingSpinner() const {
     return _loadingSpinner.Get();
+}
+
+OfflineProgress::OfflineProgressView* UIController::OfflineProgressView() const {
+    return _offlineProgressView.Get();
 }
 
 Platform::GameObject* UIController::PopupsParent() const {
@@ -390,12 +402,35 @@ void UIController::ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std:
 }
 
 void UIController::ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>> rewards,
-                                      std::function<void()> callback, const std::string& /*iapProductId*/) {
-    // The ceremony's own view comes with the screens; until then the rewards are granted at once and the
-    // ceremony's end follows.
-    _rewardCeremonyRunning = true;
-    ApplyAtOnce(rewards);
-    RewardCeremonyDone(std::move(callback));
+                                      std::function<void()> callback, const std::string& iapProductId) {
+    Platform::GameObject* parent = _popupsParent.Get();
+    if (parent == nullptr) {
+        // No screen to hold a ceremony: the rewards are granted at once and the ceremony's end follows.
+        _rewardCeremonyRunning = true;
+        ApplyAtOnce(rewards);
+        RewardCeremonyDone(std::move(callback));
+        return;
+    }
+    if (HasRewardCeremony()) {
+        // Each ceremony ends in its own done step; a second one waits whole, its callback and product included.
+        _rewardQueue.push_back({std::move(rewards), std::move(callback), iapProductId});
+        return;
+    }
+    RewardCeremony::RewardCeremonyView& view = RewardCeremony::RewardCeremonyView::Create(*parent, *this);
+    const Platform::Ref<RewardCeremony::RewardCeremonyView> shown(view);
+    _rewardCeremonyView = shown;
+    const Platform::Ref<UIController> self(this);
+    view.Play(std::move(rewards), iapProductId, [self, shown, callback = std::move(callback)]() mutable {
+        if (RewardCeremony::RewardCeremonyView* done = shown.Get()) {
+            done->GetGameObject().Destroy();
+        }
+        if (UIController* ui = self.Get()) {
+            if (ui->_rewardCeremonyView == shown) {
+                ui->_rewardCeremonyView.Reset();
+            }
+            ui->RewardCeremonyDone(std::move(callback));
+        }
+    });
 }
 
 void UIController::RewardCeremonyDone(std::function<void()> callback) {
@@ -403,11 +438,17 @@ void UIController::RewardCeremonyDone(std::function<void()> callback) {
     if (callback) {
         callback();
     }
-    if (!_rewardQueue.empty()) {
-        std::shared_ptr<Game::Reward> next = std::move(_rewardQueue.front());
-        _rewardQueue.pop_front();
-        ShowRewardCeremony(std::move(next), nullptr, std::string());
+    ShowNextRewardCeremony();
+}
+
+void UIController::ShowNextRewardCeremony() {
+    // The caller's callback may have opened a ceremony itself; the queue then waits for that one's end.
+    if (_rewardQueue.empty() || HasRewardCeremony()) {
+        return;
     }
+    PendingCeremony next = std::move(_rewardQueue.front());
+    _rewardQueue.pop_front();
+    ShowRewardCeremony(std::move(next.rewards), std::move(next.callback), next.iapProductId);
 }
 
 void UIController::EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
@@ -416,11 +457,16 @@ void UIController::EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, s
         ShowRewardCeremony(std::move(reward), std::move(callback), iapProductId);
         return;
     }
-    _rewardQueue.push_back(std::move(reward));
+    _rewardQueue.push_back({{std::move(reward)}, nullptr, std::string()});
 }
 
 bool UIController::HasRewardCeremony() const {
-    return _rewardCeremonyRunning;
+    const RewardCeremony::RewardCeremonyView* view = _rewardCeremonyView.Get();
+    return _rewardCeremonyRunning || (view != nullptr && view->GetGameObject().ActiveInHierarchy());
+}
+
+RewardCeremony::RewardCeremonyView* UIController::RewardCeremonyView() const {
+    return _rewardCeremonyView.Get();
 }
 
 // ---- Gift obstacle reward ----
@@ -556,6 +602,9 @@ void UIController::CheckForSpeedup() {
 void UIController::OnSuspend() {
     _downPointerIds.clear();
     CheckForSpeedup();
+    if (SpeedupButton* button = _speedupButton.Get()) {
+        button->OnSuspend();
+    }
 }
 
 // ---- Landing points ----
@@ -595,9 +644,21 @@ Platform::Vec2 UIController::GetPremiumTextTargetPosition() const {
 // ---- Screens of later issues ----
 
 void UIController::ShowResetCeremony(int numAscensions,
-                                     const Game::Persistence::Statistics::GameStatistics& /*gameStatistics*/,
-                                     const Game::Persistence::Statistics::MetaStatistics& /*metaStatistics*/) {
-    NotBuiltYet("reset ceremony after ascension " + std::to_string(numAscensions));
+                                     const Game::Persistence::Statistics::GameStatistics& gameStatistics,
+                                     const Game::Persistence::Statistics::MetaStatistics& metaStatistics) {
+    if (ResetCeremony::ResetCeremonyView::IsShowing()) {
+        return;
+    }
+    if (!_popupsParent) {
+        Platform::Log::Info("UI: reset ceremony after ascension " + std::to_string(numAscensions) +
+                            " shown nowhere (no main screen)");
+        // Nobody is there to tap the ceremony away, so play goes on at once.
+        if (Game::GameController::Instance != nullptr) {
+            Game::GameController::Instance->Unpause();
+        }
+        return;
+    }
+    ResetCeremony::ResetCeremonyView::Show(*this, numAscensions, gameStatistics, metaStatistics);
 }
 
 void UIController::ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState) {
@@ -643,22 +704,31 @@ void UIController::ShowPermanentUpgrades() {
 }
 
 void UIController::ShowSoulballsPopup() {
-    NotBuiltYet("ascension page");
+    if (!_popupsParent) {
+        NotBuiltYet("ascension page");
+        return;
+    }
+    Progress::ProgressPopup::ShowSoulballsPopup(*this);
 }
 
 bool UIController::IsOfflineProgressViewVisible() const {
-    return false;
+    const OfflineProgress::OfflineProgressView* view = _offlineProgressView.Get();
+    return view != nullptr && view->IsActiveAndEnabled();
 }
 
 void UIController::ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains) {
     if (gains == nullptr) {
-        NotBuiltYet("offline progress without gains");
+        Platform::Log::Warning("UI: offline progress without gains");
         return;
     }
-    // The offline-progress view comes with the screens; until then the gains are collected at once, as its collect
-    // button would: the money doubled by a running ads-free bundle, the gains booked into the running run, then the
-    // welcome-back present of a long absence.
-    NotBuiltYet("offline progress view (collected at once)");
+    if (OfflineProgress::OfflineProgressView* view = _offlineProgressView.Get()) {
+        view->Show(std::move(gains));
+        return;
+    }
+    // No screen to show them on: the gains are collected at once, as the view's collect button would: the money
+    // doubled by a running ads-free bundle, the gains booked into the running run, then the welcome-back present of
+    // a long absence.
+    Platform::Log::Info("UI: offline progress collected at once (no main screen)");
     if (gains->WasAdsFreeBundleActive) {
         gains->Money = Game::Money::ClampCredit(gains->Money * 2.0);
     }

@@ -44,6 +44,13 @@ namespace UI {
 
 class IBackButtonStackObject;
 class LoadingSpinnerPopup;
+class SpeedupButton;
+namespace OfflineProgress {
+class OfflineProgressView;
+}
+namespace RewardCeremony {
+class RewardCeremonyView;
+}
 namespace GenericPopupV2 {
 class GenericPopupView;
 }
@@ -86,7 +93,8 @@ public:
     // reward ceremony is open) runs doneCallback and opens the ceremony that applies the reward.
     virtual void ShowGiftObstacleReward(Game::WorldPoint position, std::shared_ptr<Game::Reward> reward,
                                         std::function<void()> doneCallback);
-    // Shows the reward ceremony, which applies the reward; callback runs when it closes.
+    // Shows the reward ceremony, which applies each reward as its icon lands; callback runs when it closes. An empty
+    // product id means the rewards were not bought. A call while a ceremony runs is shown after it, whole.
     virtual void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
                                     const std::string& iapProductId);
     void ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>> rewards, std::function<void()> callback,
@@ -95,6 +103,8 @@ public:
     void EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
                                const std::string& iapProductId);
     bool HasRewardCeremony() const;
+    // The ceremony on screen; null while none shows (and always without a main screen).
+    RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
     virtual void ShowBanderole(const std::string& term, const std::string& subterm);
     virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext);
     virtual void ShowNotEnoughPrismsPopup();
@@ -113,7 +123,8 @@ public:
     virtual void OnSuspend();
     // Queues a generic popup described by its title, texts and buttons.
     virtual void ShowGenericPopup(GenericPopupContent content);
-    // Opens the offline-progress view with gains the offline calculation returned.
+    // Opens the offline-progress view with gains the offline calculation returned for the running game state, which
+    // the view books into that state at once.
     virtual void ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains);
 
     // Generic popups.
@@ -162,6 +173,7 @@ public:
     Platform::Ui::RawImage* FieldImage() const;
     GenericPopupV2::GenericPopupView* GenericPopupView() const;
     LoadingSpinnerPopup* LoadingSpinner() const;
+    OfflineProgress::OfflineProgressView* OfflineProgressView() const;
     Platform::GameObject* PopupsParent() const;
     Platform::Ui::Image* LoadingIndicator() const;
 
@@ -176,6 +188,8 @@ public:
         Platform::GameObject* giftFloaterParent = nullptr;
         Platform::Ui::Image* loadingIndicator = nullptr;
         Colored::ColoredElementsController* coloredElementsController = nullptr;
+        OfflineProgress::OfflineProgressView* offlineProgressView = nullptr;
+        SpeedupButton* speedupButton = nullptr;
     };
     void SetSceneRefs(const SceneRefs& refs);
     // The bottom menu's tab toggles; index 0 is the sparks tab.
@@ -206,7 +220,15 @@ private:
     void StartLoadingIndicator();
     void PurgeBackButtonStack();
     void PlayUiSound(Game::Audio::UIAudioClipType clipType) const;
+    // One ceremony's rewards waiting for the one on screen to end.
+    struct PendingCeremony {
+        std::vector<std::shared_ptr<Game::Reward>> rewards;
+        std::function<void()> callback;
+        std::string iapProductId;
+    };
+
     void RewardCeremonyDone(std::function<void()> callback);
+    void ShowNextRewardCeremony();
     // The world point of a field position, through the field image the field is shown on.
     Platform::Vec2 FieldToWorld(Game::WorldPoint position) const;
     void SendAppToBackground() const;
@@ -220,6 +242,9 @@ private:
     Platform::Ref<Platform::GameObject> _giftFloaterParent;
     Platform::Ref<Platform::Ui::Image> _loadingIndicator;
     Platform::Ref<Colored::ColoredElementsController> _coloredElementsController;
+    Platform::Ref<OfflineProgress::OfflineProgressView> _offlineProgressView;
+    Platform::Ref<SpeedupButton> _speedupButton;
+    Platform::Ref<RewardCeremony::RewardCeremonyView> _rewardCeremonyView;
     std::vector<Platform::Ref<Platform::Ui::Toggle>> _toggles;
     Platform::Ref<Platform::Ui::RectTransform> _vaultButton;
     Platform::Ref<Platform::Ui::RectTransform> _boostTabButtonTransform;
@@ -229,8 +254,9 @@ private:
 
     std::vector<int> _downPointerIds;
     std::vector<BackButtonEntry> _backButtonStack; // the top is the last entry
-    std::deque<std::shared_ptr<Game::Reward>> _rewardQueue;
+    std::deque<PendingCeremony> _rewardQueue;
     std::vector<std::shared_ptr<const GenericPopupV2::GenericPopupData>> _genericPopupDataQueue;
+    // The screenless controller's ceremony, which applies its rewards at once.
     bool _rewardCeremonyRunning = false;
 };
 

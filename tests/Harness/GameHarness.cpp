@@ -10,10 +10,12 @@
 #include "Game/Persistence/StateLoader.h"
 #include "Game/Settings/SettingsController.h"
 #include "Platform/App/AppHost.h"
+#include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Scene/ManualClock.h"
 #include "Platform/Storage/Preferences.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/TimeController.h"
+#include "UI/Driving/UiDriver.h"
 
 #include <SDL_events.h>
 
@@ -39,6 +41,7 @@ void ForgetProcessState() {
     Platform::Preferences::ResetForTests();
     Platform::Tweens::Reset();
     Game::GiftObstacleRewardController::Instance().ResetForTests();
+    Platform::ConsentPlatform::Current().ResetForTests();
 }
 
 } // namespace
@@ -76,11 +79,17 @@ void GameHarness::Boot() {
     options.mode = Platform::AppHostOptions::Mode::Headless;
     options.dataFolder = folder_;
     options.assetsRoot = VELMORA_ASSETS_DIR;
+    options.renderOffscreen = RenderOffscreen;
+    if (UseMainScreen) {
+        Services.LeaveUiToTheGame();
+    }
     auto host = Platform::AppHost::Create(options, &error);
     if (host == nullptr) {
         throw std::runtime_error("GameHarness: no headless host: " + error);
     }
-    boot_ = std::make_unique<Game::GameBoot>(std::move(host));
+    boot_ = std::make_unique<Game::GameBoot>(std::move(host), AskForConsent
+                                                                  ? Game::GameBoot::ConsentPrompt::Always
+                                                                  : Game::GameBoot::ConsentPrompt::UnlessHeadless);
 }
 
 void GameHarness::Quit() {
@@ -121,6 +130,43 @@ void GameHarness::SendWindowEvent(int windowEvent) {
     event.type = SDL_WINDOWEVENT;
     event.window.event = static_cast<Uint8>(windowEvent);
     Host().HandleEvent(event);
+}
+
+Platform::GameObject& GameHarness::Find(const std::string& path) {
+    std::string error;
+    Platform::GameObject* found = UI::Driving::UiDriver::ForMainScreen(Host()).Find(path, &error);
+    if (found == nullptr) {
+        throw std::runtime_error("GameHarness::Find: " + error);
+    }
+    return *found;
+}
+
+void GameHarness::Tap(const std::string& path) {
+    std::string error;
+    if (!UI::Driving::UiDriver::ForMainScreen(Host()).Tap(path, &error)) {
+        throw std::runtime_error("GameHarness::Tap: " + error);
+    }
+}
+
+void GameHarness::Hold(const std::string& path, double seconds) {
+    std::string error;
+    if (!UI::Driving::UiDriver::ForMainScreen(Host()).Hold(path, seconds, &error)) {
+        throw std::runtime_error("GameHarness::Hold: " + error);
+    }
+}
+
+void GameHarness::Back() {
+    std::string error;
+    if (!UI::Driving::UiDriver::ForMainScreen(Host()).Back(&error)) {
+        throw std::runtime_error("GameHarness::Back: " + error);
+    }
+}
+
+void GameHarness::Screenshot(const std::filesystem::path& file) {
+    std::string error;
+    if (!UI::Driving::UiDriver::ForMainScreen(Host()).Screenshot(file, &error)) {
+        throw std::runtime_error("GameHarness::Screenshot: " + error);
+    }
 }
 
 Platform::AppHost& GameHarness::Host() {

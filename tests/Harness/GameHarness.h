@@ -8,6 +8,7 @@
 
 namespace Platform {
 class AppHost;
+class GameObject;
 class ManualClock;
 } // namespace Platform
 namespace Game {
@@ -49,6 +50,17 @@ public:
     void AppPause();
     void AppResume();
 
+    // The main screen as a player uses it, by widget path ("MainScreen/TopPanel/CollectButton"). Each throws
+    // std::runtime_error with the reason, naming the path, when the widget cannot be found or used.
+    Platform::GameObject& Find(const std::string& path);
+    void Tap(const std::string& path);
+    // Presses, runs this much game time, releases.
+    void Hold(const std::string& path, double seconds);
+    // The back key (Escape).
+    void Back();
+    // The screen as the window would show it now, as a PNG; needs RenderOffscreen from the boot on.
+    void Screenshot(const std::filesystem::path& file);
+
     Platform::AppHost& Host();
     Platform::ManualClock& Clock();
     Game::GameController& Controller();
@@ -58,6 +70,15 @@ public:
     StandInServices Services;
     // Off: the save cipher comes from the installation's setting, as in the game.
     bool ConfigureTestCipher = true;
+    // On: the game draws every frame into an offscreen picture (for Screenshot) instead of drawing nothing, which
+    // is faster. Read at the boot.
+    bool RenderOffscreen = false;
+    // On: the game builds its real main screen (for Find, Tap, Hold, Back and Screenshot) instead of reporting
+    // what it shows to the recording Services.Ui. Read at the boot.
+    bool UseMainScreen = false;
+    // On: the splash asks for consent as in a window, and the game waits on it; off: a headless run's answer
+    // (policy accepted, every purpose refused, nothing stored) lets play start at the boot. Read at the boot.
+    bool AskForConsent = false;
 
 private:
     void SendWindowEvent(int windowEvent);

@@ -240,6 +240,12 @@ StandInServices::StandInServices() : _slots(std::make_unique<Slots>(Journal, Las
     EventBus::OnUncollectedRewardsChanged.Add(this, [this] { Journal.Record("UncollectedRewardsChanged"); });
 }
 
+void StandInServices::LeaveUiToTheGame() {
+    if (UI::UIController::Instance == &Ui) {
+        UI::UIController::Instance = _slots->savedUi;
+    }
+}
+
 StandInServices::~StandInServices() {
     EventBus::OnGameStateChanged.Remove(this);
     EventBus::OnMetaStateChanged.Remove(this);

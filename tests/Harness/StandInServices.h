@@ -75,6 +75,10 @@ public:
         ServiceJournal& _journal;
     };
 
+    // Puts back the UI controller the stand-ins replaced, so that the game builds and runs its own main screen;
+    // Ui then records nothing.
+    void LeaveUiToTheGame();
+
     ServiceJournal Journal;
     Fakes::FakeUIController Ui;
     Notifications NotificationService{Journal};

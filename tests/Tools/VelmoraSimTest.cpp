@@ -1,6 +1,7 @@
 #include "Tools/ChildProcess.h"
 
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Render/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,113 @@ TEST(VelmoraSimTest, PlaysTheHomeGameAndASecondRunContinuesTheSave) {
               number(first, "money") + number(first, "uncollectedMoney"))
         << first.Write() << "\n"
         << second.Write();
+}
+
+std::filesystem::path WriteScript(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / name;
+    std::ofstream(file) << text;
+    return file;
+}
+
+double SummaryNumber(const std::string& out, const char* member) {
+    const std::optional<Platform::JsonValue> summary = Platform::JsonValue::Parse(out);
+    const Platform::JsonValue* value = summary.has_value() ? summary->Find(member) : nullptr;
+    EXPECT_NE(value, nullptr) << member << " in " << out;
+    return value != nullptr ? value->AsDouble().value_or(-1.0) : -1.0;
+}
+
+TEST(VelmoraSimTest, AScriptPlaysTheScreenAtItsTimesAndTheRunLastsUntilItsEnd) {
+    const std::filesystem::path dir = FreshFolder("Script");
+    const std::filesystem::path mid = dir / "mid.png";
+    const std::filesystem::path end = dir / "end.png";
+    const std::filesystem::path script = WriteScript(dir, "play.txt",
+                                                     "# a short session\n"
+                                                     "0.5 hold MainScreen/FieldHoldDown 1.5\n"
+                                                     "2 screenshot " +
+                                                         mid.string() +
+                                                         "\n"
+                                                         "2 tap MainScreen/TopPanel/ShopButton\n"
+                                                         "2.5 back\n"
+                                                         "3 away 120\n"
+                                                         "4 back\n");
+    struct Case {
+        const char* seconds;
+        double gameTime;
+    };
+    // The run lasts until the last action or --seconds, whichever is later.
+    const Case cases[] = {{"3", 4.0}, {"6", 6.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        std::filesystem::remove(mid);
+        std::filesystem::remove(end);
+        const ChildProcess::Result r =
+            ChildProcess::Run(Sim(), {"--script", script.string(), "--seconds", c.seconds, "--screenshot", end.string(),
+                                      "--data-dir", (dir / "data").string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(SummaryNumber(r.out, "gameTime"), c.gameTime);
+        EXPECT_EQ(SummaryNumber(r.out, "steps"), c.gameTime * 50.0);
+        for (const std::filesystem::path& picture : {mid, end}) {
+            std::string error;
+            const std::optional<Platform::PngPicture> read = Platform::ReadPngFile(picture, &error);
+            ASSERT_TRUE(read.has_value()) << error;
+            EXPECT_EQ(read->width, 540);
+            EXPECT_EQ(read->height, 960);
+        }
+    }
+}
+
+TEST(VelmoraSimTest, AScriptThatCannotPlayIsRefusedWithItsFileAndLine) {
+    const std::filesystem::path dir = FreshFolder("ScriptErrors");
+    const std::filesystem::path malformed = WriteScript(dir, "malformed.txt", "1 back\n\n3 jump\n");
+    const std::filesystem::path missingWidget =
+        WriteScript(dir, "missing-widget.txt", "1 tap MainScreen/NoSuchButton\n5 back\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        // Whether the game ran (and saved) before the refusal.
+        bool ran;
+        double gameTime;
+    };
+    const Case cases[] = {
+        {"malformed line",
+         {"--script", malformed.string()},
+         2,
+         malformed.string() + ":3: unknown action 'jump'",
+         false,
+         0.0},
+        {"missing file", {"--script", (dir / "nothing.txt").string()}, 2, "cannot read the play script", false, 0.0},
+        {"missing widget",
+         {"--script", missingWidget.string(), "--seconds", "10"},
+         1,
+         missingWidget.string() + ":1: no widget 'MainScreen/NoSuchButton': 'MainScreen' has no child 'NoSuchButton'",
+         true,
+         1.0},
+        {"screenshot nowhere",
+         {"--seconds", "0.5", "--screenshot", (dir / "no-such-folder" / "end.png").string()},
+         1,
+         "cannot take a screenshot",
+         true,
+         0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path data = dir / "data";
+        std::filesystem::remove_all(data);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", data.string()});
+        const ChildProcess::Result r = ChildProcess::Run(Sim(), args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(data / "prefs.json"), c.ran);
+        if (c.ran) {
+            EXPECT_EQ(SummaryNumber(r.out, "gameTime"), c.gameTime);
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+    }
 }
 
 } // namespace

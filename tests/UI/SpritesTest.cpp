@@ -4,7 +4,17 @@
 #include "Game/Events/EventStateVisualModel.h"
 #include "Game/UpgradeModel.h"
 #include "Platform/Log/Log.h"
+#include "Platform/Render/Png.h"
+#include "Platform/Scene/MainLoop.h"
+#include "Platform/Scene/ManualClock.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/SdlUiPainter.h"
+#include "Platform/Ui/UiObjects.h"
+#include "Platform/Ui/UiRenderPass.h"
+#include "Platform/Ui/UiTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +22,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +120,97 @@ TEST_F(SpritesTest, RectanglesAreCellsOfThePictureBesideTheMap) {
         EXPECT_EQ(sprite->borderLeft + sprite->borderRight, sprite->borderTop + sprite->borderBottom) << name;
     }
     EXPECT_EQ(credits->borderLeft, 0.0f);
+}
+
+// Pixels of the sprite's cell that are not fully transparent.
+int VisiblePixels(const Platform::Ui::Sprite& sprite) {
+    const Platform::Ui::UiTexture& texture = *sprite.texture;
+    int visible = 0;
+    for (auto y = static_cast<int>(sprite.rect.y); y < static_cast<int>(sprite.rect.y + sprite.rect.height); ++y) {
+        for (auto x = static_cast<int>(sprite.rect.x); x < static_cast<int>(sprite.rect.x + sprite.rect.width); ++x) {
+            const std::size_t alpha = (static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.Width()) +
+                                       static_cast<std::size_t>(x)) *
+                                          4 +
+                                      3;
+            visible += texture.Pixels()[alpha] != 0 ? 1 : 0;
+        }
+    }
+    return visible;
+}
+
+TEST_F(SpritesTest, IconsCarryThePicturesPixelsAndDrawThem) {
+    for (const std::string& name : Sprites::Names()) {
+        // The one icon meant to show nothing.
+        if (name != "transparent") {
+            EXPECT_GT(VisiblePixels(*Sprites::Get(name)), 0) << name;
+        }
+    }
+
+    // The credits icon over the whole of a small offscreen screen: its pixels show over the cleared picture.
+    Platform::ManualClock clock;
+    Platform::MainLoop loop(clock);
+    Platform::Ui::Canvas& canvas = Platform::Ui::UiObjects::CreateCanvas(loop.GetScene());
+    Platform::Ui::RectTransform& rect = Platform::Ui::UiObjects::CreateRect(canvas.GetGameObject(), "Icon");
+    rect.StretchToParent();
+    rect.GetGameObject().AddComponent<Platform::Ui::Image>().sprite = Sprites::Get("credits");
+    constexpr int Width = 108;
+    constexpr int Height = 192;
+    canvas.SetScreenSize(Width, Height);
+    std::string error;
+    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
+    ASSERT_NE(painter, nullptr) << error;
+    painter->Clear({255, 0, 255, 255});
+    Platform::Ui::UiRenderPass().Draw(canvas, *painter);
+    const std::vector<uint8_t> pixels = painter->ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(Width) * Height * 4);
+    int drawn = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        drawn += (pixels[i] != 255 || pixels[i + 1] != 0 || pixels[i + 2] != 255) ? 1 : 0;
+    }
+    EXPECT_GT(drawn, Width * Height / 10);
+}
+
+TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
+    const std::filesystem::path root = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "SpritesTestPicture";
+    const std::filesystem::path folder =
+        root / std::filesystem::path(std::string(Sprites::AtlasResource)).parent_path();
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(folder);
+    const std::string atlas = std::string(Sprites::AtlasResource);
+    std::filesystem::copy_file(Platform::Resources::Path(atlas + ".json"), root / (atlas + ".json"));
+    std::string picture;
+    {
+        std::ifstream in(Platform::Resources::Path(atlas + ".png"), std::ios::binary);
+        picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::filesystem::path png = root / (atlas + ".png");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::filesystem::remove(png); }, "could not be read"},
+        {"cut short", [&] { std::ofstream(png, std::ios::binary) << picture.substr(0, picture.size() / 3); },
+         "could not be read"},
+        {"another size", [&] { ASSERT_TRUE(Platform::WritePng(png, 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255))); },
+         "is 4 x 4, its sprite map says 1088 x 952"},
+    };
+    Platform::Resources::SetRoot(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        Sprites::ResetForTests();
+        lines_.clear();
+        const auto credits = Sprites::Get("credits");
+        ASSERT_NE(credits, nullptr);
+        EXPECT_EQ(credits->rect.width, 128.0f);
+        EXPECT_EQ(credits->texture->Width(), 1088);
+        EXPECT_EQ(VisiblePixels(*credits), 0);
+        ASSERT_FALSE(lines_.empty());
+        EXPECT_NE(lines_[0].find(c.reason), std::string::npos) << lines_[0];
+    }
+    Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
 }
 
 TEST_F(SpritesTest, MissingAtlasIsAnErrorNotACrash) {

@@ -1,6 +1,6 @@
 // Velmora without a window: boots the game on the data folder's save (or a new run), plays the given game time as
-// fast as the machine allows on a manual clock, ends the run as a quit does (which saves), and prints one JSON
-// object summing the run up on stdout.
+// fast as the machine allows on a manual clock, following a play script if given, ends the run as a quit does
+// (which saves), and prints one JSON object summing the run up on stdout.
 
 #include "AppInfo.h"
 #include "Game/GameBoot.h"
@@ -10,6 +10,11 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Storage/DataFolder.h"
+#include "UI/Driving/PlayScript.h"
+#include "UI/Driving/UiDriver.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <exception>
 #include <iostream>
@@ -20,9 +25,11 @@ namespace {
 
 constexpr int RunFailureStatus = 1;
 
-int RunHeadless(const Platform::CommandLine& commandLine) {
+int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI::Driving::PlayScript>& script) {
     Platform::AppHostOptions options;
     options.mode = Platform::AppHostOptions::Mode::Headless;
+    // Pictures cost time to draw: only a run that takes any draws them.
+    options.renderOffscreen = commandLine.screenshot.has_value() || (script.has_value() && script->TakesScreenshots());
     options.dataFolder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
     options.assetsRoot = VELMORA_ASSETS_DIR;
     std::string error;
@@ -39,10 +46,25 @@ int RunHeadless(const Platform::CommandLine& commandLine) {
     summary.Add("gameTime", [&app] { return Platform::JsonValue::FromDouble(app.GameSecondsRun()); });
     Game::GameBoot::AddSummary(summary);
 
-    app.RunFor(commandLine.seconds);
-    // The end of a run is a quit, so whatever the game saves on quit is in the data folder when it is reported.
+    std::string failure;
+    bool played = script.has_value() ? script->Run(app, &failure) : true;
+    if (played) {
+        const double end = std::max(commandLine.seconds, script.has_value() ? script->EndTime() : 0.0);
+        app.RunFor(end - app.GameSecondsRun());
+        if (commandLine.screenshot.has_value()) {
+            std::string refusal;
+            played = UI::Driving::UiDriver::ForMainScreen(app).Screenshot(*commandLine.screenshot, &refusal);
+            failure = "velmora-sim: " + refusal;
+        }
+    }
+    // The end of a run is a quit, so whatever the game saves on quit is in the data folder when it is reported;
+    // a run stopped by a failing action ends the same way.
     app.Quit();
     std::cout << summary.Build().Write() << "\n";
+    if (!played) {
+        std::cerr << failure << "\n";
+        return RunFailureStatus;
+    }
     return 0;
 }
 
@@ -63,8 +85,17 @@ int main(int argc, char** argv) {
     case Platform::CommandLine::Action::Run:
         break;
     }
+    std::optional<UI::Driving::PlayScript> script;
+    if (commandLine.script.has_value()) {
+        std::string error;
+        script = UI::Driving::PlayScript::Load(*commandLine.script, &error);
+        if (!script.has_value()) {
+            std::cerr << error << "\n";
+            return Platform::CommandLine::UsageErrorStatus;
+        }
+    }
     try {
-        return RunHeadless(commandLine);
+        return RunHeadless(commandLine, script);
     } catch (const std::exception& exception) {
         Platform::Log::Exception(exception);
         return RunFailureStatus;

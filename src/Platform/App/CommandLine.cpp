@@ -53,7 +53,8 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
             version = true;
             continue;
         }
-        const bool takesValue = arg == "--data-dir" || (program == Program::Sim && arg == "--seconds");
+        const bool simValue = arg == "--seconds" || arg == "--script" || arg == "--screenshot";
+        const bool takesValue = arg == "--data-dir" || (program == Program::Sim && simValue);
         if (!takesValue) {
             return fail(LooksLikeOption(arg) ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg));
         }
@@ -67,6 +68,11 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
                 return fail("--data-dir needs a folder, got an empty text");
             }
             result.dataDir = std::filesystem::path(value);
+        } else if (arg == "--script" || arg == "--screenshot") {
+            if (value.empty()) {
+                return fail(std::string(arg) + " needs a file, got an empty text");
+            }
+            (arg == "--script" ? result.script : result.screenshot) = std::filesystem::path(value);
         } else {
             const std::optional<double> seconds = ParseSeconds(value);
             if (!seconds) {
@@ -108,7 +114,20 @@ std::string CommandLine::Usage(Program program) {
     return "Usage: velmora-sim [options]\n"
            "Runs Velmora without a window, as fast as the machine allows, and prints a JSON summary of the run.\n\n"
            "  --seconds N      game seconds to run (default 0, at most " +
-           std::to_string(static_cast<long>(MaxSeconds)) + ")\n" + dataDir + common;
+           std::to_string(static_cast<long>(MaxSeconds)) +
+           ")\n"
+           "  --script FILE    play the actions of FILE, one a line at a game time in seconds from the start;\n"
+           "                   the run lasts until the last action or --seconds, whichever is later:\n"
+           "                     <seconds> tap <widget path>            e.g. 5 tap MainScreen/TopPanel/ShopButton\n"
+           "                     <seconds> hold <widget path> <seconds> press, hold for the seconds, release\n"
+           "                     <seconds> back                         the back key (Escape)\n"
+           "                     <seconds> screenshot <file.png>        the screen as it is now\n"
+           "                     <seconds> away <seconds>               the app in the background that long\n"
+           "                   blank lines and lines starting with '#' are left out; an action that cannot\n"
+           "                   be done (a widget not there or not usable) ends the run with status 1\n"
+           "  --screenshot FILE\n"
+           "                   write the last frame as a PNG picture to FILE at the end of the run\n" +
+           dataDir + common;
 }
 
 } // namespace Platform

@@ -34,6 +34,10 @@ public:
     std::optional<std::filesystem::path> dataDir;
     // Game seconds to run headless (Sim only).
     double seconds = 0.0;
+    // A play script to follow (Sim only): one action a line, read whole before the run.
+    std::optional<std::filesystem::path> script;
+    // Where to write the last frame as a PNG at the end of the run (Sim only).
+    std::optional<std::filesystem::path> screenshot;
 };
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Platform {
@@ -17,6 +18,13 @@ bool Fail(std::string* error, std::string message) {
     }
     return false;
 }
+
+std::optional<PngPicture> Refuse(std::string* error, std::string message) {
+    Fail(error, std::move(message));
+    return std::nullopt;
+}
+
+constexpr std::size_t SignatureBytes = 8;
 
 } // namespace
 
@@ -57,6 +65,62 @@ bool WritePng(const std::filesystem::path& path, int width, int height, std::spa
         return Fail(error, "cannot write " + path.string() + ": " + writeError);
     }
     return true;
+}
+
+std::optional<PngPicture> ReadPng(std::span<const uint8_t> bytes, std::string* error) {
+    if (bytes.size() < SignatureBytes || png_sig_cmp(bytes.data(), 0, SignatureBytes) != 0) {
+        return Refuse(error, "not a PNG picture (no PNG signature)");
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        const std::string message = image.message;
+        png_image_free(&image);
+        return Refuse(error, "cannot read the PNG header: " + message);
+    }
+    const png_uint_32 width = image.width;
+    const png_uint_32 height = image.height;
+    if (width == 0 || height == 0 || width > MaxPngSide || height > MaxPngSide ||
+        std::size_t{width} * std::size_t{height} > MaxPngPixels) {
+        png_image_free(&image);
+        return Refuse(error, "PNG picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " is larger than the " + std::to_string(MaxPngPixels) + " pixels allowed");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    PngPicture picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) {
+        const std::string message = image.message;
+        png_image_free(&image);
+        return Refuse(error, "cannot decode the PNG picture: " + message);
+    }
+    return picture;
+}
+
+std::optional<PngPicture> ReadPngFile(const std::filesystem::path& path, std::string* error) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return Refuse(error, "cannot read " + path.string() + ": " + ec.message());
+    }
+    if (size > MaxPngFileBytes) {
+        return Refuse(error, path.string() + " holds " + std::to_string(size) + " bytes, more than the " +
+                                 std::to_string(MaxPngFileBytes) + " a PNG picture may have");
+    }
+    std::string bytes;
+    std::string readError;
+    if (!ReadWholeFile(path, bytes, &readError)) {
+        return Refuse(error, readError);
+    }
+    std::string decodeError;
+    std::optional<PngPicture> picture =
+        ReadPng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &decodeError);
+    if (!picture.has_value()) {
+        return Refuse(error, path.string() + ": " + decodeError);
+    }
+    return picture;
 }
 
 } // namespace Platform

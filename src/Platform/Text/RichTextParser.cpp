@@ -266,7 +266,8 @@ bool ApplyTag(std::string_view tag, StyleState& state, Builder& builder) {
             state.PopColor();
             return true;
         }
-        return false;
+        // A position is a point, not a span: its closing tag ends nothing.
+        return EqualsIgnoringCase(name, "pos");
     }
     if (StartsWithIgnoringCase(tag, "size=")) {
         const std::string_view value = tag.substr(5);

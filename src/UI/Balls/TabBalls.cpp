@@ -1,14 +1,133 @@
 #include "UI/Balls/TabBalls.h"
 
+#include "EventBus.h"
+#include "Game/BallModel.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/ScrollRect.h"
+#include "UI/Balls/BallView.h"
 #include "UI/UiBuild.h"
+
+#include <string>
 
 namespace UI::Balls {
 
 TabBalls& TabBalls::Create(Platform::GameObject& parent) {
     Platform::GameObject& object = UiBuild::Stretched(parent, "TabBalls").GetGameObject();
-    return object.AddComponent<TabBalls>();
+    // A clear backdrop, so that a drag between the rows still reaches the scroll view.
+    UiBuild::AddImage(object, {0.0f, 0.0f, 0.0f, 0.0f});
+    object.AddComponent<Platform::Ui::RectMask>();
+    auto& scroll = object.AddComponent<Platform::Ui::ScrollRect>();
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    scroll.inertia = true;
+
+    Platform::Ui::RectTransform& rows = UiBuild::Rect(object, "Rows", {0.0f, BallView::Height});
+    // Anchored at the left edge, so the scroll view's start is the first row.
+    rows.anchorMin = {0.0f, 0.5f};
+    rows.anchorMax = {0.0f, 0.5f};
+    rows.pivot = {0.0f, 0.5f};
+    scroll.content = Platform::Ref<Platform::Ui::RectTransform>(rows);
+
+    auto& tab = object.AddComponent<TabBalls>();
+    tab._ballViewParent = Platform::Ref<Platform::Ui::RectTransform>(rows);
+    tab._scrollRect = Platform::Ref<Platform::Ui::ScrollRect>(scroll);
+    for (int level = 0; level < Game::BallModel::NumberOfBalls; ++level) {
+        BallView& view = BallView::Create(rows.GetGameObject(), "Ball" + std::to_string(level),
+                                          Game::BallModel::Get(level), &scroll);
+        tab._ballViews.emplace_back(view);
+    }
+    tab.UpdateRows();
+    return tab;
+}
+
+Platform::Ui::ScrollRect* TabBalls::GetScrollRect() const {
+    return _scrollRect.Get();
+}
+
+void TabBalls::Awake() {
+    EventBus::OnLevelStarted.Add(this, &TabBalls::OnLevelStarted);
+    EventBus::OnAscended.Add(this, &TabBalls::OnAscended);
+    EventBus::OnGameStateSwitched.Add(this, &TabBalls::OnGameStateSwitched);
+}
+
+void TabBalls::OnDestroy() {
+    EventBus::OnLevelStarted.Remove(this, &TabBalls::OnLevelStarted);
+    EventBus::OnAscended.Remove(this, &TabBalls::OnAscended);
+    EventBus::OnGameStateSwitched.Remove(this, &TabBalls::OnGameStateSwitched);
+}
+
+void TabBalls::Start() {
+    UpdateRows();
+}
+
+BallView* TabBalls::GetBallView(int mergeLevel) const {
+    if (mergeLevel < 0 || mergeLevel >= static_cast<int>(_ballViews.size())) {
+        return nullptr;
+    }
+    return _ballViews[static_cast<std::size_t>(mergeLevel)].Get();
+}
+
+void TabBalls::OnLevelStarted() {
+    UpdateRows();
+}
+
+void TabBalls::OnAscended(int /*levelBefore*/) {
+    ScrollToStart();
+}
+
+void TabBalls::OnGameStateSwitched() {
+    ScrollToStart();
+    // Rows already shown were filled from the state before the switch.
+    for (const auto& ref : _ballViews) {
+        if (BallView* view = ref.Get(); view != nullptr && view->IsActiveAndEnabled()) {
+            view->Refresh();
+        }
+    }
+}
+
+void TabBalls::UpdateRows() {
+    float x = Spacing;
+    for (const auto& ref : _ballViews) {
+        BallView* view = ref.Get();
+        if (view == nullptr || view->BallModel() == nullptr) {
+            continue;
+        }
+        const Game::BallModel& model = *view->BallModel();
+        const bool shown = model.IsUnlocked() || model.IsUnlockable();
+        Platform::GameObject& row = view->GetGameObject();
+        if (row.ActiveSelf() != shown) {
+            row.SetActive(shown);
+        } else if (shown && view->IsActiveAndEnabled()) {
+            // A level start may come with a new state (a load, a restore) that no other notice announced.
+            view->Refresh();
+        }
+        if (!shown) {
+            continue;
+        }
+        if (auto* rect = row.GetComponent<Platform::Ui::RectTransform>()) {
+            rect->anchorMin = {0.0f, 0.5f};
+            rect->anchorMax = {0.0f, 0.5f};
+            rect->pivot = {0.0f, 0.5f};
+            rect->anchoredPosition = {x, 0.0f};
+        }
+        x += BallView::Width + Spacing;
+    }
+    if (Platform::Ui::RectTransform* rows = _ballViewParent.Get()) {
+        rows->sizeDelta = {x, BallView::Height};
+    }
+    if (Platform::Ui::ScrollRect* scroll = _scrollRect.Get()) {
+        scroll->Clamp();
+    }
+}
+
+void TabBalls::ScrollToStart() {
+    if (Platform::Ui::ScrollRect* scroll = _scrollRect.Get()) {
+        scroll->StopMovement();
+        scroll->SetNormalizedPosition({0.0f, scroll->NormalizedPosition().y});
+    }
 }
 
 } // namespace UI::Balls

@@ -204,6 +204,50 @@ TEST_F(OfflineCalculationTest, ABoostCountsUpToOneSecondPastItsEnd) {
     }
 }
 
+TEST_F(OfflineCalculationTest, BoostBreakpointsAndLevelEndsOverAMonthAndUnderTheAdPauseLimit) {
+    // Level 3 has 18 hit points left; levels 4 to 7 have 30, 42, 54 and 76 (144 to finish level 6, 220 level 7).
+    struct Case {
+        const char* name;
+        int64_t away;
+        double damagePerSecond;
+        int64_t boostEndAfterLast;
+        double damage;
+        int64_t active;
+        int level;
+        double offlineDamage;
+        int64_t boostLine;
+    };
+    const Case cases[] = {
+        {"30 days, double damage for the first 3000 s", 30 * Day, 0.01, 3000, 0.02 * 3001 + 0.01 * 11399, 14400, 7,
+         0.02 * 3001 + 0.01 * 11399 - 144.0, 3000},
+        // The boost ran out long before the return, but after the credited four hours.
+        {"30 days, double damage beyond the cap", 30 * Day, 0.01, 20000, 0.02 * 14400, 14400, 8, 0.02 * 14400 - 220.0,
+         Expiration::ActiveWholeTime},
+        // Shorter than the 300 s an ad pause may last without offline progress; an app pause this long still pays.
+        {"200 s, double damage for the first 50 s", 200, 1.0, 50, 2.0 * 51 + 149, 200, 8, 251.0 - 220.0, 50},
+        {"200 s, a boost that ran out a second before", 200, 1.0, -1, 200.0, 200, 7, 200.0 - 144.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offline.Starts.clear();
+        SetLevel(3, {{1, 10.0}, {2, 8.0}});
+        SetDamagePerSecond(c.damagePerSecond);
+        SetAway(c.away);
+        State().ActiveBoosts = {{BoostType::DamageTimesTwo, Last() + c.boostEndAfterLast}};
+        const auto gains = Calculate();
+        ASSERT_NE(gains, nullptr);
+        EXPECT_NEAR(gains->Damage, c.damage, 1e-9);
+        EXPECT_EQ(gains->ActiveAwaySeconds, c.active);
+        EXPECT_EQ(gains->TotalAwaySeconds, c.away);
+        EXPECT_EQ(gains->ExpiredBoosts, (std::vector<Expiration>{{BoostType::DamageTimesTwo, c.boostLine}}))
+            << Describe(gains->ExpiredBoosts);
+        ASSERT_EQ(Offline.Starts.size(), 1u);
+        EXPECT_EQ(Offline.Starts.front().Level, c.level);
+        EXPECT_NEAR(Offline.Starts.front().OfflineDamage, c.offlineDamage, 1e-9);
+        EXPECT_EQ(gains->LevelsProgressed, c.level - 3);
+    }
+}
+
 TEST_F(OfflineCalculationTest, TheClockIsRealAgainWhenARateThrows) {
     SetAway(1000);
     // A special-spark holder that fails while the rates are read inside the integration.

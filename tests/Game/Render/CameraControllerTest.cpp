@@ -87,6 +87,23 @@ TEST_F(CameraControllerTest, TheLightRisesWhileTheSpeedUpIsHeldBetweenTheIntensi
     }
 }
 
+TEST_F(CameraControllerTest, TheFieldsGlowSwitchReachesTheCameraLight) {
+    Build(false);
+    struct Case {
+        bool glow;
+        float min;
+        float max;
+    };
+    const Case cases[] = {{false, 0.15f, 0.2f}, {true, 0.3f, 0.7f}, {false, 0.15f, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glow);
+        Field->SetBackgroundGlow(c.glow);
+        EXPECT_FLOAT_EQ(Camera->BoostLightMin(), c.min);
+        EXPECT_FLOAT_EQ(Camera->BoostLightMax(), c.max);
+        EXPECT_FLOAT_EQ(Intensity(), c.min);
+    }
+}
+
 TEST_F(CameraControllerTest, TheLightTargetFollowsTheShareOfHitPointsLeftOnTheMainGradient) {
     UseTheme(GreyTheme());
     Build(false);

@@ -83,10 +83,6 @@ TEST_F(FieldEffectsTest, OnlyABoughtSparkBurstsAtTheStartCellWithTheColoursOfIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.special) {
-            // Open: the ghost spark's burst does not show on this fixture's field yet; the row stays as the target.
-            GTEST_SKIP() << "the special spark's spawn burst is not shown yet";
-        }
         Game::BatterySaverController::Instance->IsOn = c.batterySaver;
         const Platform::Vec2 start = Field->GetLevelModel().FirstSitePosition;
         const Game::Ball* spark = nullptr;

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include "Game/Obstacle.h"
+
 #include "Game/Collectibles/TrailTheme.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/TrailView.h"
@@ -144,6 +146,39 @@ TEST_F(TrailViewTest, SparksCarryTheTrailOfTheirLevelAndTheActiveThemeAndFollowW
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, trail);
     EXPECT_NE(again->TrailRenderer()->Width, before);
+}
+
+TEST_F(TrailViewTest, ASparksTrailBurstsWhenTheSparkBreaksThroughAndNotAtAPlainHit) {
+    Env.State().CurrentBalls = {0, 1, 0, 0, 0, 0};
+    Build();
+    RunFrames(1);
+    ASSERT_EQ(Field->Balls().size(), 1U);
+    Game::Ball& spark = *Field->Balls().front();
+    TrailView* trail = TrailOf(spark);
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(spark.Trail(), trail);
+    ASSERT_TRUE(trail->DoBoostOnDamage());
+    Game::Obstacle& obstacle = *Field->Obstacles().front();
+    struct Case {
+        const char* name;
+        bool isKill;
+        std::size_t burst;
+    };
+    const Case cases[] = {
+        {"a hit that leaves the obstacle standing", false, 0U},
+        // Sparks above level 0 fly on through what they destroy.
+        {"a killing hit", true, static_cast<std::size_t>(TrailView::DamageBurstCount)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = trail->ParticleSystem()->Particles().size();
+        spark.OnDamage(obstacle, obstacle.SitePosition(), c.isKill);
+        EXPECT_EQ(trail->ParticleSystem()->Particles().size() - before, c.burst);
+        // Frames after the hit add only the trail's own stream, never a second burst.
+        const std::size_t afterHit = trail->ParticleSystem()->Particles().size();
+        RunFrames(1);
+        EXPECT_LT(trail->ParticleSystem()->Particles().size(), afterHit + TrailView::DamageBurstCount);
+    }
 }
 
 } // namespace

@@ -51,6 +51,12 @@ TEST(CommandLineTest, ParsesBothProgramsOptionsByOneSetOfRules) {
         {Program::Sim, {"--seconds", "1e400"}, Action::Fail, "got '1e400'"},
         {Program::Sim, {"--seconds", "-5"}, Action::Fail, "between 0 and 31536000, got '-5'"},
         {Program::Sim, {"--seconds", "31536001"}, Action::Fail, "between 0 and 31536000"},
+        {Program::Game, {"--script", "play.txt"}, Action::Fail, "unknown option '--script'"},
+        {Program::Game, {"--screenshot", "end.png"}, Action::Fail, "unknown option '--screenshot'"},
+        {Program::Sim, {"--script"}, Action::Fail, "missing value for --script"},
+        {Program::Sim, {"--script", "--seconds", "5"}, Action::Fail, "missing value for --script"},
+        {Program::Sim, {"--script", ""}, Action::Fail, "--script needs a file"},
+        {Program::Sim, {"--screenshot", ""}, Action::Fail, "--screenshot needs a file"},
     };
     for (const Case& c : cases) {
         std::string line = c.program == Program::Game ? "velmora" : "velmora-sim";
@@ -69,6 +75,28 @@ TEST(CommandLineTest, ParsesBothProgramsOptionsByOneSetOfRules) {
     }
 }
 
+TEST(CommandLineTest, TheSimTakesAScriptAndAScreenshotFile) {
+    struct FileCase {
+        std::vector<std::string_view> args;
+        std::string script;
+        std::string screenshot;
+    };
+    const FileCase cases[] = {
+        {{}, "", ""},
+        {{"--script", "play.txt", "--seconds", "3"}, "play.txt", ""},
+        {{"--screenshot", "out/end.png"}, "", "out/end.png"},
+        {{"--screenshot", "a.png", "--script", "s", "--screenshot", "b.png"}, "s", "b.png"},
+        {{"--script", "-odd"}, "-odd", ""},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.script + " / " + c.screenshot);
+        const CommandLine parsed = CommandLine::Parse(Program::Sim, c.args);
+        ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+        EXPECT_EQ(parsed.script.value_or("").string(), c.script);
+        EXPECT_EQ(parsed.screenshot.value_or("").string(), c.screenshot);
+    }
+}
+
 TEST(CommandLineTest, UsageNamesEachProgramsOwnOptions) {
     const std::string game = CommandLine::Usage(Program::Game);
     const std::string sim = CommandLine::Usage(Program::Sim);
@@ -76,6 +104,11 @@ TEST(CommandLineTest, UsageNamesEachProgramsOwnOptions) {
     EXPECT_EQ(game.find("--seconds"), std::string::npos);
     EXPECT_NE(sim.find("--seconds N"), std::string::npos);
     EXPECT_NE(sim.find("--data-dir DIR"), std::string::npos);
+    for (const char* option : {"--script FILE", "--screenshot FILE", "tap <widget path>", "hold <widget path>", "back",
+                               "screenshot <file.png>", "away <seconds>"}) {
+        EXPECT_NE(sim.find(option), std::string::npos) << option;
+        EXPECT_EQ(game.find(option), std::string::npos) << option;
+    }
 
     const char* argv[] = {"velmora", "--data-dir", "x"};
     EXPECT_EQ(CommandLine::Parse(Program::Game, 3, argv).dataDir, std::filesystem::path("x"));

@@ -66,6 +66,7 @@ TEST(RichTextParserTest, ReadsEveryTag) {
         {"<color=#FF8000>warm</color>", "'warm' #255,128,0,255|"},
         {"<color=#11223380>see-through", "'see-through' #17,34,51,128|"},
         {"<pos=50%>right", "pos:50|'right'|"},
+        {"Soul sparks: <pos=69%>12</pos>", "'Soul sparks: '|pos:69|'12'|"},
         {"<sprite name=credits>", "sprite:credits|"},
         {"<sprite name=\"prism_effect\">", "sprite:prism_effect|"},
         {"one\ntwo", "'one'|br|'two'|"},

@@ -6,11 +6,13 @@
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/CanvasGroup.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/PointerData.h"
 #include "Platform/Ui/RectTransform.h"
 #include "UI/Floater/Floater.h"
 #include "UI/Floater/FloaterHighlight.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/MainScreen.h"
+#include "UI/RewardCeremony/RewardCeremonyView.h"
 #include "UI/RewardIcon.h"
 #include "UI/UIController.h"
 #include "UI/UiFixture.h"
@@ -209,8 +211,21 @@ TEST_F(GiftFloaterTest, TheGiftFliesInBecomesAMysteryFloaterAndATapGrantsIt) {
 
     floater->TapTarget()->onClick.Invoke();
     EXPECT_EQ(doneCalls, 1);
-    EXPECT_DOUBLE_EQ(Game::GameState::Instance->Money, 50.0);
     EXPECT_TRUE(floaters->Floaters().empty());
+
+    // The tap opens the reward ceremony; the money arrives when the opened present's icon lands on the HUD.
+    ASSERT_TRUE(ui->HasRewardCeremony());
+    UI::RewardCeremony::RewardCeremonyView* ceremony = ui->RewardCeremonyView();
+    ASSERT_NE(ceremony, nullptr);
+    EXPECT_DOUBLE_EQ(Game::GameState::Instance->Money, 0.0);
+    ceremony->OnPointerDown(Platform::Ui::PointerData{});
+    Run(1.8);
+    ceremony->OnPointerUp(Platform::Ui::PointerData{});
+    ceremony->OnPointerDown(Platform::Ui::PointerData{});
+    ceremony->OnPointerUp(Platform::Ui::PointerData{});
+    Run(2.5);
+    EXPECT_DOUBLE_EQ(Game::GameState::Instance->Money, 50.0);
+    EXPECT_FALSE(ui->HasRewardCeremony());
 }
 
 TEST_F(GiftFloaterTest, ClearingAGiftsFloaterFreesTheKeptRewardToBeShownAgain) {

@@ -1,0 +1,45 @@
+#include "Platform/Device/UrlOpener.h"
+
+#include "Platform/Log/Log.h"
+
+#include <SDL_error.h>
+#include <SDL_misc.h>
+
+#include <string>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+std::function<bool(std::string_view)>& TestHandler() {
+    static std::function<bool(std::string_view)> handler;
+    return handler;
+}
+
+bool IsWebAddress(std::string_view url) {
+    return url.starts_with("https://") || url.starts_with("http://");
+}
+
+} // namespace
+
+bool UrlOpener::Open(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        Log::Warning("Not opened, not a web address: " + std::string(url));
+        return false;
+    }
+    if (TestHandler()) {
+        return TestHandler()(url);
+    }
+    if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+        Log::Warning("The browser could not be started: " + std::string(SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
+void UrlOpener::SetHandlerForTests(std::function<bool(std::string_view)> handler) {
+    TestHandler() = std::move(handler);
+}
+
+} // namespace Platform

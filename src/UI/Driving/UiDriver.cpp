@@ -1,0 +1,278 @@
+#include "UI/Driving/UiDriver.h"
+
+#include "AppController.h"
+#include "Platform/App/AppHost.h"
+#include "Platform/Device/Window.h"
+#include "Platform/Render/Backdrop.h"
+#include "Platform/Render/CanvasTransform.h"
+#include "Platform/Render/Png.h"
+#include "Platform/Render/ReferenceCanvas.h"
+#include "Platform/Render/RenderPasses.h"
+#include "Platform/Render/Renderer.h"
+#include "Platform/Render/SdlRenderer.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/ManualClock.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/CanvasGroup.h"
+#include "Platform/Ui/PointerDispatcher.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/SdlUiPainter.h"
+#include "Platform/Ui/Selectable.h"
+#include "Platform/Ui/UiRenderPass.h"
+
+#include <SDL_events.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace UI::Driving {
+
+namespace {
+
+bool Fail(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string PointText(Platform::RenderPoint point) {
+    std::ostringstream text;
+    text << "(" << point.x << ", " << point.y << ")";
+    return text.str();
+}
+
+bool IsWithin(const Platform::GameObject& node, const Platform::GameObject& root) {
+    for (const Platform::GameObject* above = &node; above != nullptr; above = above->Parent()) {
+        if (above == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+UiDriver::UiDriver(Platform::AppHost& host, Platform::Ui::Canvas* canvas) : host_(host), canvas_(canvas) {}
+
+UiDriver UiDriver::ForMainScreen(Platform::AppHost& host) {
+    return UiDriver(host, AppController::Instance != nullptr ? AppController::Instance->MainCanvas() : nullptr);
+}
+
+Platform::GameObject* UiDriver::Find(std::string_view path, std::string* error) const {
+    Platform::Ui::Canvas* canvas = canvas_.Get();
+    if (canvas == nullptr) {
+        Fail(error, "no widget " + Quoted(path) + ": there is no main screen");
+        return nullptr;
+    }
+    Platform::GameObject* node = &canvas->GetGameObject();
+    std::string_view rest = path;
+    std::string_view part = rest.substr(0, rest.find('/'));
+    if (part != node->Name()) {
+        Fail(error, "no widget " + Quoted(path) + ": paths start at the screen " + Quoted(node->Name()));
+        return nullptr;
+    }
+    // Part by part, so that the message says how far the path got.
+    while (part.size() < rest.size()) {
+        rest.remove_prefix(part.size() + 1);
+        part = rest.substr(0, rest.find('/'));
+        Platform::GameObject* child = part.empty() ? nullptr : node->Find(part);
+        if (child == nullptr) {
+            Fail(error, "no widget " + Quoted(path) + ": " + Quoted(node->Path()) + " has no child " + Quoted(part));
+            return nullptr;
+        }
+        node = child;
+    }
+    return node;
+}
+
+bool UiDriver::CanSendInput(std::string* error) const {
+    if (host_.HasQuit()) {
+        return Fail(error, "the app has quit");
+    }
+    if (host_.IsPaused()) {
+        return Fail(error, "the app is paused and takes no input");
+    }
+    return true;
+}
+
+bool UiDriver::Aim(std::string_view path, PressPoint& point, std::string* error) {
+    if (std::string reason; !CanSendInput(&reason)) {
+        return Fail(error, "cannot press " + Quoted(path) + ": " + reason);
+    }
+    Platform::GameObject* widget = Find(path, error);
+    if (widget == nullptr) {
+        return false;
+    }
+    if (!widget->ActiveInHierarchy()) {
+        return Fail(error, Quoted(path) + " is inactive");
+    }
+    for (const auto& component : widget->Components()) {
+        const auto* selectable = dynamic_cast<const Platform::Ui::Selectable*>(component.get());
+        if (selectable != nullptr && selectable->IsEnabled() && !selectable->IsInteractable()) {
+            return Fail(error, Quoted(path) + " is not interactable");
+        }
+    }
+    if (!Platform::Ui::CanvasGroup::InteractableAt(*widget)) {
+        return Fail(error, Quoted(path) + " is not interactable (a canvas group above switches it off)");
+    }
+    const auto* rect = widget->GetComponent<Platform::Ui::RectTransform>();
+    if (rect == nullptr) {
+        return Fail(error, Quoted(path) + " is not a widget (it has no rectangle)");
+    }
+
+    Platform::Ui::Canvas& canvas = *canvas_.Get();
+    // What the player sees is laid out; without a painted frame (headless) nothing else lays it out.
+    canvas.RebuildLayout();
+    const Platform::RenderPoint centre = canvas.WorldToCanvas(rect->LocalToWorld().Apply(rect->Rect().Center()));
+    const Platform::Vec2 size = canvas.ReferenceSize();
+    if (!(centre.x >= 0.0f && centre.x < size.x && centre.y >= 0.0f && centre.y < size.y)) {
+        return Fail(error, Quoted(path) + " lies outside the screen: its centre is at " + PointText(centre) +
+                               " on a screen of " + PointText({size.x, size.y}));
+    }
+
+    const Platform::Window* window = host_.GetWindow();
+    const int width = window != nullptr ? window->Width() : host_.GetRenderer().OutputWidth();
+    const int height = window != nullptr ? window->Height() : host_.GetRenderer().OutputHeight();
+    const Platform::CanvasTransform fit =
+        Platform::CanvasTransform::Letterbox(static_cast<float>(width), static_cast<float>(height),
+                                             Platform::ReferenceCanvas::Width, Platform::ReferenceCanvas::Height);
+    const Platform::RenderPoint pixel = fit.ToOutput(centre);
+    point = {static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
+
+    // Where the press lands after the window's whole pixels: that point must be the widget's, not something above.
+    const Platform::Vec2 landing =
+        canvas.CanvasToWorld(fit.ToCanvas({static_cast<float>(point.x), static_cast<float>(point.y)}));
+    const Platform::GameObject* hit = Platform::Ui::PointerDispatcher(canvas).Raycast(landing);
+    if (hit == nullptr) {
+        return Fail(error, "nothing at the centre of " + Quoted(path) + " takes a pointer");
+    }
+    // A press reaches the handlers from the hit object upwards: a hit outside the widget's subtree, even on one
+    // of its parents (a scrolled-out button under its list's background), never reaches the widget.
+    if (IsWithin(*hit, *widget)) {
+        return true;
+    }
+    if (IsWithin(*widget, *hit)) {
+        return Fail(error, "a press at the centre of " + Quoted(path) + " reaches " + Quoted(hit->Path()) +
+                               " instead: nothing of the widget takes a pointer there");
+    }
+    return Fail(error, Quoted(path) + " is covered by " + Quoted(hit->Path()) + " at its centre");
+}
+
+void UiDriver::SendMouseButton(bool down, PressPoint point) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = point.x;
+    event.button.y = point.y;
+    host_.HandleEvent(event);
+}
+
+bool UiDriver::Tap(std::string_view path, std::string* error) {
+    PressPoint point;
+    if (!Aim(path, point, error)) {
+        return false;
+    }
+    SendMouseButton(true, point);
+    SendMouseButton(false, point);
+    return true;
+}
+
+bool UiDriver::Hold(std::string_view path, double seconds, std::string* error) {
+    if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
+        return Fail(error, "cannot hold " + Quoted(path) + " for " + std::to_string(seconds) + " seconds");
+    }
+    if (!host_.IsHeadless()) {
+        return Fail(error, "holding " + Quoted(path) + " needs a headless app, whose time the driver moves");
+    }
+    PressPoint point;
+    if (!Aim(path, point, error)) {
+        return false;
+    }
+    SendMouseButton(true, point);
+    host_.RunFor(seconds);
+    // A pause or quit during the hold has cancelled the press already; the release then changes nothing.
+    SendMouseButton(false, point);
+    return true;
+}
+
+bool UiDriver::Back(std::string* error) {
+    if (!CanSendInput(error)) {
+        return false;
+    }
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    host_.HandleEvent(event);
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    host_.HandleEvent(event);
+    return true;
+}
+
+bool UiDriver::Away(double seconds, std::string* error) {
+    if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
+        return Fail(error, "cannot be away for " + std::to_string(seconds) + " seconds");
+    }
+    Platform::ManualClock* clock = host_.GetManualClock();
+    if (clock == nullptr) {
+        return Fail(error, "being away needs a headless app, whose clock the driver moves");
+    }
+    if (!CanSendInput(error)) {
+        return false;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    host_.HandleEvent(event);
+    clock->Advance(seconds);
+    event.window.event = SDL_WINDOWEVENT_RESTORED;
+    host_.HandleEvent(event);
+    return true;
+}
+
+bool UiDriver::Screenshot(const std::filesystem::path& file, std::string* error) {
+    Platform::Renderer& renderer = host_.GetRenderer();
+    auto* sdl = dynamic_cast<Platform::SdlRenderer*>(&renderer);
+    if (sdl == nullptr || !renderer.DrawsPixels()) {
+        return Fail(error, "cannot take a screenshot into " + file.string() +
+                               ": the app draws no pixels (start it with offscreen pictures)");
+    }
+    // The frame in the host's own order: the field camera into its picture, the backdrop, the canvas over it.
+    renderer.SetTarget(Platform::Renderer::MainOutput);
+    Platform::RenderPasses::RunAll(renderer);
+    renderer.SetTarget(Platform::Renderer::MainOutput);
+    const int width = renderer.OutputWidth();
+    const int height = renderer.OutputHeight();
+    renderer.SetTransform(Platform::CanvasTransform::Letterbox(static_cast<float>(width), static_cast<float>(height),
+                                                               Platform::ReferenceCanvas::Width,
+                                                               Platform::ReferenceCanvas::Height));
+    Platform::Backdrop backdrop;
+    backdrop.fieldPicture = Platform::RenderPasses::FieldPicture();
+    backdrop.Draw(renderer);
+    if (Platform::Ui::Canvas* canvas = canvas_.Get()) {
+        Platform::Ui::SdlUiPainter painter(sdl->Native(), &renderer);
+        canvas->SetScreenSize(width, height);
+        Platform::Ui::UiRenderPass().Draw(*canvas, painter);
+    }
+    const std::vector<uint8_t> pixels = renderer.ReadPixels();
+    std::string writeError;
+    if (!Platform::WritePng(file, width, height, pixels, &writeError)) {
+        return Fail(error, "cannot take a screenshot: " + writeError);
+    }
+    return true;
+}
+
+} // namespace UI::Driving

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Game/RewardType.h"
+#include "Platform/Math/Vec2.h"
+
+#include <string_view>
+
+namespace UI::RewardCeremony {
+
+// Where the ceremony puts its reward icons around the present, and which HUD point each reward flies to.
+class RewardCeremonyLayout {
+public:
+    RewardCeremonyLayout() = delete;
+
+    // The shop's starter bundle, whose rewards get a layout of their own.
+    static constexpr std::string_view StarterBundleProductId = "com.kestrune9090.tumblor.1.starter";
+
+    enum class LandingTarget { MoneyText, PremiumText, BoostsTab, VaultTab };
+
+    // The local position of icon k of n in the icon parent (canvas units).
+    static Platform::Vec2 IconPosition(int k, int n, bool isStarterBundle);
+    static bool IsStarterBundle(std::string_view iapProductId, int numRewards);
+    static LandingTarget TargetFor(Game::RewardType type);
+    // (x, y) turned counter-clockwise by the angle.
+    static Platform::Vec2 Rotate(Platform::Vec2 point, float degrees);
+};
+
+} // namespace UI::RewardCeremony

@@ -1,0 +1,56 @@
+#include "UI/Vault/BoostItemsView.h"
+
+#include "EventBus.h"
+#include "Game/Persistence/MetaState.h"
+#include "Library/Loca.h"
+
+#include <string_view>
+
+namespace UI::Vault {
+
+namespace {
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+} // namespace
+
+TileLook BoostItemsView::LookOf(const Game::GameState* /*gameState*/, const Game::Persistence::MetaState* metaState) {
+    long long owned = 0;
+    if (metaState != nullptr) {
+        for (const Game::BoostItem& item : metaState->BoostItems) {
+            owned += item.Amount;
+        }
+    }
+    TileLook look;
+    look.Title = Library::Loca::GetSmallCaps("Boosts/BoostItemView/BoostItemsTitle");
+    std::string description = Library::Loca::Get("Boosts/BoostItemView/BoostItemsDesc").value_or(std::string());
+    if (owned > 0) {
+        description +=
+            "\n" + ReplaceAll(Library::Loca::Get("Boosts/BoostItemView/BoostItemsDescExtra").value_or(std::string()),
+                              "{[AMOUNT]}", std::to_string(owned));
+    }
+    look.Description = std::move(description);
+    look.ButtonText = Library::Loca::GetUpper("Main/ButtonShow");
+    return look;
+}
+
+TileLook BoostItemsView::Look() const {
+    return LookOf(nullptr, Game::Persistence::MetaState::Instance.get());
+}
+
+void BoostItemsView::Subscribe() {
+    EventBus::OnBoostItemsChanged.Add(this, [this] { Refresh(); });
+    EventBus::OnLanguageChanged.Add(this, [this] { Refresh(); });
+}
+
+void BoostItemsView::Unsubscribe() {
+    EventBus::OnBoostItemsChanged.Remove(this);
+    EventBus::OnLanguageChanged.Remove(this);
+}
+
+} // namespace UI::Vault

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "UI/Vault/VaultTile.h"
+
+namespace Game {
+class GameState;
+}
+namespace Game::Persistence {
+class MetaState;
+}
+
+namespace UI::Vault {
+
+// The vault tile of the boost items with the number the account owns; the vault keeps it hidden.
+class BoostItemsView final : public VaultTile {
+public:
+    // The look for the given running state and account (either may be null).
+    static TileLook LookOf(const Game::GameState* gameState, const Game::Persistence::MetaState* metaState);
+
+protected:
+    TileLook Look() const override;
+    void Subscribe() override;
+    void Unsubscribe() override;
+};
+
+} // namespace UI::Vault
