@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -100,29 +102,46 @@ Run& TheRun() {
     return run;
 }
 
+// The hit points of every level the absence crosses, summed: the least any offline calculation must do.
+double CrossedHitpoints() {
+    double sum = 0.0;
+    for (int level = Level + 1; level <= Level + LevelsCrossed; ++level) {
+        sum += LevelModel::GetTotalHitpoints(level);
+    }
+    return sum;
+}
+
 void BM_OfflineCalculation30Days(benchmark::State& bench) {
+    using Clock = std::chrono::steady_clock;
     Run& run = TheRun();
     int levels = 0;
+    Clock::duration calculation{};
+    Clock::duration baseline{};
     for (auto _ : bench) {
         bench.PauseTiming();
         run.Reset();
         bench.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         const auto gains = run.Offline.Calculate(*Game::GameState::Instance, Now);
+        const Clock::time_point end = Clock::now();
+        benchmark::DoNotOptimize(CrossedHitpoints());
+        baseline += Clock::now() - end;
+        calculation += end - start;
         levels = gains->LevelsProgressed;
         benchmark::DoNotOptimize(gains->Money);
     }
+    const double runs = static_cast<double>(bench.iterations());
     bench.counters["levels"] = levels;
+    bench.counters["calculation_ms"] = std::chrono::duration<double, std::milli>(calculation).count() / runs;
+    bench.counters["baseline_ms"] = std::chrono::duration<double, std::milli>(baseline).count() / runs;
+    bench.counters["ratio"] = static_cast<double>(calculation.count()) / static_cast<double>(baseline.count());
 }
 BENCHMARK(BM_OfflineCalculation30Days)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelHitpointsAlone(benchmark::State& bench) {
     TheRun();
     for (auto _ : bench) {
-        double sum = 0.0;
-        for (int level = Level + 1; level <= Level + LevelsCrossed; ++level) {
-            sum += LevelModel::GetTotalHitpoints(level);
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(CrossedHitpoints());
     }
 }
 BENCHMARK(BM_LevelHitpointsAlone)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +34,22 @@ std::filesystem::path BenchFolder() {
     return folder;
 }
 
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    // Linux reports kilobytes.
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// The kernel's figures for this process, in megabytes: "VmRSS" (now) or "VmHWM" (the peak since the last reset).
+double StatusMegabytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            // Linux reports kilobytes.
+            return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// Starts the peak over from the present size, so earlier benchmarks in this process do not count.
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Bench values only: the game's own cipher comes from the installation's setting, which a bench must not create.
@@ -118,7 +131,8 @@ void PeakMemoryAfterPlaying(benchmark::State& state) {
     if (!ConfigureBenchCipher(state)) {
         return;
     }
-    const double before = PeakResidentMegabytes();
+    ResetPeakResident();
+    const double before = StatusMegabytes("VmRSS");
     for (auto _ : state) {
         auto game = BootGame(state);
         if (game == nullptr) {
@@ -128,9 +142,11 @@ void PeakMemoryAfterPlaying(benchmark::State& state) {
         game->Host().Quit();
         game.reset();
     }
-    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+    // The peak of the whole process (the target is 200 MB) and its size before the game was booted.
+    const double peak = StatusMegabytes("VmHWM");
+    state.counters["peak_rss_mb"] = peak;
     state.counters["baseline_rss_mb"] = before;
-    state.counters["ratio"] = PeakResidentMegabytes() / before;
+    state.counters["ratio"] = before > 0.0 ? peak / before : 0.0;
     Platform::Log::SetSinkForTests({});
 }
 BENCHMARK(PeakMemoryAfterPlaying)->Unit(benchmark::kMillisecond)->Iterations(1);

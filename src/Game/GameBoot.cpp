@@ -10,6 +10,7 @@
 #include "Platform/App/RunSummary.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Localization/Localization.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Ui/PointerDispatcher.h"
@@ -21,6 +22,10 @@ namespace Game {
 
 GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt)
     : app_(std::make_unique<AppController>()), host_(std::move(host)) {
+    // Every screen from the splash on shows translated texts.
+    if (Platform::Localization::CurrentLanguage().empty() && !Platform::Localization::LoadStartLanguage()) {
+        Platform::Log::Error("No language could be loaded; texts show their terms");
+    }
     host_->AddAppPauseHandler([](bool paused) {
         if (GameController::Instance != nullptr) {
             GameController::Instance->OnApplicationPause(paused);

@@ -4,9 +4,11 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Resources.h"
 
+#include <SDL.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -110,6 +112,28 @@ const std::string* Localization::Get(std::string_view term) {
     const auto& terms = Current().terms;
     const auto found = terms.find(term);
     return found != terms.end() ? &found->second : nullptr;
+}
+
+std::string_view Localization::DeviceLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    std::string_view found = DefaultLanguage;
+    for (const SDL_Locale* locale = locales; locale != nullptr && locale->language != nullptr; ++locale) {
+        const auto known = std::find(Languages.begin(), Languages.end(), std::string_view(locale->language));
+        if (known != Languages.end()) {
+            found = *known;
+            break;
+        }
+    }
+    SDL_free(locales);
+    return found;
+}
+
+bool Localization::LoadStartLanguage() {
+    const std::string_view language = DeviceLanguage();
+    if (LoadLanguage(language)) {
+        return true;
+    }
+    return language != DefaultLanguage && LoadLanguage(DefaultLanguage);
 }
 
 const std::string& Localization::CurrentLanguage() {

@@ -24,6 +24,11 @@ public:
     // Replaces the loaded table. False, with the current table kept, when the code is not a plain language code
     // ("en", "pt-BR"), the file is missing or it is not an object of texts.
     static bool LoadLanguage(std::string_view code);
+    // The first of the device's preferred languages that the game offers, else the default.
+    static std::string_view DeviceLanguage();
+    // At start: the device's language, or the default when its table cannot be read. False when neither loads.
+    static bool LoadStartLanguage();
+
     // Nullptr when the loaded table has no such term. The pointer stays valid until the next load.
     static const std::string* Get(std::string_view term);
     // Empty until a language has been loaded.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +113,42 @@ TEST(LocalizationLanguagesTest, SwitchingToAnUnknownCodeLoadsTheDefaultTable) {
     EXPECT_EQ(Platform::Localization::CurrentLanguage(), "en");
     EXPECT_NE(Platform::Localization::Get("Main/ButtonOk"), nullptr);
     Platform::Localization::ResetForTests();
+}
+
+// The device's language picks the table at start; a language whose table is not shipped falls back to English.
+TEST(LocalizationLanguagesTest, TheStartLanguageFollowsTheDeviceAndFallsBackToTheDefault) {
+    struct Case {
+        const char* deviceLocale;
+        std::string_view deviceLanguage;
+    };
+    const Case cases[] = {
+        {"en_GB.UTF-8", "en"}, {"de_DE.UTF-8", "de"}, {"ko_KR.UTF-8", "ko"}, {"C", "en"}, {"xx_YY", "en"}};
+    const char* saved = std::getenv("LANG");
+    const std::string savedLang = saved != nullptr ? saved : "";
+    const char* savedAll = std::getenv("LC_ALL");
+    const std::string savedAllValue = savedAll != nullptr ? savedAll : "";
+    unsetenv("LC_ALL");
+    unsetenv("LANGUAGE");
+    Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceLocale);
+        setenv("LANG", c.deviceLocale, 1);
+        EXPECT_EQ(Localization::DeviceLanguage(), c.deviceLanguage);
+        Localization::ResetForTests();
+        ASSERT_TRUE(Localization::LoadStartLanguage());
+        // Only the English table is shipped.
+        EXPECT_EQ(Localization::CurrentLanguage(), "en");
+        EXPECT_NE(Localization::Get("Main/ButtonOk"), nullptr);
+    }
+    Localization::ResetForTests();
+    if (saved != nullptr) {
+        setenv("LANG", savedLang.c_str(), 1);
+    } else {
+        unsetenv("LANG");
+    }
+    if (savedAll != nullptr) {
+        setenv("LC_ALL", savedAllValue.c_str(), 1);
+    }
 }
 
 } // namespace
