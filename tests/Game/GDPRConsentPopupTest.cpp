@@ -5,15 +5,13 @@
 #include "Platform/App/AppHost.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Device/UrlOpener.h"
-#include "Platform/Render/Png.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Storage/Preferences.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
-#include "Platform/Ui/SdlUiPainter.h"
-#include "Platform/Ui/UiRenderPass.h"
 #include "UI/Driving/UiDriver.h"
+#include "UI/ScreenPicture.h"
 #include "UI/UiFixture.h"
 
 #include <gtest/gtest.h>
@@ -182,48 +180,24 @@ TEST_F(GDPRConsentPopupTest, AFailedFormStillLoadsTheMainSceneWithConsentDenied)
 }
 
 TEST_F(GDPRConsentPopupTest, TheAcceptScreenShowsItsTextsAndButtonsOnTheBackdrop) {
-    constexpr int Width = 540;
-    constexpr int Height = 960;
     GDPRConsentPopup& splash = MakeSplash();
     Frame();
     AnswerInfo(1);
     Run(0.5);
     ASSERT_TRUE(splash.IsAcceptScreenShown());
 
-    std::string error;
-    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
-    ASSERT_NE(painter, nullptr) << error;
-    painter->Clear({255, 0, 255, 255});
-    Platform::Ui::UiRenderPass pass;
-    pass.Draw(*splash.Canvas(), *painter);
-    const std::vector<uint8_t> rgba = painter->ReadPixels();
-    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(Width) * Height * 4);
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Platform::WritePng(folder / "consent-accept-screen.png", Width, Height, rgba, &error)) << error;
+    const ScreenPicture picture = ScreenPicture::Of(*splash.Canvas(), {255, 0, 255, 255});
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("consent-accept-screen.png");
 
-    // Canvas units (y up, 1080 x 1920) to picture pixels.
-    const auto at = [&](Platform::Vec2 world) {
-        const int x = static_cast<int>(world.x / 2.0f);
-        const int y = static_cast<int>((1920.0f - world.y) / 2.0f);
-        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-    };
+    const auto at = [&](Platform::Vec2 world) { return picture.At(world); };
     const auto bounds = [&](const std::string& path) {
         return GetScene()
             .Find("Splash/AcceptScreen/Panel/" + path)
             ->GetComponent<Platform::Ui::RectTransform>()
             ->WorldBounds();
     };
-    const auto bright = [&](const Platform::Ui::UiRect& r) {
-        int count = 0;
-        for (float y = r.y; y < r.YMax(); y += 2.0f) {
-            for (float x = r.x; x < r.XMax(); x += 2.0f) {
-                const uint8_t* p = at({x, y});
-                count += p[0] + p[1] + p[2] > 600 ? 1 : 0;
-            }
-        }
-        return count;
-    };
+    const auto bright = [&](const Platform::Ui::UiRect& r) { return picture.BrightPixelsIn(r, 600); };
     // The backdrop covers the screen: no magenta of the cleared picture is left at a corner.
     const uint8_t* corner = at({20.0f, 1900.0f});
     EXPECT_NEAR(corner[0], 15, 6);

@@ -14,6 +14,7 @@
 #include "UI/Format.h"
 #include "UI/PaginatedHelpView.h"
 #include "UI/Progress/ProgressPopup.h"
+#include "UI/Statistics/StatisticsDisplayHelper.h"
 #include "UI/UiBuild.h"
 
 #include <memory>
@@ -111,6 +112,8 @@ ResetTab& ResetTab::Create(Platform::GameObject& parent) {
     tab._achievementsButtonLabel = Platform::Ref<Platform::Ui::Label>(achievements.label);
     tab._ascendButton = Platform::Ref<Platform::Ui::Button>(ascend.button);
     tab._ascendButtonText = Platform::Ref<Platform::Ui::Label>(ascend.label);
+    current.button->onClick.AddListener([] { Statistics::StatisticsDisplayHelper::ShowCurrentStatsPopup(); });
+    overall.button->onClick.AddListener([] { Statistics::StatisticsDisplayHelper::ShowOverallStatsPopup(); });
     ascend.button->onClick.AddListener([&tab] { tab.OnAscendButton(); });
     object.SetActive(true);
     return tab;
@@ -223,11 +226,9 @@ void ResetTab::Start() {
     if (Platform::Ui::Label* label = _achievementsButtonLabel.Get()) {
         label->SetText(Library::Loca::GetUpper("Progress/RestartStatsButtonAchievements"));
     }
-    // The statistics popups and the platform's achievements screen are not built yet: their buttons stay off.
-    for (const auto& button : {_currentRunStatsButton, _overallStatsButton, _achievementsButton}) {
-        if (Platform::Ui::Button* off = button.Get()) {
-            off->SetInteractable(false);
-        }
+    // The platform's achievements screen is not built yet: its button stays off.
+    if (Platform::Ui::Button* achievements = _achievementsButton.Get()) {
+        achievements->SetInteractable(false);
     }
 }
 

@@ -6,15 +6,15 @@
 #include "Game/Voronoi/FieldCalculator.h"
 #include "Platform/Render/Backdrop.h"
 #include "Platform/Render/ColorConversion.h"
-#include "Platform/Render/Png.h"
 #include "Platform/Render/ReferenceCanvas.h"
 #include "Platform/Render/SdlRenderer.h"
 #include "Platform/Render/WorldView.h"
 #include "Platform/Scene/GameObject.h"
+#include "UI/ScreenPicture.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <string>
 
 namespace RenderTests {
 namespace {
@@ -76,18 +76,14 @@ protected:
     }
 
     void Save(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-        std::filesystem::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(Platform::WritePng(folder / (name + "-field.png"), 540, 540, Pixels, &error)) << error;
+        ScreenPicture::SavePng(name + "-field.png", 540, 540, Pixels);
         // The whole screen: the backdrop with the field's picture in its square.
         Screen->SetTransform(Platform::CanvasTransform::Letterbox(540.0f, 960.0f, Platform::ReferenceCanvas::Width,
                                                                   Platform::ReferenceCanvas::Height));
         Platform::Backdrop backdrop;
         backdrop.fieldPicture = Platform::RenderPasses::FieldPicture();
         backdrop.Draw(*Screen);
-        EXPECT_TRUE(Platform::WritePng(folder / (name + "-screen.png"), 540, 960, Screen->ReadPixels(), &error))
-            << error;
+        ScreenPicture::SavePng(name + "-screen.png", 540, 960, Screen->ReadPixels());
     }
 
     // Far from every spark, and not one of the given obstacles.

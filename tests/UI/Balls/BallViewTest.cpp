@@ -7,26 +7,23 @@
 #include "Game/GameState.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Device/PointerEvent.h"
-#include "Platform/Render/Png.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
-#include "Platform/Ui/SdlUiPainter.h"
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/UiObjects.h"
-#include "Platform/Ui/UiRenderPass.h"
 #include "UI/Balls/TabBalls.h"
 #include "UI/Format.h"
 #include "UI/LongPressButton.h"
+#include "UI/ScreenPicture.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 #include "UI/UiFixture.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,57 +410,34 @@ TEST_F(BallViewTest, ScreenshotShowsTheBuyableAndUnlockableRowsAndNothingPastThe
     SetSparks({4, 10}, 1);
     State().Money = 1e9;
     MakeTab();
-    constexpr int Width = 540;
-    constexpr int Height = 960;
-    canvas->SetScreenSize(Width, Height);
+    canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
 
-    std::string error;
-    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
-    ASSERT_NE(painter, nullptr) << error;
-    painter->Clear({200, 60, 60, 255});
-    Platform::Ui::UiRenderPass pass;
-    pass.Draw(*canvas, *painter);
-    const std::vector<uint8_t> rgba = painter->ReadPixels();
-    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(Width) * Height * 4);
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Platform::WritePng(folder / "sparks-tab.png", Width, Height, rgba, &error)) << error;
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("sparks-tab.png");
 
-    // A canvas point (y up, 1080 x 1920) on the half-size picture.
-    auto pixel = [&](Platform::Vec2 world) {
-        const int x = static_cast<int>(world.x / 2.0f);
-        const int y = static_cast<int>((1920.0f - world.y) / 2.0f);
-        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-    };
     auto leftEdgeOf = [&](const Platform::Component& widget) {
         const Platform::Ui::UiRect bounds =
             widget.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
         return Platform::Vec2{bounds.x + 8.0f, bounds.Center().y};
     };
-    const uint8_t* buy = pixel(leftEdgeOf(*Row(0).AddBallButton()));
+    const uint8_t* buy = picture.At(leftEdgeOf(*Row(0).AddBallButton()));
     EXPECT_NEAR(buy[0], 242, 8);
     EXPECT_NEAR(buy[1], 153, 8);
     EXPECT_NEAR(buy[2], 26, 8);
-    const uint8_t* unlock = pixel(leftEdgeOf(*Row(2).UnlockButton()));
+    const uint8_t* unlock = picture.At(leftEdgeOf(*Row(2).UnlockButton()));
     EXPECT_NEAR(unlock[0], 89, 8);
     EXPECT_NEAR(unlock[1], 179, 8);
     EXPECT_NEAR(unlock[2], 77, 8);
     // Right of the last shown row the screen behind the tab shows through.
     const Platform::Ui::UiRect lastRow =
         Row(2).GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
-    const uint8_t* past = pixel({lastRow.XMax() + 60.0f, lastRow.Center().y});
+    const uint8_t* past = picture.At({lastRow.XMax() + 60.0f, lastRow.Center().y});
     EXPECT_NEAR(past[0], 200, 4);
     EXPECT_NEAR(past[1], 60, 4);
     // The stats of row 0 are drawn as light glyphs on the dark row.
     const Platform::Ui::UiRect stats = Row(0).StatsText()->Rect()->WorldBounds();
-    int bright = 0;
-    for (float y = stats.y; y < stats.YMax(); y += 2.0f) {
-        for (float x = stats.x; x < stats.XMax(); x += 2.0f) {
-            const uint8_t* p = pixel({x, y});
-            bright += p[0] + p[1] + p[2] > 600 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(bright, 30);
+    EXPECT_GT(picture.BrightPixelsIn(stats, 600), 30);
 }
 
 } // namespace

@@ -2,23 +2,20 @@
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/FieldController.h"
 #include "Platform/Device/PointerEvent.h"
-#include "Platform/Render/Png.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
-#include "Platform/Ui/SdlUiPainter.h"
 #include "Platform/Ui/Slider.h"
-#include "Platform/Ui/UiRenderPass.h"
 #include "UI/Format.h"
+#include "UI/ScreenPicture.h"
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiFixture.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,30 +73,6 @@ TEST_F(MainScreenTest, HoldingTheFieldOrTheSpeedUpButtonSpeedsUpButNotTheHud) {
     Game::FieldController::Instance = nullptr;
 }
 
-constexpr int Width = 540;
-constexpr int Height = 960;
-
-struct Picture {
-    std::vector<uint8_t> rgba;
-
-    // The pixel under a canvas-world point (y up, 1080 x 1920).
-    const uint8_t* At(Platform::Vec2 world) const {
-        const int x = static_cast<int>(world.x * Width / 1080.0f);
-        const int y = static_cast<int>((1920.0f - world.y) * Height / 1920.0f);
-        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-    }
-    int BrightPixelsIn(const Platform::Ui::UiRect& world) const {
-        int bright = 0;
-        for (float y = world.y; y < world.YMax(); y += 2.0f) {
-            for (float x = world.x; x < world.XMax(); x += 2.0f) {
-                const uint8_t* p = At({x, y});
-                bright += (p[0] + p[1] + p[2]) > 600 ? 1 : 0;
-            }
-        }
-        return bright;
-    }
-};
-
 TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
     Fakes::GameTestEnvironment env;
     UI::Format::Initialize();
@@ -112,30 +85,22 @@ TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
     env.Meta().Premium = 1500;
     UI::UIController& ui = UI::MainScreen::Build(GetScene());
     Platform::Ui::Canvas* canvas = UI::MainScreen::CanvasOf(ui);
-    canvas->SetScreenSize(Width, Height);
+    canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
     Run(0.04);
     UI::TopPanelController* panel = UI::TopPanelController::Instance;
     ASSERT_NE(panel, nullptr);
     EXPECT_FLOAT_EQ(panel->LevelProgressSlider()->Value(), 0.25f);
 
-    std::string error;
-    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
-    ASSERT_NE(painter, nullptr) << error;
-    painter->Clear({10, 10, 10, 255});
-    Platform::Ui::UiRenderPass pass;
-    pass.Draw(*canvas, *painter);
-    Picture picture{painter->ReadPixels()};
-    ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(Width) * Height * 4);
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Platform::WritePng(folder / "hud.png", Width, Height, picture.rgba, &error)) << error;
+    const ScreenPicture picture = ScreenPicture::Of(*canvas, {10, 10, 10, 255});
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("hud.png");
 
     auto bounds = [](const Platform::Ui::Graphic* graphic) {
         return graphic->GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
     };
-    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->MoneyText())), 40) << "the money is written";
-    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->LevelTextLabel())), 20) << "the level is written";
-    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->CollectButtonText())), 20) << "the collect text is written";
+    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->MoneyText()), 600), 40) << "the money is written";
+    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->LevelTextLabel()), 600), 20) << "the level is written";
+    EXPECT_GT(picture.BrightPixelsIn(bounds(panel->CollectButtonText()), 600), 20) << "the collect text is written";
 
     // The collect button's orange at its left end, beside its centred text.
     const Platform::Ui::UiRect collect = bounds(panel->CollectButtonText());

@@ -1,49 +1,21 @@
 #include "Fakes/GameTestEnvironment.h"
-#include "Platform/Render/Png.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/RectTransform.h"
-#include "Platform/Ui/SdlUiPainter.h"
 #include "Platform/Ui/Toggle.h"
-#include "Platform/Ui/UiRenderPass.h"
 #include "UI/Format.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/MainScreen.h"
 #include "UI/Progress/ProgressPopup.h"
+#include "UI/ScreenPicture.h"
 #include "UI/UIController.h"
 #include "UI/UiFixture.h"
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
-
-constexpr int Width = 540;
-constexpr int Height = 960;
-
-// One offscreen picture of the main canvas, read back; positions are canvas-world units (y up, 1080 x 1920).
-struct Picture {
-    std::vector<uint8_t> rgba;
-
-    const uint8_t* At(Platform::Vec2 world) const {
-        const int x = static_cast<int>(world.x / 2);
-        const int y = static_cast<int>((1920.0f - world.y) / 2);
-        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-    }
-    int BrightPixelsIn(const Platform::Ui::UiRect& world) const {
-        int bright = 0;
-        for (float y = world.y; y < world.YMax(); y += 2.0f) {
-            for (float x = world.x; x < world.XMax(); x += 2.0f) {
-                const uint8_t* p = At({x, y});
-                bright += (p[0] + p[1] + p[2]) > 450 ? 1 : 0;
-            }
-        }
-        return bright;
-    }
-};
 
 void ExpectColour(const uint8_t* pixel, int r, int g, int b) {
     EXPECT_NEAR(pixel[0], r, 6);
@@ -58,7 +30,7 @@ protected:
         UI::Format::Initialize();
         ui = &UI::MainScreen::Build(GetScene());
         canvas = UI::MainScreen::CanvasOf(*ui);
-        canvas->SetScreenSize(Width, Height);
+        canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
         Frame();
         Frame();
     }
@@ -67,25 +39,10 @@ protected:
         Frame();
         UiFixture::TearDown();
     }
-    Picture Shoot(const std::string& file) {
-        Picture picture = Render();
-        std::string error;
-        const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(Platform::WritePng(folder / file, Width, Height, picture.rgba, &error)) << error;
+    ScreenPicture Shoot(const std::string& file) {
+        ScreenPicture picture = ScreenPicture::Of(*canvas);
+        picture.Save(file);
         return picture;
-    }
-    Picture Render() {
-        std::string error;
-        auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
-        EXPECT_NE(painter, nullptr) << error;
-        if (painter == nullptr) {
-            return {};
-        }
-        painter->Clear({200, 60, 60, 255});
-        Platform::Ui::UiRenderPass pass;
-        pass.Draw(*canvas, *painter);
-        return Picture{painter->ReadPixels()};
     }
     Platform::Ui::UiRect Bounds(const std::string& path) const {
         Platform::GameObject* object = canvas->GetGameObject().Find(path);
@@ -102,8 +59,8 @@ protected:
 TEST_F(BottomMenuScreenshotTest, TheVaultTabShowsItsTilesUnderTheSelectedVaultButton) {
     UI::Main::BottomPanelView::Instance->TabToggle(UI::Main::BottomPanelView::VaultIndex)->SetIsOn(true);
     Frame();
-    const Picture picture = Shoot("bottom-menu-vault.png");
-    ASSERT_FALSE(picture.rgba.empty());
+    const ScreenPicture picture = Shoot("bottom-menu-vault.png");
+    ASSERT_FALSE(picture.Empty());
 
     // The vault button in its selected colour (a corner, clear of its label), the sparks button in the plain one.
     const Platform::Ui::UiRect vault = Bounds("BottomMenu/TabButtons/Vault");
@@ -120,12 +77,12 @@ TEST_F(BottomMenuScreenshotTest, TheVaultTabShowsItsTilesUnderTheSelectedVaultBu
 
 TEST_F(BottomMenuScreenshotTest, TheProgressPopupDrawsItsPanelOverTheDimmedScreen) {
     env.State().TotalDamageDealt = 1e6 * std::pow(12.5, 1.0 / 0.21);
-    const Picture before = Render();
-    ASSERT_FALSE(before.rgba.empty());
+    const ScreenPicture before = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(before.Empty());
     ASSERT_NE(UI::Progress::ProgressPopup::ShowSoulballsPopup(*ui), nullptr);
     Frame();
-    const Picture picture = Shoot("progress-popup.png");
-    ASSERT_FALSE(picture.rgba.empty());
+    const ScreenPicture picture = Shoot("progress-popup.png");
+    ASSERT_FALSE(picture.Empty());
 
     const Platform::Ui::UiRect panel = Bounds("Popups/ProgressPopup/Panel");
     ExpectColour(picture.At({panel.x + 10.0f, panel.Center().y}), 28, 31, 46);

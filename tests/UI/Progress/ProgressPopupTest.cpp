@@ -1,13 +1,19 @@
 #include "EventBus.h"
+#include "Game/Persistence/Statistics/GameStatistics.h"
+#include "Game/Persistence/Statistics/MetaStatistics.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/Toggle.h"
+#include "UI/GenericPopupV2/GenericPopupListEntryView.h"
+#include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/Progress/ProgressTestScreen.h"
 #include "UI/Progress/ResetTab.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,6 +222,99 @@ TEST_F(ProgressPopupTest, CloseButtonBackKeyAndReopeningEachLeaveOnePopupAtMostA
     Frame();
     EXPECT_EQ(popups->Children().size(), 1u);
     EXPECT_EQ(env.Ui.BackButtonStack().size(), 1u);
+}
+
+// The restart tab with the main screen's generic popup over it, for the statistics buttons.
+class ResetTabStatisticsTest : public ProgressPopupTest {
+protected:
+    using Row = std::pair<std::string, std::string>;
+
+    void SetUp() override {
+        ProgressPopupTest::SetUp();
+        generic = &UI::GenericPopupV2::GenericPopupView::Create(canvas->GetGameObject());
+        UI::UIController::SceneRefs refs;
+        refs.popupsParent = popups;
+        refs.genericPopup = generic;
+        env.Ui.SetSceneRefs(refs);
+    }
+    // The rows the generic popup built, left and right text, top first.
+    std::vector<Row> ShownRows() const {
+        std::vector<Row> rows;
+        if (Platform::GameObject* list = generic->ContentParent()->GetGameObject().Find("List")) {
+            for (const auto& child : list->Children()) {
+                const auto* row = child->GetComponent<UI::GenericPopupV2::GenericPopupListEntryView>();
+                rows.emplace_back(row->Left()->Text(), row->Right()->Text());
+            }
+        }
+        return rows;
+    }
+
+    UI::GenericPopupV2::GenericPopupView* generic = nullptr;
+};
+
+TEST_F(ResetTabStatisticsTest, EachStatisticsButtonShowsItsPopupWithTheRowsOfTheRunOrOfAllRuns) {
+    const int64_t now = Fakes::GameTestEnvironment::Now;
+    env.State().CurrentLevel = 57;
+    env.State().MaxLevelReached = 61;
+    Game::Persistence::Statistics::GameStatistics& run = *env.State().GameStatistics;
+    run.LastRestartTimestamp = now - 3700;
+    run.TotalMoneyEarned = 1234.4;
+    Game::Persistence::Statistics::MetaStatistics& lifetime = *env.Meta().MetaStatistics;
+    lifetime.RegisterTimestamp = now - 90'000;
+    lifetime.TotalLevelsCleared = 4321;
+
+    struct Case {
+        const char* button;
+        std::string title;
+        std::size_t rows;
+        // Row number (from 0) and the texts it must show.
+        std::vector<std::pair<std::size_t, Row>> probes;
+    };
+    const std::vector<Case> cases{
+        {"CurrentRunStatsButton",
+         "<smallcaps>This Run</smallcaps>",
+         11,
+         {{0, {"Current level", "57"}}, {2, {"Credits earned", "1,234"}}, {9, {"Since last restart", "01h 01m"}}}},
+        {"OverallStatsButton",
+         "<smallcaps>Overall</smallcaps>",
+         12,
+         {{0, {"Highest level", "61"}}, {1, {"Levels cleared", "4,321"}}, {10, {"Since the first start", "01d 01h"}}}},
+    };
+    OpenRestart();
+    Platform::Ui::PointerDispatcher pointers(*canvas);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Tap(pointers, std::string("Popups/ProgressPopup/Panel/Pages/Restart/ResetTab/") + c.button);
+        ASSERT_TRUE(generic->IsShowing());
+        EXPECT_EQ(generic->TitleText()->Text(), c.title);
+        const std::vector<Row> rows = ShownRows();
+        ASSERT_EQ(rows.size(), c.rows);
+        for (const auto& [index, row] : c.probes) {
+            EXPECT_EQ(rows[index], row) << "row " << index;
+        }
+        EXPECT_NE(ProgressPopup::Current(), nullptr) << "the progress popup stays open under it";
+        generic->Hide();
+        Frame();
+        EXPECT_EQ(env.Ui.QueuedGenericPopupCount(), 0u);
+    }
+}
+
+TEST_F(ResetTabStatisticsTest, BeforeTheFirstRunBothButtonsSayNotYetAndAchievementsStayOff) {
+    env.State().GameStatistics->LastRestartTimestamp = -1;
+    ResetTab& tab = *OpenRestart().Restart();
+    Platform::Ui::PointerDispatcher pointers(*canvas);
+    for (const char* button : {"CurrentRunStatsButton", "OverallStatsButton"}) {
+        SCOPED_TRACE(button);
+        Tap(pointers, std::string("Popups/ProgressPopup/Panel/Pages/Restart/ResetTab/") + button);
+        ASSERT_TRUE(generic->IsShowing());
+        EXPECT_EQ(generic->TitleText()->Text(), "<smallcaps>Events Locked</smallcaps>");
+        EXPECT_TRUE(ShownRows().empty());
+        generic->Hide();
+        Frame();
+    }
+    EXPECT_FALSE(tab.AchievementsButton()->Interactable());
+    Tap(pointers, "Popups/ProgressPopup/Panel/Pages/Restart/ResetTab/AchievementsButton");
+    EXPECT_FALSE(generic->IsShowing());
 }
 
 TEST_F(ProgressPopupTest, WithoutAPopupLayerNothingOpens) {

@@ -1,50 +1,19 @@
 #include "Library/ListExtension.h"
 #include "Platform/Random/SeededRandom.h"
-#include "Platform/Render/Png.h"
-#include "Platform/Ui/SdlUiPainter.h"
-#include "Platform/Ui/UiRenderPass.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/ResetCeremony/ResetAnimLinearMovement.h"
 #include "UI/ResetCeremony/ResetCeremonyFixture.h"
+#include "UI/ScreenPicture.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Width = 540;
-constexpr int Height = 960;
-constexpr float Scale = static_cast<float>(Width) / 1080.0f;
-
-struct Picture {
-    std::vector<uint8_t> rgba;
-
-    const uint8_t* AtWorld(Platform::Vec2 world) const {
-        const int x = static_cast<int>(world.x * Scale);
-        const int y = static_cast<int>((1920.0f - world.y) * Scale);
-        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-    }
-    // Pixels of a world rectangle far from the colour (more than `by` in the sum of the channels).
-    int PixelsAwayFrom(const Platform::Ui::UiRect& world, Platform::Color color, int by) const {
-        int count = 0;
-        for (int y = static_cast<int>((1920.0f - world.YMax()) * Scale); y < (1920.0f - world.y) * Scale; ++y) {
-            for (int x = static_cast<int>(world.x * Scale); x < world.XMax() * Scale; ++x) {
-                const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-                const int distance = std::abs(p[0] - color.r) + std::abs(p[1] - color.g) + std::abs(p[2] - color.b);
-                count += distance > by ? 1 : 0;
-            }
-        }
-        return count;
-    }
-};
-
 class ResetCeremonyScreenshotTest : public ResetCeremonyFixture {};
 
 TEST_F(ResetCeremonyScreenshotTest, MidwayTheFlavourLineShowsTheCallToTapIsHiddenAndArrowsCross) {
-    canvas->SetScreenSize(Width, Height);
+    canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
     // The arrows, the first of the animations, through the generator the view draws with.
     uint32_t seed = 0;
     for (;; ++seed) {
@@ -61,17 +30,9 @@ TEST_F(ResetCeremonyScreenshotTest, MidwayTheFlavourLineShowsTheCallToTapIsHidde
     ASSERT_NE(arrows, nullptr);
     Run(3.0);
 
-    std::string error;
-    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
-    ASSERT_NE(painter, nullptr) << error;
-    painter->Clear({200, 60, 60, 255});
-    Platform::Ui::UiRenderPass pass;
-    pass.Draw(*canvas, *painter);
-    const Picture picture{painter->ReadPixels()};
-    ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(Width) * Height * 4);
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Platform::WritePng(folder / "reset-ceremony.png", Width, Height, picture.rgba, &error)) << error;
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("reset-ceremony.png");
 
     const Platform::Color background =
         Platform::Ui::Graphic::Quantize(UI::Colored::ColoredElementsController::Instance->CurrentTheme().Background());
@@ -92,7 +53,7 @@ TEST_F(ResetCeremonyScreenshotTest, MidwayTheFlavourLineShowsTheCallToTapIsHidde
         if (!onScreen || !clear) {
             continue;
         }
-        const uint8_t* p = picture.AtWorld(centre);
+        const uint8_t* p = picture.At(centre);
         EXPECT_GT(p[0] + p[1] + p[2], background.r + background.g + background.b + 15) << "arrow at " << centre.x;
         ++probed;
     }
@@ -105,7 +66,7 @@ TEST_F(ResetCeremonyScreenshotTest, MidwayTheFlavourLineShowsTheCallToTapIsHidde
         covered = covered || arrow.Get()->GetComponent<Platform::Ui::RectTransform>()->WorldBounds().Contains(corner);
     }
     if (!covered) {
-        const uint8_t* p = picture.AtWorld(corner);
+        const uint8_t* p = picture.At(corner);
         EXPECT_NEAR(p[0], background.r, 3);
         EXPECT_NEAR(p[1], background.g, 3);
         EXPECT_NEAR(p[2], background.b, 3);

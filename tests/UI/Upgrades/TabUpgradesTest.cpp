@@ -7,7 +7,6 @@
 #include "Game/UpgradeLevels.h"
 #include "Game/UpgradeModel.h"
 #include "Platform/Device/PointerEvent.h"
-#include "Platform/Render/Png.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Canvas.h"
@@ -15,16 +14,14 @@
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
-#include "Platform/Ui/SdlUiPainter.h"
 #include "Platform/Ui/UiObjects.h"
-#include "Platform/Ui/UiRenderPass.h"
 #include "UI/Format.h"
+#include "UI/ScreenPicture.h"
 #include "UI/UiBuild.h"
 #include "UI/UiFixture.h"
 #include "UI/Upgrades/UpgradeView.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -201,53 +198,30 @@ TEST_F(TabUpgradesTest, ASwitchOfGameStateScrollsBackToTheFirstRow) {
 TEST_F(TabUpgradesTest, ScreenshotShowsTheRowsSideBySideWithTheirButtons) {
     State().Money = 5000.0;
     MakeTab();
-    constexpr int Width = 540;
-    constexpr int Height = 960;
-    canvas->SetScreenSize(Width, Height);
+    canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
 
-    std::string error;
-    auto painter = Platform::Ui::SdlUiPainter::Offscreen(Width, Height, &error);
-    ASSERT_NE(painter, nullptr) << error;
-    painter->Clear({200, 60, 60, 255});
-    Platform::Ui::UiRenderPass pass;
-    pass.Draw(*canvas, *painter);
-    const std::vector<uint8_t> rgba = painter->ReadPixels();
-    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(Width) * Height * 4);
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Platform::WritePng(folder / "upgrades-tab.png", Width, Height, rgba, &error)) << error;
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("upgrades-tab.png");
 
-    // A canvas point (y up, 1080 x 1920) on the half-size picture.
-    auto pixel = [&](Platform::Vec2 world) {
-        const int x = static_cast<int>(world.x / 2.0f);
-        const int y = static_cast<int>((1920.0f - world.y) / 2.0f);
-        return &rgba[(static_cast<std::size_t>(y) * Width + x) * 4];
-    };
     auto bounds = [](const Platform::Component& widget) {
         return widget.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
     };
     // The affordable first row's button in its own colour; the unaffordable second one dimmed.
     const Platform::Ui::UiRect first = bounds(*Row(0).Button());
-    const uint8_t* buy = pixel({first.x + 8.0f, first.Center().y});
+    const uint8_t* buy = picture.At({first.x + 8.0f, first.Center().y});
     EXPECT_NEAR(buy[0], 51, 8);
     EXPECT_NEAR(buy[1], 140, 8);
     EXPECT_NEAR(buy[2], 217, 8);
     const Platform::Ui::UiRect second = bounds(*Row(1).Button());
-    const uint8_t* dimmed = pixel({second.x + 8.0f, second.Center().y});
+    const uint8_t* dimmed = picture.At({second.x + 8.0f, second.Center().y});
     EXPECT_LT(dimmed[2], 180);
     // The title of the first row is drawn in light glyphs.
     const Platform::Ui::UiRect title = bounds(*Row(0).TitleText());
-    int bright = 0;
-    for (float y = title.y; y < title.YMax(); y += 2.0f) {
-        for (float x = title.x; x < title.XMax(); x += 2.0f) {
-            const uint8_t* p = pixel({x, y});
-            bright += p[0] + p[1] + p[2] > 600 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(bright, 30);
+    EXPECT_GT(picture.BrightPixelsIn(title, 600), 30);
     // Between two rows the screen behind the tab shows through.
     const Platform::Ui::UiRect row = bounds(Row(0));
-    const uint8_t* gap = pixel({row.XMax() + 5.0f, row.Center().y});
+    const uint8_t* gap = picture.At({row.XMax() + 5.0f, row.Center().y});
     EXPECT_NEAR(gap[0], 200, 4);
     EXPECT_NEAR(gap[1], 60, 4);
 }
