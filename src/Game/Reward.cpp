@@ -3,6 +3,7 @@
 #include "EventBus.h"
 #include "Game/Balancing.h"
 #include "Game/BoostGrants.h"
+#include "Game/BoostModel.h"
 #include "Game/Calculate.h"
 #include "Game/ChapterRewards.h"
 #include "Game/FieldController.h"
@@ -246,8 +247,9 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
         r.Value = int32_t{truncated};
         r.ParameterOne = model.StringValue;
         const auto type = ParseBoostType(model.StringValue);
-        if (type.has_value() && *type != BoostType::None) {
-            const std::string title = Translate("Boosts/Title/" + model.StringValue);
+        const BoostModel* boost = type.has_value() ? BoostModel::Find(*type) : nullptr;
+        if (boost != nullptr) {
+            const std::string title = boost->Title();
             if (truncated > 1) {
                 std::string text = Translate("Reward/BoostItemMultipleTitle");
                 text = ReplaceAll(std::move(text), "{AMOUNT}", std::to_string(truncated));
@@ -255,7 +257,8 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
             } else {
                 r.TitleRep = title;
             }
-            r.DescOverrideText = Translate("Boosts/Desc/" + model.StringValue);
+            // The model's description, whose duration is filled in.
+            r.DescOverrideText = boost->Description();
         } else if (type.has_value()) {
             Platform::Log::Warning("Can't fully prepare Reward from RewardModel: Unknown boostType=" +
                                    model.StringValue);

@@ -315,3 +315,38 @@ TEST(RewardTest, ToStringListsThePairs) {
 }
 
 } // namespace
+
+// The ceremony shows these two texts as they stand: the shipped English must leave no placeholder unfilled, and the
+// amount of a cash, prism or soul-spark gift must be shown somewhere.
+TEST(RewardTest, ShippedTextsOfGiftRewardsNameTheAmountAndLeaveNoPlaceholder) {
+    GameTestEnvironment env;
+    ASSERT_TRUE(Platform::Localization::LoadLanguage("en"));
+    struct Case {
+        RewardType type;
+        double value;
+        const char* boost;
+        std::string amount;
+    };
+    const std::vector<Case> cases = {
+        {RewardType::Cash, 1500.0, "", "1,500"},
+        {RewardType::Premium, 25.0, "", "25"},
+        {RewardType::SoulballsBonus, 3.0, "", "3"},
+        {RewardType::BoostItem, 1.0, "ItemDamageTimesTen", ""},
+        {RewardType::BoostItem, 2.0, "ItemDamageTimesTen", "2x"},
+    };
+    for (const Case& c : cases) {
+        Game::RewardModel model;
+        model.RewardType = c.type;
+        model.NumValue = c.value;
+        model.StringValue = c.boost;
+        const auto reward = Reward::FromRewardModel(model, false);
+        const std::string title = reward->TitleText();
+        const std::string description = reward->DescriptionText();
+        SCOPED_TRACE(std::string(Game::ToString(c.type)) + ": '" + title + "' / '" + description + "'");
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(title.find('{'), std::string::npos);
+        EXPECT_EQ(description.find('{'), std::string::npos);
+        EXPECT_NE((title + " " + description).find(c.amount), std::string::npos);
+    }
+    Platform::Localization::ResetForTests();
+}
