@@ -39,6 +39,8 @@ TEST(MainRoadScriptTest, TheSimulatorPlaysTheMainRoadToOneAscensionAndBooksTheLa
     EXPECT_EQ(number("numAscensions"), 1.0) << r.out;
     // The next run was played on: its first spark bought, then hours away cleared many levels and paid for them.
     EXPECT_GT(number("level"), 10.0) << r.out;
+    // The highest level of the home game is kept across the ascension: it is at least the first run's last level.
+    EXPECT_GT(number("maxLevel"), 50.0) << r.out;
     EXPECT_GT(number("money"), 1000.0) << r.out;
     const Platform::JsonValue* sparks = summary->Find("sparks");
     ASSERT_TRUE(sparks != nullptr && sparks->IsArray() && sparks->Size() == 6u) << r.out;

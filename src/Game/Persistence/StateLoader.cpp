@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/Collectibles/LevelThemeDatabase.h"
+#include "Game/Collectibles/ThemeUnlockController.h"
 #include "Game/Events/EventsController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
@@ -169,6 +170,9 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
     if (Events::EventsController::Instance != nullptr) {
         Events::EventsController::Instance->Initialize();
     }
+    // After the event controllers: on each delayed level start their status pass comes before the highest level
+    // rises.
+    Collectibles::ThemeUnlockController::Initialize();
 
     const std::shared_ptr<GameState> running = ChooseRunningGameState(loaded, lastGameStateId);
     GameState::Instance = running;

@@ -1,0 +1,125 @@
+#include "Game/Collectibles/ThemeUnlockController.h"
+
+#include "EventBus.h"
+#include "Game/Collectibles/CollectionModel.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Reward.h"
+#include "Game/RewardType.h"
+#include "Library/Loca.h"
+#include "UI/Floater/FloaterType.h"
+#include "UI/Floater/FloatersController.h"
+#include "UI/GenericPopupContent.h"
+#include "UI/UIController.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Game::Collectibles {
+
+namespace {
+
+// Appends every theme of the table unlocked at the highest level and not yet held; how many were added.
+int UnlockFrom(const CollectionModel::UnlockList& table, int highestLevel, std::vector<std::string>& unlocked,
+               std::vector<std::string>* active) {
+    int count = 0;
+    for (const auto& [unlockLevel, id] : table) {
+        if (unlockLevel > highestLevel || std::find(unlocked.begin(), unlocked.end(), id) != unlocked.end()) {
+            continue;
+        }
+        unlocked.emplace_back(id);
+        if (active != nullptr) {
+            active->emplace_back(id);
+        }
+        ++count;
+    }
+    return count;
+}
+
+void ShowLevelThemes() {
+    UI::UIController::Instance->ShowCollectionLevelThemes();
+}
+void ShowSparkThemes() {
+    UI::UIController::Instance->ShowCollectionSparkThemes();
+}
+void ShowTrailThemes() {
+    UI::UIController::Instance->ShowCollectionTrailThemes();
+}
+
+} // namespace
+
+void ThemeUnlockController::Initialize() {
+    EventBus::OnLevelStartedDelayed.Remove(&ThemeUnlockController::OnLevelStartedDelayed);
+    EventBus::OnLevelStartedDelayed.Add(&ThemeUnlockController::OnLevelStartedDelayed);
+}
+
+const std::shared_ptr<Reward>& ThemeUnlockController::LevelThemeDisplayReward() {
+    static const std::shared_ptr<Reward> reward = [] {
+        auto icon = std::make_shared<Reward>();
+        icon->RewardType = RewardType::LevelTheme;
+        return icon;
+    }();
+    return reward;
+}
+
+ThemeUnlockController::Unlocked ThemeUnlockController::RaiseHighestLevel(GameState& gameState,
+                                                                         Persistence::MetaState& metaState) {
+    Unlocked unlocked;
+    if (gameState.CurrentLevel <= gameState.MaxLevelReached) {
+        return unlocked;
+    }
+    gameState.MaxLevelReached = gameState.CurrentLevel;
+    if (gameState.IsEvent()) {
+        return unlocked;
+    }
+    const int highest = gameState.MaxLevelReached;
+    unlocked.levelThemes = UnlockFrom(CollectionModel::LevelThemeUnlockLevels(), highest, metaState.UnlockedLevelThemes,
+                                      &metaState.ActiveLevelThemes);
+    unlocked.sparkThemes =
+        UnlockFrom(CollectionModel::SparkThemeUnlocks(), highest, metaState.UnlockedSparkThemes, nullptr);
+    unlocked.trailThemes =
+        UnlockFrom(CollectionModel::TrailThemeUnlocks(), highest, metaState.UnlockedTrailThemes, nullptr);
+    return unlocked;
+}
+
+void ThemeUnlockController::OnLevelStartedDelayed() {
+    const std::shared_ptr<GameState> gameState = GameState::Instance;
+    const std::shared_ptr<Persistence::MetaState> metaState = Persistence::MetaState::Instance;
+    if (gameState == nullptr || metaState == nullptr) {
+        return;
+    }
+    const Unlocked unlocked = RaiseHighestLevel(*gameState, *metaState);
+    Announce(unlocked.levelThemes, &EventBus::LevelThemesChanged, &ShowLevelThemes);
+    Announce(unlocked.sparkThemes, &EventBus::SparkThemeCollectionChanged, &ShowSparkThemes);
+    Announce(unlocked.trailThemes, &EventBus::TrailThemeCollectionChanged, &ShowTrailThemes);
+}
+
+void ThemeUnlockController::Announce(int count, void (*raise)(), void (*showCollection)()) {
+    if (count <= 0) {
+        return;
+    }
+    raise();
+    UI::Floater::FloatersController* floaters = UI::Floater::FloatersController::Instance;
+    if (floaters == nullptr) {
+        return;
+    }
+    floaters->AddFloater(UI::Floater::FloaterType::ThemeUnlocked, LevelThemeDisplayReward(), [count, showCollection] {
+        if (UI::UIController::Instance == nullptr) {
+            return true;
+        }
+        UI::GenericPopupContent content;
+        content.Title = "Popups/NewThemePopupTitle";
+        std::string body = Library::Loca::Get("Popups/NewThemePopupBody").value_or("Popups/NewThemePopupBody");
+        if (const std::size_t at = body.find("{AMOUNT}"); at != std::string::npos) {
+            body.replace(at, 8, std::to_string(count));
+        }
+        content.Texts.push_back(std::move(body));
+        content.Buttons.push_back({"Main/ButtonLater", true, nullptr});
+        content.Buttons.push_back({"Main/ButtonGoThere", true, showCollection});
+        UI::UIController::Instance->ShowGenericPopup(std::move(content));
+        return true;
+    });
+}
+
+} // namespace Game::Collectibles
