@@ -10,6 +10,10 @@ void Toggle::Awake() {
     ShowGraphic();
 }
 
+void Toggle::Start() {
+    ShowGraphic();
+}
+
 void Toggle::OnDestroy() {
     if (ToggleGroup* group = group_.Get()) {
         group->Unregister(*this);
@@ -26,6 +30,8 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 
 void Toggle::Set(bool on, bool notify) {
     if (on == isOn_) {
+        // The state stands, but a graphic given since may not show it yet.
+        ShowGraphic();
         return;
     }
     isOn_ = on;

@@ -32,6 +32,8 @@ public:
 
 protected:
     void Awake() override;
+    // Also before the first update: the check graphic is often assigned after the toggle was added.
+    void Start() override;
     void OnDestroy() override;
 
 private:

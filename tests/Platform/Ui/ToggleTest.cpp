@@ -97,4 +97,15 @@ TEST_F(ToggleTest, SetWithoutNotifyTellsNobody) {
     EXPECT_EQ(group->Toggles().size(), 3u);
 }
 
+// The check graphic is given after the toggle was added, as views build it: the toggles left off must not show it.
+TEST_F(ToggleTest, ACheckGivenAfterTheToggleWasAddedShowsTheStateFromTheStart) {
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        tabs[i]->SetIsOnWithoutNotify(i == 1);
+    }
+    Frame();
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(tabs[i]->graphic->IsEnabled(), i == 1) << "tab " << i;
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "Library/ListExtension.h"
 #include "Platform/Random/SeededRandom.h"
+#include "Platform/Random/SharedRandom.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/ResetCeremony/ResetAnimLinearMovement.h"
 #include "UI/ResetCeremony/ResetCeremonyFixture.h"
@@ -25,6 +26,8 @@ TEST_F(ResetCeremonyScreenshotTest, MidwayTheFlavourLineShowsTheCallToTapIsHidde
     UI::ResetCeremony::ResetCeremonyView* view = UI::ResetCeremony::ResetCeremonyView::Create(*ui);
     ASSERT_NE(view, nullptr);
     Platform::SeededRandom random(seed);
+    // The arrows' sizes, heights and start delays come from the shared generator: fixed, so the picture is too.
+    Platform::SharedRandom::InitState(7);
     view->Show(1, run, lifetime, random);
     const auto* arrows = dynamic_cast<const UI::ResetCeremony::ResetAnimLinearMovement*>(view->CurrentAnimation());
     ASSERT_NE(arrows, nullptr);
