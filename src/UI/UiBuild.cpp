@@ -4,7 +4,9 @@
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/UiObjects.h"
 
 #include <utility>
@@ -50,6 +52,22 @@ Platform::Ui::Button& UiBuild::AddButton(Platform::GameObject& object, Platform:
     auto& button = object.AddComponent<Platform::Ui::Button>();
     button.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(image);
     return button;
+}
+
+UiBuild::ScrollRow UiBuild::AddHorizontalScrollRow(Platform::GameObject& object, std::string contentName,
+                                                   float height) {
+    AddImage(object, {0.0f, 0.0f, 0.0f, 0.0f});
+    object.AddComponent<Platform::Ui::RectMask>();
+    auto& scroll = object.AddComponent<Platform::Ui::ScrollRect>();
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    scroll.inertia = true;
+    Platform::Ui::RectTransform& content = Rect(object, std::move(contentName), {0.0f, height});
+    content.anchorMin = {0.0f, 0.5f};
+    content.anchorMax = {0.0f, 0.5f};
+    content.pivot = {0.0f, 0.5f};
+    scroll.content = Platform::Ref<Platform::Ui::RectTransform>(content);
+    return {scroll, content};
 }
 
 } // namespace UI

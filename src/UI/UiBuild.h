@@ -15,6 +15,7 @@ class Button;
 class Image;
 class Label;
 class RectTransform;
+class ScrollRect;
 } // namespace Platform::Ui
 
 namespace UI {
@@ -36,6 +37,16 @@ public:
              Platform::Ui::HorizontalAlignment alignment = Platform::Ui::HorizontalAlignment::Center);
     // A button whose look is an image of the given colour on the same object.
     static Platform::Ui::Button& AddButton(Platform::GameObject& object, Platform::ColorF color);
+
+    // A row that scrolls sideways inside the object, which masks it; a clear backdrop lets a drag between the row's
+    // items reach the scroll view.
+    struct ScrollRow {
+        Platform::Ui::ScrollRect& scroll;
+        // The scrolled content, anchored and pivoted at the left edge's middle, so the scroll view starts at its
+        // first item; its width is the caller's to set.
+        Platform::Ui::RectTransform& content;
+    };
+    static ScrollRow AddHorizontalScrollRow(Platform::GameObject& object, std::string contentName, float height);
 };
 
 } // namespace UI

@@ -4,7 +4,6 @@
 #include "Game/BallModel.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Image.h"
-#include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "UI/Balls/BallView.h"
@@ -16,20 +15,9 @@ namespace UI::Balls {
 
 TabBalls& TabBalls::Create(Platform::GameObject& parent) {
     Platform::GameObject& object = UiBuild::Stretched(parent, "TabBalls").GetGameObject();
-    // A clear backdrop, so that a drag between the rows still reaches the scroll view.
-    UiBuild::AddImage(object, {0.0f, 0.0f, 0.0f, 0.0f});
-    object.AddComponent<Platform::Ui::RectMask>();
-    auto& scroll = object.AddComponent<Platform::Ui::ScrollRect>();
-    scroll.horizontal = true;
-    scroll.vertical = false;
-    scroll.inertia = true;
-
-    Platform::Ui::RectTransform& rows = UiBuild::Rect(object, "Rows", {0.0f, BallView::Height});
-    // Anchored at the left edge, so the scroll view's start is the first row.
-    rows.anchorMin = {0.0f, 0.5f};
-    rows.anchorMax = {0.0f, 0.5f};
-    rows.pivot = {0.0f, 0.5f};
-    scroll.content = Platform::Ref<Platform::Ui::RectTransform>(rows);
+    const UiBuild::ScrollRow row = UiBuild::AddHorizontalScrollRow(object, "Rows", BallView::Height);
+    Platform::Ui::ScrollRect& scroll = row.scroll;
+    Platform::Ui::RectTransform& rows = row.content;
 
     auto& tab = object.AddComponent<TabBalls>();
     tab._ballViewParent = Platform::Ref<Platform::Ui::RectTransform>(rows);
