@@ -305,6 +305,11 @@ void AppHost::PumpEvents() {
 }
 
 void AppHost::RenderFrame() {
+    DrawFrame();
+    renderer_->Present();
+}
+
+void AppHost::DrawFrame() {
     renderer_->SetTarget(Renderer::MainOutput);
     RenderPasses::RunAll(*renderer_);
     renderer_->SetTarget(Renderer::MainOutput);
@@ -323,7 +328,6 @@ void AppHost::RenderFrame() {
             uiPass_.Draw(*canvas, *uiPainter_);
         }
     }
-    renderer_->Present();
 }
 
 void AppHost::PaceFrame() {

@@ -67,6 +67,8 @@ public:
     // The UI tree drawn over the painted screen every frame, fitted to the output; nullptr for none. A frame
     // draws, in order: the render passes (the field camera into its target), the painter, then this canvas.
     void SetUiCanvas(Ui::Canvas* canvas);
+    // Draws that frame into the main output now, without presenting it, so its pixels can be read back.
+    void DrawFrame();
     // Keeps the screen awake while the app runs, or leaves sleeping to the system's setting. Nothing happens
     // without a display (headless).
     static void SetKeepScreenOn(bool keepOn);

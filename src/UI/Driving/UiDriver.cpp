@@ -3,22 +3,17 @@
 #include "AppController.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/Device/Window.h"
-#include "Platform/Render/Backdrop.h"
 #include "Platform/Render/CanvasTransform.h"
 #include "Platform/Render/Png.h"
 #include "Platform/Render/ReferenceCanvas.h"
-#include "Platform/Render/RenderPasses.h"
 #include "Platform/Render/Renderer.h"
-#include "Platform/Render/SdlRenderer.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/ManualClock.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/CanvasGroup.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
-#include "Platform/Ui/SdlUiPainter.h"
 #include "Platform/Ui/Selectable.h"
-#include "Platform/Ui/UiRenderPass.h"
 
 #include <SDL_events.h>
 
@@ -245,28 +240,13 @@ bool UiDriver::Away(double seconds, std::string* error) {
 
 bool UiDriver::Screenshot(const std::filesystem::path& file, std::string* error) {
     Platform::Renderer& renderer = host_.GetRenderer();
-    auto* sdl = dynamic_cast<Platform::SdlRenderer*>(&renderer);
-    if (sdl == nullptr || !renderer.DrawsPixels()) {
+    if (!renderer.DrawsPixels()) {
         return Fail(error, "cannot take a screenshot into " + file.string() +
                                ": the app draws no pixels (start it with offscreen pictures)");
     }
-    // The frame in the host's own order: the field camera into its picture, the backdrop, the canvas over it.
-    renderer.SetTarget(Platform::Renderer::MainOutput);
-    Platform::RenderPasses::RunAll(renderer);
-    renderer.SetTarget(Platform::Renderer::MainOutput);
+    host_.DrawFrame();
     const int width = renderer.OutputWidth();
     const int height = renderer.OutputHeight();
-    renderer.SetTransform(Platform::CanvasTransform::Letterbox(static_cast<float>(width), static_cast<float>(height),
-                                                               Platform::ReferenceCanvas::Width,
-                                                               Platform::ReferenceCanvas::Height));
-    Platform::Backdrop backdrop;
-    backdrop.fieldPicture = Platform::RenderPasses::FieldPicture();
-    backdrop.Draw(renderer);
-    if (Platform::Ui::Canvas* canvas = canvas_.Get()) {
-        Platform::Ui::SdlUiPainter painter(sdl->Native(), &renderer);
-        canvas->SetScreenSize(width, height);
-        Platform::Ui::UiRenderPass().Draw(*canvas, painter);
-    }
     const std::vector<uint8_t> pixels = renderer.ReadPixels();
     std::string writeError;
     if (!Platform::WritePng(file, width, height, pixels, &writeError)) {
