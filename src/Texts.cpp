@@ -6,6 +6,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/RewardType.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Service/AuthController.h"
 #include "UI/Format.h"
 
@@ -17,12 +18,8 @@ std::string Translated(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string());
 }
 
-void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
+// Fills a placeholder in place.
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAllIn;
 
 // The options popup's rows, in its order.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 15> SettingDetailTerms{{

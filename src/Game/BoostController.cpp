@@ -11,6 +11,7 @@
 #include "Game/SpecialSparkController.h"
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
+#include "Library/StringExtensions.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Log/Log.h"
@@ -577,11 +578,9 @@ void BoostController::ShowMaximumBoostsPopup() const {
     if (UI::UIController::Instance == nullptr) {
         return;
     }
-    std::string body = Translate("Popups/MaximumNumberOfBoostsBody");
-    const std::string amount = std::to_string(Balancing::Instance().MaxNumActiveBoostItems);
-    for (std::size_t at = body.find("{AMOUNT}"); at != std::string::npos; at = body.find("{AMOUNT}", at)) {
-        body.replace(at, 8, amount);
-    }
+    std::string body =
+        Library::StringExtensions::ReplaceAll(Translate("Popups/MaximumNumberOfBoostsBody"), "{AMOUNT}",
+                                              std::to_string(Balancing::Instance().MaxNumActiveBoostItems));
     UI::GenericPopupContent popup;
     popup.Title = "Popups/MaximumNumberOfBoostsTitle";
     popup.Texts.push_back(std::move(body));

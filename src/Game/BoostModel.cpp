@@ -5,6 +5,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/UpgradeController.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "UI/Format.h"
 
 #include <algorithm>
@@ -107,12 +108,7 @@ const Catalogue& Models() {
     return catalogue;
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 } // namespace
 

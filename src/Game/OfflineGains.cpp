@@ -1,6 +1,7 @@
 #include "Game/OfflineGains.h"
 
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "UI/Format.h"
 
 #include <string_view>
@@ -25,12 +26,8 @@ std::string OfflineGains::BoostExpiration::GetText() const {
     if (HasBeenActiveForSeconds == StillActive && BoostType == Game::BoostType::ProlongOfflineTime) {
         return Translated("OfflineProgress/BoostIsActive");
     }
-    std::string text = Translated("OfflineProgress/BoostWasActiveFor");
-    constexpr std::string_view placeholder = "{DURATION}";
-    if (const auto at = text.find(placeholder); at != std::string::npos) {
-        text.replace(at, placeholder.size(), UI::Format::Time(static_cast<float>(HasBeenActiveForSeconds)));
-    }
-    return text;
+    return Library::StringExtensions::ReplaceAll(Translated("OfflineProgress/BoostWasActiveFor"), "{DURATION}",
+                                                 UI::Format::Time(static_cast<float>(HasBeenActiveForSeconds)));
 }
 
 void OfflineGains::AddFrom(const OfflineGains& other) {

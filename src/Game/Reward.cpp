@@ -17,6 +17,7 @@
 #include "Library/ColorExtensions.h"
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SeededRandom.h"
 #include "UI/Format.h"
@@ -43,12 +44,7 @@ void Reseed(uint32_t seed) {
     Random() = Platform::SeededRandom(seed);
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 std::string Translate(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string{});

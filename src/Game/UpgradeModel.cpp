@@ -1,6 +1,7 @@
 #include "Game/UpgradeModel.h"
 
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "UI/Format.h"
 #include "UI/GenericPopupContent.h"
 #include "UI/UIController.h"
@@ -19,12 +20,7 @@ namespace {
 // The convenience controls' own colour, on their enhancement's icon.
 constexpr Platform::ColorF NimbraControlsColor{0.2039216f, 0.5245097f, 0.52941173f, 1.0f};
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 // The level shown and priced for the damage and level-up-price upgrades: every tenth number is skipped, because
 // old saves gave those numbers to the special upgrades.

@@ -10,6 +10,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/Statistics/EventStatistics.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventMilestoneType.h"
 #include "Model/EventGameStates/EventState.h"
@@ -29,11 +30,8 @@ std::string Term(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string(term));
 }
 
-void ReplaceAll(std::string& text, std::string_view what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-}
+// Fills a placeholder in place.
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAllIn;
 
 void AppendLine(std::string& sb, const std::string& line) {
     if (!sb.empty()) {

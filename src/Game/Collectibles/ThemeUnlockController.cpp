@@ -7,6 +7,7 @@
 #include "Game/Reward.h"
 #include "Game/RewardType.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "UI/Floater/FloaterType.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupContent.h"
@@ -110,11 +111,9 @@ void ThemeUnlockController::Announce(int count, void (*raise)(), void (*showColl
         }
         UI::GenericPopupContent content;
         content.Title = "Popups/NewThemePopupTitle";
-        std::string body = Library::Loca::Get("Popups/NewThemePopupBody").value_or("Popups/NewThemePopupBody");
-        if (const std::size_t at = body.find("{AMOUNT}"); at != std::string::npos) {
-            body.replace(at, 8, std::to_string(count));
-        }
-        content.Texts.push_back(std::move(body));
+        content.Texts.push_back(Library::StringExtensions::ReplaceAll(
+            Library::Loca::Get("Popups/NewThemePopupBody").value_or("Popups/NewThemePopupBody"), "{AMOUNT}",
+            std::to_string(count)));
         content.Buttons.push_back({"Main/ButtonLater", true, nullptr});
         content.Buttons.push_back({"Main/ButtonGoThere", true, showCollection});
         UI::UIController::Instance->ShowGenericPopup(std::move(content));

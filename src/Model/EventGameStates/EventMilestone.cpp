@@ -3,6 +3,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/StateLoader.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Log/Log.h"
 #include "UI/Format.h"
@@ -16,12 +17,7 @@ namespace Model::EventGameStates {
 
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 std::string Translated(std::string_view term, std::string_view placeholder, const std::string& value) {
     return ReplaceAll(Library::Loca::Get(term).value_or(std::string{}), placeholder, value);

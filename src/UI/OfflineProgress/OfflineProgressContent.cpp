@@ -2,6 +2,7 @@
 
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
+#include "Library/StringExtensions.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventMilestone.h"
 #include "UI/Format.h"
@@ -12,12 +13,7 @@ namespace UI::OfflineProgress {
 
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 std::string Term(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string());

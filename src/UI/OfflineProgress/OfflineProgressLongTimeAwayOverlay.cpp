@@ -4,6 +4,7 @@
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/CanvasGroup.h"
@@ -24,12 +25,7 @@ namespace {
 
 constexpr int64_t SecondsPerDay = 86400;
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 } // namespace
 

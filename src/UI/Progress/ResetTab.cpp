@@ -5,6 +5,7 @@
 #include "Game/GameState.h"
 #include "Game/UpgradeController.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Image.h"
@@ -25,12 +26,7 @@ namespace UI::Progress {
 
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 std::string Text(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string());

@@ -4,6 +4,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Statistics/GameStatistics.h"
 #include "Game/Persistence/Statistics/MetaStatistics.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Service/TimeController.h"
 #include "Texts.h"
@@ -99,12 +100,7 @@ GenericPopupV2::GenericPopupData NotYetPopup() {
 }
 
 std::string WithValue(std::string_view term, const std::string& value) {
-    std::string text = LocaText::Get(term);
-    for (std::size_t at = text.find(ValuePlaceholder); at != std::string::npos;
-         at = text.find(ValuePlaceholder, at + value.size())) {
-        text.replace(at, ValuePlaceholder.size(), value);
-    }
-    return text;
+    return Library::StringExtensions::ReplaceAll(LocaText::Get(term), ValuePlaceholder, value);
 }
 
 int64_t Now() {

@@ -5,6 +5,7 @@
 #include "Game/Money.h"
 #include "Game/UpgradeModel.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Image.h"
@@ -27,12 +28,7 @@ constexpr Platform::ColorF DescriptionColor{0.8f, 0.82f, 0.9f, 1.0f};
 constexpr Platform::ColorF ButtonColor{0.2f, 0.55f, 0.85f, 1.0f};
 
 std::string ReplacePrice(std::string text, const std::string& price) {
-    constexpr std::string_view placeholder = "{PRICE}";
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + price.size())) {
-        text.replace(at, placeholder.size(), price);
-    }
-    return text;
+    return Library::StringExtensions::ReplaceAll(std::move(text), "{PRICE}", price);
 }
 
 } // namespace

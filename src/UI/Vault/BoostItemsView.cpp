@@ -3,6 +3,7 @@
 #include "EventBus.h"
 #include "Game/Persistence/MetaState.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 
 #include <string_view>
 
@@ -10,12 +11,7 @@ namespace UI::Vault {
 
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAll;
 
 } // namespace
 
