@@ -17,6 +17,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiObjects.h"
 #include "UI/HighlightButton.h"
+#include "UI/LocaText.h"
 #include "UI/UiBuild.h"
 
 #include <string>
@@ -31,9 +32,8 @@ constexpr Platform::ColorF Text{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Platform::ColorF AcceptLook{0.2f, 0.72f, 0.42f, 1.0f};
 constexpr Platform::ColorF PolicyLook{0.24f, 0.27f, 0.38f, 1.0f};
 
-std::string Term(std::string_view term) {
-    return Library::Loca::Get(term).value_or(std::string(term));
-}
+// A term's text, or the term itself when it has none.
+constexpr auto Term = &UI::LocaText::Get;
 
 Platform::Ui::Label& ButtonLabel(Platform::GameObject& button, float fontSize) {
     return UI::UiBuild::AddLabel(UI::UiBuild::Stretched(button, "Text").GetGameObject(), "", fontSize, Text);

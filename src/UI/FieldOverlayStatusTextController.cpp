@@ -19,6 +19,7 @@
 #include "Platform/Ui/Label.h"
 #include "Service/TimeController.h"
 #include "UI/Format.h"
+#include "UI/LocaText.h"
 
 #include <algorithm>
 
@@ -26,9 +27,8 @@ namespace UI {
 
 namespace {
 
-std::string Term(std::string_view term) {
-    return Library::Loca::Get(term).value_or(std::string(term));
-}
+// A term's text, or the term itself when it has none.
+constexpr auto Term = &UI::LocaText::Get;
 
 // Fills a placeholder in place.
 constexpr auto ReplaceAll = &Library::StringExtensions::ReplaceAllIn;
