@@ -1,11 +1,15 @@
 // One fixed step of the field (speed rule, special work, physics step and the hits it reported) with 60 sparks on a
 // 200-obstacle level, against a bare engine world stepping the same bodies, both timed in the same run.
+#include "AppController.h"
 #include "Game/Ball.h"
+#include "Game/BoostController.h"
 #include "Game/Collectibles/LevelThemeController.h"
 #include "Game/FieldController.h"
 #include "Game/GameState.h"
 #include "Game/Obstacle.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
+#include "Game/UpgradeController.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Physics/ConvexPieces.h"
 #include "Platform/Random/SharedRandom.h"
@@ -34,25 +38,26 @@ public:
     LiveField() : loop_(clock_) {
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
         Platform::SharedRandom::InitState(11);
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
+        // The factors at their neutral values, as the formulas read them without the controllers.
+        root_.Use(Game::UpgradeController::Instance, nullptr);
+        root_.Use(Game::BoostController::Instance, nullptr);
+        root_.InstallSystems();
+        Game::Run::Play(Game::GameState::GetInitialGameState(),
+                        Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000));
         Game::GameState::Instance->CurrentBalls = {Sparks, 0, 0, 0, 0, 0};
-        field_ = &Game::FieldController::Create(loop_.GetScene());
+        field_ = &root_.BuildField(loop_.GetScene());
         field_->StartLevel(Level, nullptr, 0.0, true, false);
         for (int i = 0; i < WarmUpSteps; ++i) {
             field_->StepField();
         }
     }
-    ~LiveField() {
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
-        Platform::Log::SetSinkForTests(nullptr);
-    }
+    ~LiveField() { Platform::Log::SetSinkForTests(nullptr); }
 
     Game::FieldController& Field() { return *field_; }
 
 private:
     Platform::ManualClock clock_;
+    AppController root_;
     Platform::MainLoop loop_;
     Game::FieldController* field_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // One frame of the field drawn by the software renderer: a 200-obstacle level with 60 sparks and their trails,
 // fragments and sparkles, into the camera's screen-wide texture, against clearing and presenting the same texture,
 // both timed in the same run.
+#include "AppController.h"
 #include "Game/BoostController.h"
 #include "Game/CameraController.h"
 #include "Game/FieldController.h"
@@ -8,6 +9,7 @@
 #include "Game/GameState.h"
 #include "Game/Obstacle.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
 #include "Game/UpgradeController.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
@@ -38,14 +40,15 @@ public:
         Platform::SharedRandom::InitState(11);
         Platform::Tweens::Reset();
         Platform::RenderPasses::Reset();
-        Game::UpgradeController::Instance = &upgrades_;
-        Game::BoostController::Instance = &boosts_;
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
+        root_.Use(Game::UpgradeController::Instance, &upgrades_);
+        root_.Use(Game::BoostController::Instance, &boosts_);
+        root_.InstallSystems();
+        Game::Run::Play(Game::GameState::GetInitialGameState(),
+                        Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000));
         Game::GameState::Instance->CurrentBalls = {20, 15, 10, 8, 5, 2};
         loop_.AddLateFrameHook(100, [](float dt) { Platform::Tweens::Update(dt); });
-        field_ = &Game::FieldController::Create(loop_.GetScene());
-        camera_ = &Game::CameraController::Create(loop_.GetScene());
+        field_ = &root_.BuildField(loop_.GetScene());
+        camera_ = &root_.BuildFieldView(loop_.GetScene());
         field_->StartLevel(Level, nullptr, 0.0, true, false);
         std::string error;
         screen_ = Platform::SdlRenderer::Offscreen(ScreenWidth, 960, &error);
@@ -66,8 +69,6 @@ public:
     ~LiveScene() {
         Platform::RenderPasses::Reset();
         Platform::Tweens::Reset();
-        Game::UpgradeController::Instance = nullptr;
-        Game::BoostController::Instance = nullptr;
         Platform::Log::SetSinkForTests(nullptr);
     }
 
@@ -85,6 +86,7 @@ private:
     Game::UpgradeController upgrades_;
     Game::BoostController boosts_;
     std::unique_ptr<Platform::SdlRenderer> screen_;
+    AppController root_;
     Platform::MainLoop loop_;
     Game::FieldController* field_ = nullptr;
     Game::CameraController* camera_ = nullptr;

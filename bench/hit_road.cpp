@@ -2,11 +2,15 @@
 // the run state's bookkeeping and payment and the obstacle's colour, on a live field. Timed against the run state's
 // share alone (GameState::Damage) in the same run, and checked to allocate nothing: every global allocation of this
 // program is counted.
+#include "AppController.h"
 #include "Game/Ball.h"
+#include "Game/BoostController.h"
 #include "Game/FieldController.h"
 #include "Game/GameState.h"
 #include "Game/Obstacle.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
+#include "Game/UpgradeController.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/MainLoop.h"
@@ -27,9 +31,13 @@ public:
     LiveField() : loop_(clock_) {
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
         Platform::SharedRandom::InitState(5);
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
-        field_ = &Game::FieldController::Create(loop_.GetScene());
+        // The factors at their neutral values, as the formulas read them without the controllers.
+        root_.Use(Game::UpgradeController::Instance, nullptr);
+        root_.Use(Game::BoostController::Instance, nullptr);
+        root_.InstallSystems();
+        Game::Run::Play(Game::GameState::GetInitialGameState(),
+                        Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000));
+        field_ = &root_.BuildField(loop_.GetScene());
         field_->StartLevel(50, nullptr, 0.0, true, false);
         target_ = field_->Obstacles().front().get();
         Game::GameState::Instance->CurrentLevelState.Sites[target_->SiteIndex()].Hitpoints = 1e300;
@@ -41,17 +49,14 @@ public:
             }
         }
     }
-    ~LiveField() {
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
-        Platform::Log::SetSinkForTests(nullptr);
-    }
+    ~LiveField() { Platform::Log::SetSinkForTests(nullptr); }
 
     Game::Obstacle& Target() { return *target_; }
     Game::Ball& Spark() { return *field_->Balls().front(); }
 
 private:
     Platform::ManualClock clock_;
+    AppController root_;
     Platform::MainLoop loop_;
     Game::FieldController* field_ = nullptr;
     Game::Obstacle* target_ = nullptr;

@@ -4,6 +4,7 @@
 // counts the levels that would not be playable.
 #include "Game/Collectibles/LevelThemeDatabase.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Model/LevelGeneration/LevelGenerationContext.h"
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Model/LevelGeneration/RandomPointGenerator.h"
@@ -54,7 +55,7 @@ const LevelTheme& ThemeOfLayout(int layout) {
 // Builds never log in the timed loops; retries would otherwise write a warning each.
 void Quiet() {
     Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
 }
 
 // Sixteen seeds in turn, so that retries and fallbacks weigh as often as they happen.

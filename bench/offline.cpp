@@ -3,6 +3,7 @@
 // and enough damage to finish 200 levels. Measured against two baselines in the same run: the level hit-point
 // evaluations of those 200 levels alone, and the one level build of the gift look-up alone. The level start that
 // follows the calculation is the field's and is left out.
+#include "AppController.h"
 #include "Game/BoostController.h"
 #include "Game/Calculate.h"
 #include "Game/ChapterController.h"
@@ -12,6 +13,7 @@
 #include "Game/OfflineGains.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Reward.h"
+#include "Game/Run.h"
 #include "Game/UpgradeController.h"
 #include "Library/NumericCasts.h"
 #include "Model/LevelGeneration/LevelModel.h"
@@ -51,18 +53,20 @@ struct Run {
     Game::ChapterController Chapters;
     BenchOfflineController Offline;
     std::vector<Game::ActiveBoost> StartBoosts;
+    AppController Root;
 
     Run() {
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
         Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
         Platform::Time::SetClock(&Clock);
         Platform::SharedRandom::InitState(3);
-        Game::UpgradeController::Instance = &Upgrades;
-        Game::BoostController::Instance = &Boosts;
-        Game::ChapterController::Instance = &Chapters;
-        Game::OfflineController::Instance = &Offline;
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(Now - Away);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
+        Root.Use(Game::UpgradeController::Instance, &Upgrades);
+        Root.Use(Game::BoostController::Instance, &Boosts);
+        Root.Use(Game::ChapterController::Instance, &Chapters);
+        Root.Use(Game::OfflineController::Instance, &Offline);
+        Root.InstallSystems();
+        Game::Run::Play(Game::GameState::GetInitialGameState(),
+                        Game::Persistence::MetaState::GetInitialMetaState(Now - Away));
         Game::GameState& state = *Game::GameState::Instance;
         state.CurrentBalls = {10, 8, 6, 2, 0, 0};
         state.UnlockedMergeLevels = {0, 1, 2, 3};

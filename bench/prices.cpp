@@ -4,6 +4,7 @@
 #include "Game/BallModel.h"
 #include "Game/BallPriceCache.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Platform/Log/Log.h"
 
 #include <benchmark/benchmark.h>
@@ -28,12 +29,12 @@ public:
         state->BallUpgrades.assign(Game::GameState::NumBallUpgradeSlots, 0);
         state->BallUpgrades[MergeLevel] = 40;
         state->Money = 1e300;
-        Game::GameState::Instance = state;
+        Game::Run::Switch(state);
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
     }
     ~PricedRun() {
         Platform::Log::SetSinkForTests(nullptr);
-        Game::GameState::Instance.reset();
+        Game::Run::Switch(nullptr);
     }
     PricedRun(const PricedRun&) = delete;
     PricedRun& operator=(const PricedRun&) = delete;

@@ -4,11 +4,12 @@
 // into compact JSON, enciphered); loading is bytes to save root (deciphered, parsed, mapped to the records). The
 // file write itself, an fsync dominated by the disk, is measured on its own for reference.
 #include "../tests/Game/Persistence/LateGameState.h"
+#include "AppController.h"
 #include "Game/Persistence/ProgressJson.h"
 #include "Game/Persistence/SaveCipherSetting.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Persistence/SavegameCryptography.h"
-#include "Game/Persistence/StateLoader.h"
+#include "Game/Run.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Storage/DataFolder.h"
 
@@ -95,22 +96,17 @@ BENCHMARK(BM_LoadBaseline_DecipherAndRapidJsonParse)->Unit(benchmark::kMicroseco
 
 // For reference: a whole save with its atomic file replace (temp file, fsync, rename, folder sync).
 void BM_SaveToDisk(benchmark::State& state) {
+    AppController root;
     LateGameSave save;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("velmora-bench-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     Platform::DataFolder::Set(folder);
     Game::Persistence::SavegameController::Initialize();
-    Game::Persistence::StateLoader::Progress = save.Progress;
-    Game::GameState::Instance = save.Progress->DefaultGameState;
-    Game::Persistence::MetaState::Instance = save.Progress->MetaState;
+    Game::Run::Begin(save.Progress);
     for (auto _ : state) {
         Game::Persistence::SavegameController::Save(false);
     }
-    Game::GameState::Instance.reset();
-    Game::Persistence::MetaState::Instance.reset();
-    Game::Persistence::StateLoader::ResetForTests();
-    Game::Persistence::SavegameController::ResetForTests();
     Platform::DataFolder::ResetForTests();
     std::filesystem::remove_all(folder);
 }

@@ -3,9 +3,9 @@
 // alternately in one run; read "ratio". A second figure is the process's peak resident size after booting and
 // playing ten minutes of game time, against the peak before the first boot.
 
-#include "Game/GameBoot.h"
 #include "Game/Persistence/SaveCipherSetting.h"
 #include "Game/Persistence/SavegameCryptography.h"
+#include "GameBoot.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/Log/Log.h"
 
@@ -65,7 +65,7 @@ bool ConfigureBenchCipher(benchmark::State& state) {
     return true;
 }
 
-std::unique_ptr<Game::GameBoot> BootGame(benchmark::State& state) {
+std::unique_ptr<GameBoot> BootGame(benchmark::State& state) {
     Platform::AppHostOptions options;
     options.mode = Platform::AppHostOptions::Mode::Headless;
     options.renderOffscreen = true;
@@ -78,7 +78,7 @@ std::unique_ptr<Game::GameBoot> BootGame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return nullptr;
     }
-    return std::make_unique<Game::GameBoot>(std::move(host));
+    return std::make_unique<GameBoot>(std::move(host));
 }
 
 void BareSdlOffscreenClear() {

@@ -1,44 +1,199 @@
 #include "AppController.h"
 
+#include "Game/AutoMergeController.h"
+#include "Game/BatterySaverController.h"
 #include "Game/BoostController.h"
+#include "Game/BoostGrants.h"
 #include "Game/CameraController.h"
 #include "Game/FieldController.h"
+#include "Game/FieldPort.h"
+#include "Game/FieldVisualEffectController.h"
+#include "Game/FlowPort.h"
+#include "Game/Format.h"
 #include "Game/GameController.h"
+#include "Game/GiftObstacleRewardController.h"
+#include "Game/OfflineController.h"
 #include "Game/Persistence/SavegameController.h"
+#include "Game/Persistence/SavegameCryptography.h"
+#include "Game/Persistence/StateLoader.h"
+#include "Game/PresentationPort.h"
+#include "Game/Run.h"
+#include "Game/Settings/SettingsController.h"
+#include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
+#include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Tween/Tweens.h"
+#include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/TimeController.h"
+#include "UI/Colored/ColoredElementsController.h"
+#include "UI/Floater/FloatersController.h"
+#include "UI/Main/BottomPanelView.h"
 #include "UI/MainScreen.h"
+#include "UI/TopPanelController.h"
 #include "UI/UIController.h"
+
+#include <algorithm>
+#include <utility>
 
 AppController* AppController::Instance = nullptr;
 
-AppController::AppController() {
+namespace {
+
+// The game's state that lives as long as the process: whatever an earlier root in this process left is forgotten,
+// so a new root starts as a new process would.
+void ResetProcessState() {
+    Game::Run::End();
+    Game::Persistence::StateLoader::ResetForTests();
+    Game::Persistence::SavegameController::ResetForTests();
+    Game::Persistence::SavegameCryptography::ResetForTests();
+    Game::Settings::SettingsController::ResetForTests();
+    Service::TimeController::ResetForTests();
+    Game::GiftObstacleRewardController::Instance().ResetForTests();
+    Platform::ConsentPlatform::Current().ResetForTests();
+    Platform::Tweens::Reset();
+}
+
+} // namespace
+
+template <class T, class Make> void AppController::InstallOwn(T*& slot, Make make) {
+    if (IsChosen(slot)) {
+        return;
+    }
+    auto made = make();
+    T* system = made.get();
+    // The slot gives the system up before it goes.
+    OnTeardown(
+        [owned = std::shared_ptr<typename decltype(made)::element_type>(std::move(made))]() mutable { owned.reset(); });
+    RestoreOnTeardown(&slot, [&slot, previous = slot] { slot = previous; });
+    slot = system;
+}
+
+template <class T> void AppController::InstallSceneSystem(T*& slot, T* system) {
+    if (IsChosen(slot)) {
+        return;
+    }
+    RestoreOnTeardown(&slot, [&slot, previous = slot] { slot = previous; });
+    slot = system;
+}
+
+AppController::AppController() : previous_(Instance) {
+    ResetProcessState();
     Instance = this;
 }
 
 AppController::~AppController() {
-    Game::BoostController::DestroyInstance();
-    Game::UpgradeController::DestroyInstance();
+    for (auto undo = teardown_.rbegin(); undo != teardown_.rend(); ++undo) {
+        (*undo)();
+    }
+    teardown_.clear();
+    ResetProcessState();
     if (Instance == this) {
-        Instance = nullptr;
+        Instance = previous_;
     }
 }
 
+void AppController::RestoreOnTeardown(const void* slot, std::function<void()> restore) {
+    if (std::find(restoredSlots_.begin(), restoredSlots_.end(), slot) != restoredSlots_.end()) {
+        return;
+    }
+    restoredSlots_.push_back(slot);
+    teardown_.push_back(std::move(restore));
+}
+
+bool AppController::IsChosenAddress(const void* slot) const {
+    return std::find(chosen_.begin(), chosen_.end(), slot) != chosen_.end();
+}
+
+void AppController::OnTeardown(std::function<void()> undo) {
+    teardown_.push_back(std::move(undo));
+}
+
+void AppController::InstallSystems() {
+    if (installed_) {
+        return;
+    }
+    installed_ = true;
+    InstallOwn(Game::UpgradeController::Instance, [] {
+        auto upgrades = std::make_unique<Game::UpgradeController>();
+        upgrades->Attach();
+        return upgrades;
+    });
+    Game::BoostController* boosts = nullptr;
+    InstallOwn(Game::BoostController::Instance, [&boosts] {
+        auto made = std::make_unique<Game::BoostController>();
+        made->FollowRun();
+        boosts = made.get();
+        return made;
+    });
+    if (boosts != nullptr) {
+        InstallSceneSystem<Game::BoostGrants>(Game::BoostGrants::Instance, boosts);
+    }
+    InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
+    InstallOwn(Service::Achievements::AchievementsController::Instance,
+               [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
+    // The other services and offers (ads, analytics, sign-in, cloud functions, remote configuration and events,
+    // daily perks, admin messages, notifications, sales, social, live events, timed offers, skills, chapters, audio)
+    // have no system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
+}
+
 void AppController::Initialize() {
+    if (SaveCipher.has_value()) {
+        Game::Persistence::SavegameCryptography::Configure(*SaveCipher);
+    }
     Game::Persistence::SavegameController::Initialize();
 }
 
 void AppController::StartMainScene(Platform::MainLoop& loop) {
-    Game::UpgradeController::CreateInstance();
-    Game::BoostController::CreateInstance();
+    InstallSystems();
     Game::BoostController::AttachTo(loop);
     Platform::Scene& scene = loop.GetScene();
-    Game::FieldController::Create(scene);
-    Game::CameraController::Create(scene);
-    if (UI::UIController::IsScreenless()) {
-        mainCanvas_ = UI::MainScreen::CanvasOf(UI::MainScreen::Build(scene));
+    BuildField(scene);
+    BuildFieldView(scene);
+    if (!IsChosen(Game::PresentationPort::Instance)) {
+        mainCanvas_ = UI::MainScreen::CanvasOf(BuildMainScreen(scene));
     }
-    scene.CreateObject("GameController").AddComponent<Game::GameController>();
+    BuildGameController(scene);
+}
+
+Game::FieldController& AppController::BuildField(Platform::Scene& scene) {
+    Game::FieldController& field = Game::FieldController::Create(scene);
+    Platform::GameObject& object = field.GetGameObject();
+    InstallSceneSystem(Game::FieldController::Instance, &field);
+    InstallSceneSystem<Game::FieldPort>(Game::FieldPort::Instance, &field);
+    InstallSceneSystem(Game::SpecialSparkController::Instance, object.GetComponent<Game::SpecialSparkController>());
+    InstallSceneSystem(Game::AutoMergeController::Instance, object.GetComponent<Game::AutoMergeController>());
+    return field;
+}
+
+Game::CameraController& AppController::BuildFieldView(Platform::Scene& scene) {
+    Game::CameraController& camera = Game::CameraController::Create(scene);
+    Platform::GameObject& object = camera.GetGameObject();
+    InstallSceneSystem(Game::CameraController::Instance, &camera);
+    InstallSceneSystem(Game::BatterySaverController::Instance, object.GetComponent<Game::BatterySaverController>());
+    InstallSceneSystem(Game::FieldVisualEffectController::Instance,
+                       object.GetComponent<Game::FieldVisualEffectController>());
+    return camera;
+}
+
+UI::UIController& AppController::BuildMainScreen(Platform::Scene& scene) {
+    const UI::MainScreen::Parts screen = UI::MainScreen::Build(scene);
+    InstallSceneSystem(UI::UIController::Instance, &screen.Controller);
+    InstallSceneSystem<Game::PresentationPort>(Game::PresentationPort::Instance, &screen.Controller);
+    InstallSceneSystem(UI::TopPanelController::Instance, &screen.TopPanel);
+    InstallSceneSystem(UI::Main::BottomPanelView::Instance, &screen.BottomMenu);
+    InstallSceneSystem(UI::Floater::FloatersController::Instance, &screen.Floaters);
+    InstallSceneSystem(UI::Colored::ColoredElementsController::Instance, &screen.Themes);
+    return screen.Controller;
+}
+
+Game::GameController& AppController::BuildGameController(Platform::Scene& scene) {
+    // Installed before it is made: its creation loads the save, and what that starts reaches the game flow.
+    return scene.CreateObject("GameController")
+        .AddComponentPrepared<Game::GameController>([this](Game::GameController& controller) {
+            InstallSceneSystem(Game::GameController::Instance, &controller);
+            InstallSceneSystem<Game::FlowPort>(Game::FlowPort::Instance, &controller);
+        });
 }

@@ -2,13 +2,13 @@
 
 #include "AppInfo.h"
 #include "Game/Calculate.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/RewardType.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
 #include "Service/AuthController.h"
-#include "UI/Format.h"
 
 #include <utility>
 
@@ -179,22 +179,23 @@ std::string Texts::GetSettingDetailsTerm(std::string_view settingsKey) {
 
 std::string Texts::IapShopSafeOfferInfoText(const Game::Persistence::MetaState& metaState) {
     using Game::Calculate;
-    using UI::Format;
+    using Game::Format;
     const std::string safeLevel = std::to_string(metaState.CurrentSafeLevel);
     std::string text = "<size=90%>";
 
     std::string base = Translated("Shop/SafeDetailsBase");
     ReplaceAll(base, "{ICON}", "<sprite name=\"prism_effect\">");
-    ReplaceAll(base, "{PRISM_GROWTH}", Format::SafePremiumWithIcon(3));
-    ReplaceAll(base, "{SAFE_TOTAL}", Format::PremiumWithIcon(Calculate::CurrentSafeReward(metaState)));
-    ReplaceAll(base, "{PRISMS_FROM_ACTIONS}", Format::PremiumWithIcon(Calculate::CurrentSafeNumActions(metaState)));
-    ReplaceAll(base, "{PRISMS_LEVEL_BONUS}", Format::PremiumWithIcon(Calculate::CurrentSafeBonus(metaState)));
+    ReplaceAll(base, "{PRISM_GROWTH}", Game::Format::SafePremiumWithIcon(3));
+    ReplaceAll(base, "{SAFE_TOTAL}", Game::Format::PremiumWithIcon(Calculate::CurrentSafeReward(metaState)));
+    ReplaceAll(base, "{PRISMS_FROM_ACTIONS}",
+               Game::Format::PremiumWithIcon(Calculate::CurrentSafeNumActions(metaState)));
+    ReplaceAll(base, "{PRISMS_LEVEL_BONUS}", Game::Format::PremiumWithIcon(Calculate::CurrentSafeBonus(metaState)));
     ReplaceAll(base, "{SAFE_LEVEL}", safeLevel);
     text += base + "\n";
 
     if (metaState.PlayerActionsBonus > 0) {
         std::string other = Translated("Shop/SafeDetailsOtherBonus");
-        ReplaceAll(other, "{PRISMS_OTHER_BONUS}", Format::PremiumWithIcon(metaState.PlayerActionsBonus));
+        ReplaceAll(other, "{PRISMS_OTHER_BONUS}", Game::Format::PremiumWithIcon(metaState.PlayerActionsBonus));
         text += other + "\n";
     }
     text += "\n";
@@ -202,8 +203,8 @@ std::string Texts::IapShopSafeOfferInfoText(const Game::Persistence::MetaState& 
     std::string levelInfo = Translated("Shop/SafeDetailsLevelInfo");
     ReplaceAll(levelInfo, "{SAFE_LEVEL}", safeLevel);
     ReplaceAll(levelInfo, "{SAFE_MAX}",
-               Format::PremiumWithIcon(static_cast<int64_t>(Calculate::BaseMaxSafeSize(metaState)) +
-                                       Calculate::CurrentSafeSizeBonus(metaState)));
+               Game::Format::PremiumWithIcon(static_cast<int64_t>(Calculate::BaseMaxSafeSize(metaState)) +
+                                             Calculate::CurrentSafeSizeBonus(metaState)));
     text += levelInfo + "\n\n";
 
     for (int level = metaState.CurrentSafeLevel; level <= metaState.CurrentSafeLevel + 2; ++level) {
@@ -211,7 +212,7 @@ std::string Texts::IapShopSafeOfferInfoText(const Game::Persistence::MetaState& 
         ReplaceAll(line, "{CURRENT_LEVEL}", std::to_string(level));
         // The factor minus one is taken in single precision, as the safe's formulas are.
         const float bonus = Calculate::SafeBonusPrismsPercentageByLevel(level) - 1.0f;
-        ReplaceAll(line, "{SAFE_LEVEL_BONUS}", Format::Percent(static_cast<double>(bonus), 0));
+        ReplaceAll(line, "{SAFE_LEVEL_BONUS}", Game::Format::Percent(static_cast<double>(bonus), 0));
         text += line + "\n";
     }
     text += "...\n";
@@ -221,7 +222,7 @@ std::string Texts::IapShopSafeOfferInfoText(const Game::Persistence::MetaState& 
 std::string Texts::IapShopAdsFreeBoostOfferInfoText(const Game::Persistence::MetaState& metaState) {
     std::string details = Translated("Shop/AdsFreeBoostBundleDetails");
     const int seconds = Game::Calculate::CurrentAdsFreeBoostDuration(metaState, Game::RewardType::AdsFreeBoosts5d);
-    ReplaceAll(details, "{DURATION}", UI::Format::Time(static_cast<float>(seconds)));
+    ReplaceAll(details, "{DURATION}", Game::Format::Time(static_cast<float>(seconds)));
     ReplaceAll(details, "{LEVEL}", std::to_string(metaState.CurrentAdsFreeBoostsLevel));
     return "<size=90%>" + details;
 }

@@ -1,7 +1,7 @@
 // Velmora in a window: parses the command line, opens the window and runs the game until the window closes.
 
 #include "AppInfo.h"
-#include "Game/GameBoot.h"
+#include "GameBoot.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/Log/Log.h"
@@ -27,7 +27,7 @@ int RunGame(const Platform::CommandLine& commandLine) {
         std::cerr << "velmora: " << error << "\n";
         return StartFailureStatus;
     }
-    Game::GameBoot game(std::move(host));
+    GameBoot game(std::move(host));
     return game.Host().Run();
 }
 

@@ -1,12 +1,14 @@
 #include "Texts.h"
 
+#include "AppController.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
 #include "Platform/Localization/Localization.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/Resources.h"
 #include "Service/AuthController.h"
-#include "UI/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -56,19 +58,18 @@ protected:
         std::ofstream(root_ / "Languages" / "lang-en.json") << TestTerms;
         Platform::Resources::SetRoot(root_);
         ASSERT_TRUE(Platform::Localization::LoadLanguage("en"));
-        UI::Format::ResetForTests();
-        UI::Format::InitializePowers("default");
+        Game::Format::ResetForTests();
+        Game::Format::InitializePowers("default");
         Platform::SharedRandom::InitState(20240611);
     }
     void TearDown() override {
-        Service::AuthController::Instance = nullptr;
-        Game::GameState::Instance = nullptr;
-        UI::Format::ResetForTests();
+        Game::Format::ResetForTests();
         Platform::Localization::ResetForTests();
         Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
     }
 
     std::filesystem::path root_;
+    AppController root;
 };
 
 // How often each term comes up in that many draws.
@@ -231,10 +232,10 @@ TEST_F(TextsTest, MailLinks) {
 
     // Without a running game or sign-in both ids read "null".
     EXPECT_EQ(Texts::MailToDebugInfo(), "(Technical Debug Info 0.23.1 (1796) null null ANDROID)");
-    Game::GameState::Instance = std::make_shared<Game::GameState>();
+    Game::Run::Switch(std::make_shared<Game::GameState>());
     Game::GameState::Instance->LegacyUserId = "legacy-7";
     SignedInAuth auth;
-    Service::AuthController::Instance = &auth;
+    root.Use(Service::AuthController::Instance, &auth);
     EXPECT_EQ(Texts::MailToDebugInfo(), "(Technical Debug Info 0.23.1 (1796) legacy-7 null ANDROID)");
     auth.userId = "u123";
     EXPECT_EQ(Texts::MailToDebugInfo(), "(Technical Debug Info 0.23.1 (1796) legacy-7 u123 ANDROID)");

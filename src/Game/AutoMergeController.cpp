@@ -15,10 +15,6 @@ AutoMergeController::~AutoMergeController() {
     }
 }
 
-void AutoMergeController::Awake() {
-    Instance = this;
-}
-
 void AutoMergeController::Start() {
     EventBus::OnAutoMergeStatus.Add(this, &AutoMergeController::OnAutoMergeStatus);
     _subscribed = true;

@@ -18,7 +18,6 @@ public:
     void OnAutoMergeStatus(int status);
 
 protected:
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

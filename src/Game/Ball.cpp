@@ -22,7 +22,9 @@
 
 namespace Game {
 
-float Ball::MERGE_FLY_TO_TARGET_DURATION = Ball::MERGE_FLY_TO_TARGET_DURATION_BASE;
+float Ball::MERGE_FLY_TO_TARGET_DURATION() {
+    return MERGE_FLY_TO_TARGET_DURATION_BASE * UpgradeController::Current().MergeDurationFactor;
+}
 
 namespace {
 
@@ -277,7 +279,7 @@ void Ball::Merge(Platform::Vec2 ballStartPosition, int /*level*/, int counter, M
 
     Platform::Tweens::To<Platform::Vec2>([this] { return Position(); },
                                          [this](Platform::Vec2 p) { _field->World().SetPosition(_body, p); },
-                                         ballStartPosition - Position(), MERGE_FLY_TO_TARGET_DURATION)
+                                         ballStartPosition - Position(), MERGE_FLY_TO_TARGET_DURATION())
         .SetRelative()
         .SetEase(Platform::Ease::InCirc)
         .SetTarget(Anchor(), alive)

@@ -44,10 +44,10 @@ public:
     static constexpr float SPAWNER_PROJECTILE_DISAPPEAR_DURATION = 0.7f;
     static constexpr float SUDDEN_DEATH_TARGETING_RANGE = 0.35f;
     static constexpr float FlashDuration = 0.3f;
-    // The merge flight; the permanent merge-duration enhancement shortens it.
-    static float MERGE_FLY_TO_TARGET_DURATION;
+    // The merge flight, from the upgrade factors in effect: the permanent merge-duration enhancement shortens it.
+    static float MERGE_FLY_TO_TARGET_DURATION();
     // Flight + disappearance + the stagger of ten sparks, as the sparks tab times its animation.
-    static float MERGE_TOTAL_DURATION() { return MERGE_FLY_TO_TARGET_DURATION + 0.2f + 0.19999999f; }
+    static float MERGE_TOTAL_DURATION() { return MERGE_FLY_TO_TARGET_DURATION() + 0.2f + 0.19999999f; }
 
     Ball() = default;
     ~Ball() override;

@@ -15,7 +15,6 @@ BatterySaverController::~BatterySaverController() {
 }
 
 void BatterySaverController::Awake() {
-    Instance = this;
     IsOn = Settings::SettingsController::IsOn(Settings::SettingsKey::BatterySaver);
 }
 

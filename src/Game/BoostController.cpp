@@ -5,10 +5,12 @@
 #include "Game/BoostModel.h"
 #include "Game/BoostTypeExtensions.h"
 #include "Game/Events/EventConfigController.h"
-#include "Game/FieldController.h"
+#include "Game/FieldPort.h"
 #include "Game/GameState.h"
+#include "Game/GenericPopupContent.h"
 #include "Game/Persistence/MetaState.h"
-#include "Game/SpecialSparkController.h"
+#include "Game/PresentationPort.h"
+#include "Game/Run.h"
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
 #include "Library/StringExtensions.h"
@@ -18,8 +20,6 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Time.h"
 #include "Service/TimeController.h"
-#include "UI/GenericPopupContent.h"
-#include "UI/UIController.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,11 +31,6 @@ namespace Game {
 BoostController* BoostController::Instance = nullptr;
 
 namespace {
-
-std::unique_ptr<BoostController>& Created() {
-    static std::unique_ptr<BoostController> created;
-    return created;
-}
 
 int64_t Now() {
     return Service::TimeController::Instance().GetTimestamp();
@@ -82,25 +77,17 @@ const BoostController& BoostController::Current() {
     return Instance != nullptr ? *Instance : neutral;
 }
 
-BoostController& BoostController::CreateInstance() {
-    std::unique_ptr<BoostController>& created = Created();
-    if (created == nullptr) {
-        created = std::make_unique<BoostController>();
+BoostController::~BoostController() {
+    if (_followsRun) {
+        Run::Unfollow(this);
     }
-    Instance = created.get();
-    BoostGrants::Instance = created.get();
-    return *created;
 }
 
-void BoostController::DestroyInstance() {
-    std::unique_ptr<BoostController>& created = Created();
-    if (Instance == created.get()) {
-        Instance = nullptr;
+void BoostController::FollowRun() {
+    if (!_followsRun) {
+        _followsRun = true;
+        Run::Follow(this, [this] { _runChanged = true; });
     }
-    if (BoostGrants::Instance == created.get()) {
-        BoostGrants::Instance = nullptr;
-    }
-    created.reset();
 }
 
 void BoostController::AttachTo(Platform::MainLoop& loop) {
@@ -118,6 +105,9 @@ void BoostController::Update(double gameTime) {
         _nextExpiryCheck = gameTime + ExpiryIntervalSeconds;
         UpdateBoostEffects();
         return;
+    }
+    if (_runChanged) {
+        UpdateBoostEffects();
     }
     if (gameTime >= _nextExpiryCheck) {
         CheckForExpiry();
@@ -412,14 +402,15 @@ void BoostController::CheckForExpiry() {
         }
         UpdateBoostEffects();
         // An expired override ends the immediate sudden death.
-        if (FieldController::Instance != nullptr) {
-            FieldController::Instance->CheckForSuddenDeath();
+        if (FieldPort::Instance != nullptr) {
+            FieldPort::Instance->CheckForSuddenDeath();
         }
         EventBus::BoostsChanged();
     }
 }
 
 void BoostController::UpdateBoostEffects() {
+    _runChanged = false;
     BallDamage = 1.0;
     MoneyFactor = 1.0;
     BallSpeed = 1.0f;
@@ -500,8 +491,8 @@ void BoostController::ApplyBoostEffect(BoostEffectType effect) {
         break;
     case BoostEffectType::SuddenDeathOverride:
         SuddenDeathOverride = true;
-        if (FieldController::Instance != nullptr) {
-            FieldController::Instance->CheckForSuddenDeath();
+        if (FieldPort::Instance != nullptr) {
+            FieldPort::Instance->CheckForSuddenDeath();
         }
         break;
     case BoostEffectType::DamageTimesTen:
@@ -548,44 +539,44 @@ void BoostController::AddSpecialSparkUnlessPresent(SpecialSparkType type) {
 }
 
 bool BoostController::HasSpecialSpark(SpecialSparkType type) const {
-    return SpecialSparkController::Instance != nullptr && SpecialSparkController::Instance->HasSpecialSpark(type);
+    return FieldPort::Instance != nullptr && FieldPort::Instance->HasSpecialSpark(type);
 }
 
 void BoostController::AddSpecialSpark(SpecialSparkType type) {
-    if (SpecialSparkController::Instance != nullptr) {
-        SpecialSparkController::Instance->AddSpecialSpark(type);
+    if (FieldPort::Instance != nullptr) {
+        FieldPort::Instance->AddSpecialSpark(type);
     }
 }
 
 void BoostController::RemoveSpecialSpark(SpecialSparkType type) {
-    if (SpecialSparkController::Instance != nullptr) {
-        SpecialSparkController::Instance->RemoveSpecialSpark(type);
+    if (FieldPort::Instance != nullptr) {
+        FieldPort::Instance->RemoveSpecialSpark(type);
     }
 }
 
 void BoostController::ShowNotNecessaryPopup(const char* bodyTerm) const {
-    if (UI::UIController::Instance == nullptr) {
+    if (Game::PresentationPort::Instance == nullptr) {
         return;
     }
-    UI::GenericPopupContent popup;
+    Game::GenericPopupContent popup;
     popup.Title = "Boosts/BoostView/PopupTitleNotNecessary";
     popup.Texts.push_back(Translate(bodyTerm) + "\n\n" + Translate("Boosts/BoostView/PopupBodyNoItem"));
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
-    UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
 void BoostController::ShowMaximumBoostsPopup() const {
-    if (UI::UIController::Instance == nullptr) {
+    if (Game::PresentationPort::Instance == nullptr) {
         return;
     }
     std::string body =
         Library::StringExtensions::ReplaceAll(Translate("Popups/MaximumNumberOfBoostsBody"), "{AMOUNT}",
                                               std::to_string(Balancing::Instance().MaxNumActiveBoostItems));
-    UI::GenericPopupContent popup;
+    Game::GenericPopupContent popup;
     popup.Title = "Popups/MaximumNumberOfBoostsTitle";
     popup.Texts.push_back(std::move(body));
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
-    UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
 } // namespace Game

@@ -24,10 +24,11 @@ class BoostModel;
 // combined list (run first, then global) is read from those two lists at every use, so a live-event switch that
 // replaces the game state leaves nothing stale behind.
 //
-// Start-up: CreateInstance() makes the one controller and installs it as Instance and as BoostGrants::Instance;
-// AttachTo(loop) then adds its fixed-step hook, whose first call checks for expiry and recomputes the effects and
-// whose later calls check for expiry every 0.5 s of game time. A plain value (as the formula tests make) only holds
-// the factor fields.
+// Start-up: the app makes the one controller and installs it as Instance and as BoostGrants::Instance; AttachTo(loop)
+// then adds its fixed-step hook, whose first call checks for expiry and recomputes the effects and whose later calls
+// check for expiry every 0.5 s of game time. Once it follows the run (FollowRun), a change of the run has the next
+// call recompute the effects of the new state. A plain value (as the formula tests make) only holds the factor
+// fields.
 class BoostController : public BoostGrants {
 public:
     // Game seconds between two expiry checks.
@@ -37,22 +38,21 @@ public:
     // A game pause this long or longer is not credited to running boosts.
     static constexpr double MaxCreditedPauseSeconds = 600.0;
 
-    // The controller in effect; null until CreateInstance.
+    // The controller in effect; null until the app installs one.
     static BoostController* Instance;
 
     // Instance, or a controller with no boost running while none exists.
     static const BoostController& Current();
-    // Makes the process's controller (once) and installs it as Instance and BoostGrants::Instance.
-    static BoostController& CreateInstance();
-    // Drops the controller CreateInstance made; both instances become null when they pointed at it.
-    static void DestroyInstance();
     // Adds the fixed-step hook that drives Update(Time::FixedTime()) of whatever controller is Instance.
     static void AttachTo(Platform::MainLoop& loop);
 
     BoostController() = default;
     BoostController(const BoostController&) = delete;
     BoostController& operator=(const BoostController&) = delete;
-    ~BoostController() override = default;
+    ~BoostController() override;
+
+    // A change of the run has the next Update recompute the effects from the new state, until the controller goes.
+    void FollowRun();
 
     double BallDamage = 1.0;
     // Money of a hit goes straight to the balance.
@@ -67,7 +67,8 @@ public:
     bool SuddenDeathOverride = false;
 
     // The expiry routine, called with the game time: the first call checks for expiry and recomputes the effects,
-    // later calls check whenever 0.5 s have passed since the previous check.
+    // later calls check whenever 0.5 s have passed since the previous check, and recompute after a change of the
+    // run.
     void Update(double gameTime);
 
     // Starts the catalogue's boost of the type (BoostGrants); a type without an entry logs an error.
@@ -119,6 +120,9 @@ private:
     static constexpr std::size_t NumBoostTypes = 22;
     std::array<bool, NumBoostTypes> _activeBoostTypes{};
     bool _routineStarted = false;
+    bool _followsRun = false;
+    // The run changed since the effects were last computed.
+    bool _runChanged = false;
     double _nextExpiryCheck = 0.0;
 };
 

@@ -2,11 +2,11 @@
 
 #include "Game/Balancing.h"
 #include "Game/BoostTypeExtensions.h"
+#include "Game/Format.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/UpgradeController.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
-#include "UI/Format.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -131,7 +131,7 @@ std::string BoostModel::Description() const {
     const double seconds = Effect == BoostEffectType::ProlongOfflineTime
                                ? static_cast<double>(Balancing::Instance().ProlongOfflineGainsSeconds)
                                : static_cast<double>(DurationSeconds());
-    return ReplaceAll(text, "{DURATION}", UI::Format::Time(static_cast<float>(seconds)));
+    return ReplaceAll(text, "{DURATION}", Game::Format::Time(static_cast<float>(seconds)));
 }
 
 const std::vector<const BoostModel*>& BoostModel::BoostModels() {

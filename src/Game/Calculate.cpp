@@ -3,10 +3,10 @@
 #include "Game/Balancing.h"
 #include "Game/BoostController.h"
 #include "Game/ChapterController.h"
+#include "Game/FieldPort.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Skills/SkillEffectController.h"
-#include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
 #include "Library/NumericCasts.h"
 #include "Platform/Log/Log.h"
@@ -67,8 +67,8 @@ int AllSparks(GameState& state) {
 }
 
 bool HasSpecialSpark(SpecialSparkType type) {
-    const SpecialSparkController* sparks = SpecialSparkController::Instance;
-    return sparks != nullptr && sparks->HasSpecialSpark(type);
+    const FieldPort* field = FieldPort::Instance;
+    return field != nullptr && field->HasSpecialSpark(type);
 }
 
 float SafeLevelFactor(int safeLevel) {

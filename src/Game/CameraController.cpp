@@ -8,6 +8,7 @@
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/PresentationPort.h"
 #include "Game/Settings/SettingsController.h"
 #include "Game/Settings/SettingsKey.h"
 #include "Game/SpecialSparkController.h"
@@ -17,7 +18,6 @@
 #include "Platform/Scene/Scene.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/RawImage.h"
-#include "UI/UIController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +79,6 @@ CameraController::~CameraController() {
 }
 
 void CameraController::Awake() {
-    Instance = this;
     EventBus::OnStartBashing.Add(this, &CameraController::BoostLightOn);
     EventBus::OnStopBashing.Add(this, &CameraController::BoostLightOff);
     EventBus::OnActiveTrailThemeChanged.Add(this, &CameraController::OnActiveTrailThemeChanged);
@@ -120,8 +119,8 @@ void CameraController::OnDestroy() {
     if (Platform::RenderPasses::FieldPicture() == _renderTexture) {
         Platform::RenderPasses::SetFieldPicture(0);
     }
-    if (UI::UIController::Instance != nullptr && _shownOnFieldImage) {
-        if (Platform::Ui::RawImage* image = UI::UIController::Instance->FieldImage()) {
+    if (Game::PresentationPort::Instance != nullptr && _shownOnFieldImage) {
+        if (Platform::Ui::RawImage* image = Game::PresentationPort::Instance->FieldImage()) {
             image->target = 0;
         }
     }
@@ -287,7 +286,7 @@ void CameraController::OnActiveSparkThemeChanged() {
 
 void CameraController::ShowOnFieldImage() {
     Platform::Ui::RawImage* image =
-        UI::UIController::Instance != nullptr ? UI::UIController::Instance->FieldImage() : nullptr;
+        Game::PresentationPort::Instance != nullptr ? Game::PresentationPort::Instance->FieldImage() : nullptr;
     if (image != nullptr) {
         image->color = {1.0f, 1.0f, 1.0f, 1.0f};
         image->target = _renderTexture;

@@ -4,12 +4,14 @@
 #include "Game/AutoMergeController.h"
 #include "Game/Balancing.h"
 #include "Game/Ball.h"
+#include "Game/BallModel.h"
 #include "Game/BoostController.h"
 #include "Game/Calculate.h"
 #include "Game/CameraController.h"
 #include "Game/Collectibles/LevelThemeController.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
+#include "Game/Money.h"
 #include "Game/Obstacle.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Settings/SettingsController.h"
@@ -81,7 +83,6 @@ FieldController::~FieldController() {
 }
 
 void FieldController::Awake() {
-    Instance = this;
     _world = std::make_unique<Platform::PhysicsWorld>();
     _world->CreateBorder(FieldHalfSize, BorderThickness);
     _obstaclePool = std::make_unique<ComponentPool<Obstacle>>([this] { return MakeObstacle(); }, ObstaclePoolInitial,
@@ -265,6 +266,21 @@ void FieldController::GenerateBalls() {
     if (_specialSparks != nullptr) {
         _specialSparks->SetBallPositions(_ballStartPosition);
     }
+}
+
+bool FieldController::BuyBall(const BallModel& ballModel) {
+    if (_isMerging || GameState::Instance == nullptr) {
+        return false;
+    }
+    return Money::TryBuy(
+        ballModel.GetCostsForNextBall(),
+        [this] {
+            if (const auto& meta = Persistence::MetaState::Instance) {
+                meta->CountPlayerAction();
+            }
+            AddBall(0, true, false);
+        },
+        false);
 }
 
 Ball* FieldController::AddBall(int ballMergeLevel, bool isPurchase, bool isFillingFromSavegame) {
@@ -572,6 +588,22 @@ void FieldController::ClearBalls(bool keepSpecialSparks) {
     CancelMerge();
     if (!keepSpecialSparks && _specialSparks != nullptr) {
         _specialSparks->ClearSparks();
+    }
+}
+
+bool FieldController::HasSpecialSpark(SpecialSparkType type) const {
+    return _specialSparks != nullptr && _specialSparks->HasSpecialSpark(type);
+}
+
+void FieldController::AddSpecialSpark(SpecialSparkType type) {
+    if (_specialSparks != nullptr) {
+        _specialSparks->AddSpecialSpark(type);
+    }
+}
+
+void FieldController::RemoveSpecialSpark(SpecialSparkType type) {
+    if (_specialSparks != nullptr) {
+        _specialSparks->RemoveSpecialSpark(type);
     }
 }
 

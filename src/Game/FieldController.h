@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/ComponentPool.h"
+#include "Game/FieldPort.h"
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Math/Vec2.h"
 #include "Platform/Physics/PhysicsWorld.h"
@@ -19,6 +20,7 @@ class Scene;
 namespace Game {
 
 class Ball;
+class BallModel;
 class Obstacle;
 class Reward;
 class SpecialSparkController;
@@ -26,7 +28,7 @@ class SpecialSparkController;
 // The live field of the level being played: starts levels from the saved level state, owns the normal sparks and
 // the pooled obstacles, runs the fixed-step loop (speed rule, speed-up, sudden death, the physics step and the hits
 // it reported), merges sparks and finishes levels. One instance, reached through Instance once it is awake.
-class FieldController : public Platform::Component {
+class FieldController : public Platform::Component, public FieldPort {
 public:
     static constexpr int ObstaclePoolInitial = 30;
     static constexpr int ObstaclePoolMax = 60;
@@ -36,7 +38,7 @@ public:
     // The pause between LevelStarted and LevelStartedDelayed.
     static constexpr double LevelStartedDelaySeconds = 0.51;
 
-    // The awake field; null without one. Tests of the run rules put a stand-in here.
+    // The awake field; null without one.
     static FieldController* Instance;
 
     // Makes the "Field" object with the field, special-spark and auto-merge controllers on it.
@@ -48,7 +50,10 @@ public:
     // Starts a level (the order of its steps is relied on by offline progress and live-event switches). Gifts
     // found by offline damage are appended to giftRewards when it is given.
     void StartLevel(int currentLevel, std::vector<std::shared_ptr<Reward>>* giftRewards, double offlineDamage,
-                    bool hasSwitchedLevels, bool hasSwitchedGameStates);
+                    bool hasSwitchedLevels, bool hasSwitchedGameStates) override;
+    // Buys one spark of merge level 0 at the catalogue's price: charged, counted as a player action and added at the
+    // start cell. Refused (false, nothing charged) during a merge or without a running game.
+    bool BuyBall(const BallModel& ballModel);
     // Adds one spark at the start cell; null when refused (from the save while a merge runs).
     Ball* AddBall(int ballMergeLevel, bool isPurchase, bool isFillingFromSavegame);
     // Merges the sparks of level - 1 into one spark of level (1 to 5). Refused with a warning when the field holds
@@ -58,19 +63,23 @@ public:
     void FinishMergeImmediately();
     // The speed-up input: true while a pointer is down on the field.
     void SetBashing(bool isBashing);
-    // Updates the sudden-death state from the boost and the live obstacles; virtual for stand-in fields.
-    virtual void CheckForSuddenDeath();
+    // Updates the sudden-death state from the boost and the live obstacles.
+    void CheckForSuddenDeath() override;
     // The sudden-death target while sudden death is active, else NoTarget.
     Platform::Vec2 GetSuddenDeathTargetPosition() const;
     // The site of a uniformly drawn live obstacle; (-1, -1) with a warning when none is left.
     Platform::Vec2 GetRandomObstaclePosition() const;
     // Destroys every normal spark (cancelling a running merge); special sparks too unless kept.
     void ClearBalls(bool keepSpecialSparks);
-    // Removes every spark and starts level 1 of the new run; virtual for stand-in fields.
-    virtual void Ascend();
+    // Removes every spark and starts level 1 of the new run.
+    void Ascend() override;
+    // The special sparks of the field's special-spark controller; none without one.
+    bool HasSpecialSpark(SpecialSparkType type) const override;
+    void AddSpecialSpark(SpecialSparkType type) override;
+    void RemoveSpecialSpark(SpecialSparkType type) override;
     // The game pause: physics of every spark off, and nothing re-aims, until Unpause.
-    void Pause();
-    void Unpause();
+    void Pause() override;
+    void Unpause() override;
     // The background's glossiness, and the camera's light levels when there is a camera.
     void SetBackgroundGlow(bool isOn);
     void SetUnicolorExplosions(bool isOn) { _isUnicolorExplosions = isOn; }

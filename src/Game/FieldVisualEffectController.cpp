@@ -101,7 +101,6 @@ Platform::ParticleSystem::Settings FieldVisualEffectController::SpawnParticleTem
 }
 
 void FieldVisualEffectController::Awake() {
-    Instance = this;
     const auto factory = [this](const Platform::ParticleSystem::Settings& look) {
         return [this, look] { return std::make_shared<Platform::ParticleSystem>(look, _nextSeed++); };
     };

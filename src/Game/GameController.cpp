@@ -5,7 +5,8 @@
 #include "Game/Events/EventStatusController.h"
 #include "Game/Events/EventTransitionType.h"
 #include "Game/Events/EventsController.h"
-#include "Game/FieldController.h"
+#include "Game/FieldPort.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/GhostSparkController.h"
 #include "Game/GiftObstacleRewardController.h"
@@ -15,9 +16,11 @@
 #include "Game/Persistence/SaveIntervalController.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/PresentationPort.h"
 #include "Game/RandomAdOfferController.h"
 #include "Game/RandomFindController.h"
 #include "Game/Reward.h"
+#include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
 #include "Game/Settings/SettingsKey.h"
 #include "Game/Skills/SkillDrops.h"
@@ -41,8 +44,6 @@
 #include "Service/RemoteConfigController.h"
 #include "Service/Sales/BoostItemSalesController.h"
 #include "Service/TimeController.h"
-#include "UI/Format.h"
-#include "UI/UIController.h"
 
 #include <algorithm>
 #include <exception>
@@ -68,8 +69,7 @@ GameController::~GameController() {
 }
 
 void GameController::Awake() {
-    Instance = this;
-    UI::Format::Initialize();
+    Game::Format::Initialize();
     Platform::Tweens::SetCapacity(TweenCapacity, SequenceCapacity);
     _saveIntervalController = std::make_unique<Persistence::SaveIntervalController>();
     _shouldCalculateOfflineProgress = true;
@@ -88,7 +88,7 @@ void GameController::Awake() {
     // The instances as the loader left them serve every step below, even if a handler replaces them.
     const std::shared_ptr<GameState> gameState = GameState::Instance;
     const std::shared_ptr<Persistence::MetaState> metaState = Persistence::MetaState::Instance;
-    const auto progress = Persistence::StateLoader::Progress;
+    const auto progress = Run::Root();
     if (gameState == nullptr || metaState == nullptr || progress == nullptr) {
         // Nothing to play: the first frame, the timer loop and the pause save all need a running state.
         Platform::Log::Error("Start-up found no game to play; this run plays and saves nothing");
@@ -203,8 +203,8 @@ void GameController::CheckForGameStart(bool forceNewLevel, bool hasSwitchedGameS
         }
         if (gains != nullptr) {
             // The calculation has already started the level its damage reached.
-            if (UI::UIController::Instance != nullptr) {
-                UI::UIController::Instance->ShowOfflineProgress(gains);
+            if (Game::PresentationPort::Instance != nullptr) {
+                Game::PresentationPort::Instance->ShowOfflineProgress(gains);
             }
         } else {
             StartCurrentLevel(forceNewLevel, hasSwitchedGameStates);
@@ -221,12 +221,12 @@ void GameController::CheckForGameStart(bool forceNewLevel, bool hasSwitchedGameS
 }
 
 void GameController::StartCurrentLevel(bool forceNewLevel, bool hasSwitchedGameStates) {
-    if (FieldController::Instance == nullptr) {
+    if (FieldPort::Instance == nullptr) {
         Platform::Log::Warning("No field to start the level on");
         return;
     }
-    FieldController::Instance->StartLevel(GameState::Instance->CurrentLevel, nullptr, 0.0, forceNewLevel,
-                                          hasSwitchedGameStates);
+    FieldPort::Instance->StartLevel(GameState::Instance->CurrentLevel, nullptr, 0.0, forceNewLevel,
+                                    hasSwitchedGameStates);
 }
 
 void GameController::AnnounceState() {
@@ -274,8 +274,8 @@ void GameController::OnApplicationPause(bool pauseStatus) {
     if (Service::Ads::AdsServiceV2::Instance != nullptr) {
         Service::Ads::AdsServiceV2::Instance->OnApplicationSuspendOrResume(pauseStatus);
     }
-    if (pauseStatus && UI::UIController::Instance != nullptr) {
-        UI::UIController::Instance->OnSuspend();
+    if (pauseStatus && Game::PresentationPort::Instance != nullptr) {
+        Game::PresentationPort::Instance->OnSuspend();
     }
     if (Service::Notifications::NotificationController::Instance != nullptr) {
         Service::Notifications::NotificationController::Instance->OnApplicationPause(pauseStatus);
@@ -325,8 +325,8 @@ void GameController::OnApplicationResume() {
             gains = OfflineController::Instance->Calculate(*GameState::Instance, now);
         }
         if (gains != nullptr) {
-            if (UI::UIController::Instance != nullptr) {
-                UI::UIController::Instance->ShowOfflineProgress(gains);
+            if (Game::PresentationPort::Instance != nullptr) {
+                Game::PresentationPort::Instance->ShowOfflineProgress(gains);
             }
             _hasResumedGameplay = true;
             // The absence is paid as offline progress; a game pause that spans it credits only its time in play.
@@ -355,15 +355,15 @@ void GameController::Pause() {
     if (_pauseTime < 0.0) {
         _pauseTime = Platform::Time::RealSinceStartup();
     }
-    if (FieldController::Instance != nullptr) {
-        FieldController::Instance->Pause();
+    if (FieldPort::Instance != nullptr) {
+        FieldPort::Instance->Pause();
     }
 }
 
 void GameController::Unpause() {
     _isPaused = false;
-    if (FieldController::Instance != nullptr) {
-        FieldController::Instance->Unpause();
+    if (FieldPort::Instance != nullptr) {
+        FieldPort::Instance->Unpause();
     }
     // -1 marks "not timed"; a pause that began at real time 0 is timed like any other.
     if (_pauseTime >= 0.0) {
@@ -387,10 +387,10 @@ void GameController::ResetToGameState(std::shared_ptr<GameState> gameState, bool
         Platform::Log::Error("ResetToGameState without a game state; the running one stays");
         return;
     }
-    GameState::Instance = std::move(gameState);
+    // The systems derived from the run follow the switch; the views follow the hub's notices below.
+    Run::Switch(std::move(gameState));
     Persistence::SavegameController::Save(dontSetLastActiveTimestamp);
     EventBus::SkillCollectionUpdated(Skills::SkillType::None, false, false);
-    // The skill effects of the new state (SkillEffectController.OnGameStateReset) come with the skills issue.
     const std::shared_ptr<GameState> running = GameState::Instance;
     for (int mergeLevel = 0; mergeLevel < GameState::NumMergeLevels; ++mergeLevel) {
         EventBus::BallLevelChanged(mergeLevel, running->GetBallUpgradeLevel(mergeLevel));
@@ -404,18 +404,18 @@ void GameController::ResetToGameState(std::shared_ptr<GameState> gameState, bool
 }
 
 void GameController::OnLevelFinished() {
-    if (FieldController::Instance == nullptr || GameState::Instance == nullptr) {
+    if (FieldPort::Instance == nullptr || GameState::Instance == nullptr) {
         return;
     }
-    FieldController::Instance->StartLevel(GameState::Instance->CurrentLevel + 1, nullptr, 0.0, false, false);
+    FieldPort::Instance->StartLevel(GameState::Instance->CurrentLevel + 1, nullptr, 0.0, false, false);
 }
 
 void GameController::OnLanguageChanged() {
-    UI::Format::InitializePowers();
+    Game::Format::InitializePowers();
 }
 
 void GameController::OnNumberFormatChanged() {
-    UI::Format::InitializePowers();
+    Game::Format::InitializePowers();
 }
 
 Platform::Routine GameController::DelayedSocialLogin() {

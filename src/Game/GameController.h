@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/FlowPort.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Routine.h"
 
@@ -19,7 +20,7 @@ class GameState;
 // The root of the game's own logic in the main scene. Created, it sets up the services and loads the save; on
 // its first frame it starts the level (or shows offline progress); in every fixed step it runs the timer loop.
 // It answers app pause and resume, and holds the game pause that ads, the ascension and state switches use.
-class GameController : public Platform::Component {
+class GameController : public Platform::Component, public FlowPort {
 public:
     // Seconds away after which a resume asks for the server time again.
     static constexpr int64_t ServerTimeSyncInterval = 86400;
@@ -51,10 +52,9 @@ public:
     ~GameController() override;
 
     // The game pause. Pauses do not nest: one Unpause ends any number of Pause calls, and the time since the
-    // first of them is credited to running boosts and the running event when it is under 600 s. Virtual for
-    // stand-ins in tests of the run rules.
-    virtual void Pause();
-    virtual void Unpause();
+    // first of them is credited to running boosts and the running event when it is under 600 s.
+    void Pause() override;
+    void Unpause() override;
     // The ad service calls it right before it shows a rewarded video.
     void SetSuspendForAd() { _isSuspendedForAd = true; }
 

@@ -7,10 +7,11 @@
 #include "Game/BoostGrants.h"
 #include "Game/Calculate.h"
 #include "Game/Events/EventsController.h"
-#include "Game/FieldController.h"
-#include "Game/GameController.h"
+#include "Game/FieldPort.h"
+#include "Game/FlowPort.h"
 #include "Game/Money.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/PresentationPort.h"
 #include "Game/Skills/SkillEffectController.h"
 #include "Game/UpgradeController.h"
 #include "Model/EventGameStates/EventState.h"
@@ -19,7 +20,6 @@
 #include "Service/Achievements/AchievementsController.h"
 #include "Service/RemoteEvents/RemoteEventController.h"
 #include "Service/TimeController.h"
-#include "UI/UIController.h"
 
 #include "Library/NumericCasts.h"
 
@@ -262,8 +262,8 @@ void GameState::Ascend() {
     using Persistence::Statistics::MetaStatistics;
     using RunStatistics = Persistence::Statistics::GameStatistics;
 
-    if (GameController::Instance != nullptr) {
-        GameController::Instance->Pause();
+    if (FlowPort::Instance != nullptr) {
+        FlowPort::Instance->Pause();
     }
     const auto& metaState = Persistence::MetaState::Instance;
     const std::shared_ptr<MetaStatistics> metaStatistics = metaState != nullptr && metaState->MetaStatistics != nullptr
@@ -303,16 +303,16 @@ void GameState::Ascend() {
     UncollectedRewards = std::move(keptRewards);
     HasUnlockedSkills = true;
 
-    if (FieldController::Instance != nullptr) {
-        FieldController::Instance->Ascend();
+    if (FieldPort::Instance != nullptr) {
+        FieldPort::Instance->Ascend();
     } else {
         // Without a field nobody starts level 1; never leave the marker level in a run that may be saved.
         Platform::Log::Warning("Ascend without a field: level 1 set without a layout");
         CurrentLevel = 1;
         CurrentLevelState = LevelState{};
     }
-    if (UI::UIController::Instance != nullptr) {
-        UI::UIController::Instance->SetTabBalls();
+    if (Game::PresentationPort::Instance != nullptr) {
+        Game::PresentationPort::Instance->SetTabBalls();
     }
 
     EventBus::GameStateChanged(*this);
@@ -327,9 +327,9 @@ void GameState::Ascend() {
         BoostGrants::Instance->UpdateBoostEffects();
     }
 
-    if (UI::UIController::Instance != nullptr) {
+    if (Game::PresentationPort::Instance != nullptr) {
         const int numAscensions = Instance != nullptr ? Instance->NumAscensions : NumAscensions;
-        UI::UIController::Instance->ShowResetCeremony(numAscensions, runStatistics, *metaStatistics);
+        Game::PresentationPort::Instance->ShowResetCeremony(numAscensions, runStatistics, *metaStatistics);
     }
 }
 

@@ -5,9 +5,9 @@
 #include "Game/GiftObstacleQuery.h"
 #include "Game/Loot.h"
 #include "Game/LootTable.h"
+#include "Game/PresentationPort.h"
 #include "Game/Reward.h"
 #include "Platform/Random/SharedRandom.h"
-#include "UI/UIController.h"
 
 namespace Game {
 
@@ -74,7 +74,7 @@ void GiftObstacleRewardController::OnUncollectedRewardsChanged() {
 }
 
 void GiftObstacleRewardController::Show(WorldPoint position, const std::shared_ptr<Reward>& reward) {
-    UI::UIController* ui = UI::UIController::Instance;
+    Game::PresentationPort* ui = Game::PresentationPort::Instance;
     if (ui == nullptr) {
         return;
     }

@@ -8,7 +8,7 @@
 #include "Game/ChapterController.h"
 #include "Game/Collectibles/LevelThemeController.h"
 #include "Game/Events/EventsController.h"
-#include "Game/FieldController.h"
+#include "Game/FieldPort.h"
 #include "Game/GameState.h"
 #include "Game/Loot.h"
 #include "Game/Money.h"
@@ -38,8 +38,6 @@
 namespace Game {
 
 namespace {
-
-OfflineController sharedController;
 
 using Model::LevelGeneration::LevelModel;
 using GiftList = std::vector<std::shared_ptr<Reward>>;
@@ -202,7 +200,7 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
 
 } // namespace
 
-OfflineController* OfflineController::Instance = &sharedController;
+OfflineController* OfflineController::Instance = nullptr;
 
 std::shared_ptr<OfflineGains> OfflineController::Calculate(GameState& gameState, int64_t nowTimestamp) {
     const int64_t last = gameState.LastActiveTimestamp;
@@ -347,13 +345,38 @@ std::shared_ptr<OfflineGains> OfflineController::Calculate(GameState& gameState,
 
 void OfflineController::StartLevel(int level, std::vector<std::shared_ptr<Reward>>& giftRewards, double offlineDamage,
                                    bool hasSwitchedLevels) {
-    FieldController* field = FieldController::Instance;
+    FieldPort* field = FieldPort::Instance;
     if (field == nullptr) {
         Platform::Log::Warning("Offline progress without a field: level " + std::to_string(level) +
                                " was reached but not started");
         return;
     }
     field->StartLevel(level, &giftRewards, offlineDamage, hasSwitchedLevels, false);
+}
+
+std::optional<OfflineController::Booking>
+OfflineController::BookIntoRunningState(const std::shared_ptr<OfflineGains>& gains) {
+    const std::shared_ptr<GameState> owner = GameState::Instance;
+    if (owner == nullptr || gains == nullptr) {
+        Platform::Log::Error("Offline gains shown without a running game state: not booked");
+        return std::nullopt;
+    }
+    Apply(owner, gains, true);
+    return Booking{owner, gains->Money};
+}
+
+void OfflineController::BookDoubling(const std::vector<Booking>& bookings) {
+    for (const Booking& booking : bookings) {
+        const std::shared_ptr<GameState> owner = booking.Owner.lock();
+        if (owner == nullptr) {
+            Platform::Log::Warning("Offline doubling: the game state it was earned in is gone");
+            continue;
+        }
+        auto extra = std::make_shared<OfflineGains>();
+        extra->Money = booking.Money;
+        // Only the running state announces its money; another state's money would show on the HUD.
+        Apply(owner, extra, owner == GameState::Instance);
+    }
 }
 
 void OfflineController::Apply(const std::shared_ptr<GameState>& gameState, const std::shared_ptr<OfflineGains>& gains,

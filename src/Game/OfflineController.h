@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Game {
@@ -17,7 +18,7 @@ class OfflineController {
 public:
     virtual ~OfflineController() = default;
 
-    // The controller the game and the clock use: the game's own one, unless a test puts a stand-in here.
+    // The controller the game and the clock use; null until the app installs one.
     static OfflineController* Instance;
 
     // True only while Calculate integrates.
@@ -33,6 +34,18 @@ public:
     // front of the uncollected rewards with doRaiseEvents, else granted at once). Empties the gains' gift list.
     virtual void Apply(const std::shared_ptr<GameState>& gameState, const std::shared_ptr<OfflineGains>& gains,
                        bool doRaiseEvents);
+
+    // Money booked into one game state by one showing of the gains, which a watched video books once more.
+    struct Booking {
+        std::weak_ptr<GameState> Owner;
+        double Money = 0.0;
+    };
+    // Books the gains into the running game state (Apply, with events) the moment they are shown; none without a
+    // running state, which is logged.
+    std::optional<Booking> BookIntoRunningState(const std::shared_ptr<OfflineGains>& gains);
+    // Books the money of each booking once more into the state it went to (a watched video doubles the gains); only
+    // the running state announces its money. A state that is gone gets nothing.
+    void BookDoubling(const std::vector<Booking>& bookings);
 
 protected:
     // Starts the level the offline damage reached, with that damage applied; the field adds the rewards of gift

@@ -1,8 +1,8 @@
 #include "Game/OfflineGains.h"
 
+#include "Game/Format.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
-#include "UI/Format.h"
 
 #include <string_view>
 
@@ -27,7 +27,7 @@ std::string OfflineGains::BoostExpiration::GetText() const {
         return Translated("OfflineProgress/BoostIsActive");
     }
     return Library::StringExtensions::ReplaceAll(Translated("OfflineProgress/BoostWasActiveFor"), "{DURATION}",
-                                                 UI::Format::Time(static_cast<float>(HasBeenActiveForSeconds)));
+                                                 Game::Format::Time(static_cast<float>(HasBeenActiveForSeconds)));
 }
 
 void OfflineGains::AddFrom(const OfflineGains& other) {

@@ -1,8 +1,8 @@
 #include "Game/PlayerProgressController.h"
 
 #include "Game/Calculate.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
-#include "UI/Format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,8 +32,8 @@ double PlayerProgressController::CalculateProgressIndicator() const {
 std::string PlayerProgressController::GetProgressIndicatorText() const {
     char indicator[32];
     std::snprintf(indicator, sizeof indicator, "%g", CalculateProgressIndicator());
-    return "dmg=" + UI::Format::Damage(Calculate::OfflineDamagePerSecond() * 1000.0, false) +
-           ", hp=" + UI::Format::Damage(TotalHitpoints(), false) + ", pi=" + indicator;
+    return "dmg=" + Game::Format::Damage(Calculate::OfflineDamagePerSecond() * 1000.0, false) +
+           ", hp=" + Game::Format::Damage(TotalHitpoints(), false) + ", pi=" + indicator;
 }
 
 } // namespace Game

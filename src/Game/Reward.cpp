@@ -6,7 +6,8 @@
 #include "Game/BoostModel.h"
 #include "Game/Calculate.h"
 #include "Game/ChapterRewards.h"
-#include "Game/FieldController.h"
+#include "Game/FieldPort.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Money.h"
 #include "Game/Persistence/MetaState.h"
@@ -20,7 +21,6 @@
 #include "Library/StringExtensions.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SeededRandom.h"
-#include "UI/Format.h"
 
 #include <algorithm>
 #include <chrono>
@@ -202,7 +202,7 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
         }
         r.Value = value;
         r.DescOverrideTerm = "Reward/GenericDescription";
-        r.DescRep = Highlighted(UI::Format::LongMoneyWithIcon(value), true);
+        r.DescRep = Highlighted(Game::Format::LongMoneyWithIcon(value), true);
         break;
     }
     case Game::RewardType::Premium:
@@ -211,10 +211,11 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
             r.TitleOverrideTerm = "Reward/IapTitle";
         }
         r.DescOverrideTerm = "Reward/GenericDescription";
-        r.DescRep = Highlighted(UI::Format::PremiumWithIcon(truncated), true);
+        r.DescRep = Highlighted(Game::Format::PremiumWithIcon(truncated), true);
         break;
     case Game::RewardType::SuddenDeathOverride:
-        r.DescRep = UI::Format::Time(static_cast<float>(Balancing::Instance().BoostSuddenDeathOverrideDurationSeconds));
+        r.DescRep =
+            Game::Format::Time(static_cast<float>(Balancing::Instance().BoostSuddenDeathOverrideDurationSeconds));
         break;
     case Game::RewardType::LevelTheme:
     case Game::RewardType::SparkTheme:
@@ -232,12 +233,12 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
                               : 0;
         r.Value = int32_t{value};
         r.TitleOverrideTerm = "Reward/IapTitle";
-        r.DescRep = Highlighted(UI::Format::PremiumWithIcon(value), false);
+        r.DescRep = Highlighted(Game::Format::PremiumWithIcon(value), false);
         break;
     }
     case Game::RewardType::PlayerActionsBonus:
         r.Value = int32_t{truncated};
-        r.DescRep = UI::Format::SafePremiumWithIcon(truncated);
+        r.DescRep = Game::Format::SafePremiumWithIcon(truncated);
         break;
     case Game::RewardType::BoostItem: {
         r.Value = int32_t{truncated};
@@ -272,7 +273,7 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
     case Game::RewardType::SoulballsBonus:
         r.Value = int64_t{Library::SaturatingCast<int64_t>(model.NumValue)};
         r.DescOverrideTerm = "Reward/GenericDescription";
-        r.DescRep = Highlighted(UI::Format::Soulballs(std::trunc(model.NumValue)), true);
+        r.DescRep = Highlighted(Game::Format::Soulballs(std::trunc(model.NumValue)), true);
         break;
     case Game::RewardType::AdsFreeBoosts5d: {
         const int seconds = Persistence::MetaState::Instance != nullptr
@@ -281,12 +282,12 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
                                 : 0;
         r.Value = int32_t{seconds};
         r.TitleOverrideTerm = "Reward/IapTitle";
-        r.DescRep = UI::Format::VagueTime(static_cast<float>(seconds));
+        r.DescRep = Game::Format::VagueTime(static_cast<float>(seconds));
         break;
     }
     case Game::RewardType::PremiumPerkTicket:
         r.Value = model.NumValue;
-        r.TitleOverrideText = UI::Format::PremiumPerkTicketWithIcon(truncated);
+        r.TitleOverrideText = Game::Format::PremiumPerkTicketWithIcon(truncated);
         break;
     case Game::RewardType::SkillFragment:
     case Game::RewardType::RandomSkillFragment: {
@@ -378,8 +379,8 @@ void Reward::Apply() {
         break;
     case Game::RewardType::SuddenDeathOverride:
         ActivateBoost(BoostType::SuddenDeathOverride);
-        if (FieldController::Instance != nullptr) {
-            FieldController::Instance->CheckForSuddenDeath();
+        if (FieldPort::Instance != nullptr) {
+            FieldPort::Instance->CheckForSuddenDeath();
         }
         break;
     case Game::RewardType::LevelTheme:

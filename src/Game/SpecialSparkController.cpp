@@ -83,10 +83,6 @@ SpecialSparkController::~SpecialSparkController() {
     }
 }
 
-void SpecialSparkController::Awake() {
-    Instance = this;
-}
-
 void SpecialSparkController::OnDestroy() {
     _specialSparks.clear();
     _spawnerProjectilePool.reset();

@@ -60,7 +60,6 @@ public:
     }
 
 protected:
-    void Awake() override;
     void OnDestroy() override;
 
 private:

@@ -1,18 +1,17 @@
 #include "Game/UpgradeController.h"
 
 #include "EventBus.h"
-#include "Game/Ball.h"
 #include "Game/Calculate.h"
 #include "Game/GameState.h"
 #include "Game/Money.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/PresentationPort.h"
+#include "Game/Run.h"
 #include "Game/UpgradeModel.h"
 #include "Game/UpgradeType.h"
 #include "Library/NumericCasts.h"
 #include "Platform/Log/Log.h"
 #include "Service/Achievements/AchievementsController.h"
-#include "UI/LongPressButton.h"
-#include "UI/UIController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +23,6 @@ namespace Game {
 UpgradeController* UpgradeController::Instance = nullptr;
 
 namespace {
-
-std::unique_ptr<UpgradeController>& Created() {
-    static std::unique_ptr<UpgradeController> created;
-    return created;
-}
 
 // An enhancement's effect of L levels: the single-precision product rounded half to even.
 int RoundedEffect(const UpgradeModel& model, int level) {
@@ -64,29 +58,20 @@ const UpgradeController& UpgradeController::Current() {
     return Instance != nullptr ? *Instance : neutral;
 }
 
-UpgradeController& UpgradeController::CreateInstance() {
-    std::unique_ptr<UpgradeController>& created = Created();
-    if (created == nullptr) {
-        created = std::make_unique<UpgradeController>();
-        EventBus::OnUpgradesChanged.Add(created.get(), &UpgradeController::OnUpgradesChanged);
-        created->_subscribed = true;
-    }
-    Instance = created.get();
-    return *created;
-}
-
-void UpgradeController::DestroyInstance() {
-    std::unique_ptr<UpgradeController>& created = Created();
-    if (Instance == created.get()) {
-        Instance = nullptr;
-    }
-    created.reset();
-}
-
 UpgradeController::~UpgradeController() {
-    if (_subscribed) {
+    if (_attached) {
         EventBus::OnUpgradesChanged.Remove(this, &UpgradeController::OnUpgradesChanged);
+        Run::Unfollow(this);
     }
+}
+
+void UpgradeController::Attach() {
+    if (_attached) {
+        return;
+    }
+    _attached = true;
+    EventBus::OnUpgradesChanged.Add(this, &UpgradeController::OnUpgradesChanged);
+    Run::Follow(this, [this] { Recalculate(); });
 }
 
 void UpgradeController::OnUpgradesChanged(std::string_view /*upgradeModelId*/) {
@@ -126,10 +111,6 @@ void UpgradeController::Recalculate() {
             ProcessUpgrade(id, level);
         }
     }
-    // Written after every recomputation, so an account without the enhancements (a restore, a new account) gets the
-    // base timings back instead of keeping the shorter ones of the account before.
-    Ball::MERGE_FLY_TO_TARGET_DURATION = Ball::MERGE_FLY_TO_TARGET_DURATION_BASE * MergeDurationFactor;
-    UI::LongPressButton::INTERVAL_SECONDS = UI::LongPressButton::INTERVAL_SECONDS_BASE * HoldButtonDelayFactor;
 }
 
 void UpgradeController::ProcessUpgrade(UpgradeType upgradeType, int level) {
@@ -311,8 +292,8 @@ bool UpgradeController::Purchase(const UpgradeModel& upgradeModel, int upgradeLe
         }
         const int cost = upgradeModel.GetPremiumCostForLevel(upgradeLevel + 1);
         if (cost > 0 && !Money::BuyPremium(cost, PremiumSpendType::PermanentUpgrade)) {
-            if (UI::UIController::Instance != nullptr) {
-                UI::UIController::Instance->ShowNotEnoughPrismsPopup();
+            if (Game::PresentationPort::Instance != nullptr) {
+                Game::PresentationPort::Instance->ShowNotEnoughPrismsPopup();
             }
             return false;
         }

@@ -10,11 +10,11 @@ enum class UpgradeType : int;
 
 // Turns the run's bought upgrade levels and the account's permanent enhancements into the factors that prices,
 // damage, spark speeds, sudden death and offline gains read; lists the run upgrades to offer and buys them.
-// Every UpgradesChanged recomputes all factors from scratch.
+// Every UpgradesChanged, and every change of the run, recomputes all factors from scratch.
 //
-// Start-up: CreateInstance() runs before any view or controller subscribes to UpgradesChanged, so that every
-// other handler of that event already sees the new factors. A plain value (as the formula tests make) holds its
-// fields and subscribes to nothing.
+// Start-up: the app makes it and Attaches it before any view or controller subscribes to UpgradesChanged, so that
+// every other handler of that event already sees the new factors. A plain value (as the formula tests make) holds
+// its fields and subscribes to nothing.
 class UpgradeController {
 public:
     // One offered purchase of the upgrades tab.
@@ -29,20 +29,19 @@ public:
     // Offers listed at most, overall and per run upgrade.
     static constexpr int MaxAvailableUpgrades = 10;
 
-    // The controller in effect; null until CreateInstance.
+    // The controller in effect; null until the app installs one.
     static UpgradeController* Instance;
 
     // Instance, or a neutral controller while none exists.
     static const UpgradeController& Current();
-    // Makes the process's controller (once), subscribes its recomputation to UpgradesChanged and sets Instance.
-    static UpgradeController& CreateInstance();
-    // Unsubscribes and drops the controller CreateInstance made; Instance becomes null.
-    static void DestroyInstance();
 
     UpgradeController() = default;
     UpgradeController(const UpgradeController&) = delete;
     UpgradeController& operator=(const UpgradeController&) = delete;
     ~UpgradeController();
+
+    // Recomputes on every UpgradesChanged and every change of the run, until the controller goes.
+    void Attach();
 
     double BallDamage = 1.0;
     double MoneyFactor = 1.0;
@@ -98,7 +97,7 @@ public:
 private:
     void Reset();
 
-    bool _subscribed = false;
+    bool _attached = false;
     // Reused work list of GetAvailableUpgrades; keeps every candidate until the next call.
     std::vector<AvailableUpgrade> _sorting;
 };

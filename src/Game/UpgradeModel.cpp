@@ -1,10 +1,10 @@
 #include "Game/UpgradeModel.h"
 
+#include "Game/Format.h"
+#include "Game/GenericPopupContent.h"
+#include "Game/PresentationPort.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
-#include "UI/Format.h"
-#include "UI/GenericPopupContent.h"
-#include "UI/UIController.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,7 +33,7 @@ std::string Text(int value) {
 }
 
 std::string Percent(double fraction) {
-    return UI::Format::Percent(fraction, 0);
+    return Game::Format::Percent(fraction, 0);
 }
 
 std::string Bold(const std::string& text) {
@@ -41,30 +41,30 @@ std::string Bold(const std::string& text) {
 }
 
 void ShowNimbraControlsInfo() {
-    if (UI::UIController::Instance == nullptr) {
+    if (Game::PresentationPort::Instance == nullptr) {
         return;
     }
-    UI::GenericPopupContent popup;
+    Game::GenericPopupContent popup;
     popup.Title = "NimbraControls/Title";
     for (const char* term : {"NimbraControls/PopupText1", "NimbraControls/PopupText2"}) {
         popup.Texts.push_back(Library::Loca::Get(term).value_or(std::string{}));
     }
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
-    UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
 void ShowLegacyBoostDurationInfo() {
-    if (UI::UIController::Instance == nullptr) {
+    if (Game::PresentationPort::Instance == nullptr) {
         return;
     }
-    UI::GenericPopupContent popup;
+    Game::GenericPopupContent popup;
     popup.Title = "Upgrade/LegacyPopup/LegacyUpgradeTitle";
     for (const char* term :
          {"Upgrade/LegacyPopup/LegacyUpgradeExplainerOne", "Upgrade/LegacyPopup/LegacyUpgradeExplainerTwo"}) {
         popup.Texts.push_back(Library::Loca::Get(term).value_or(std::string{}));
     }
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
-    UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
 } // namespace
@@ -115,7 +115,7 @@ struct UpgradeCatalogue {
         UpgradeModel& dbd = Run(
             "dbd", T::SpecialBallDamage, 50,
             [](int l) { return (10.0 * l + 10.0) * 1500.0 + pow(1.8, 10.0 * l + 9.0) * 1500.0; },
-            [](int l) { return UI::Format::RomanNumeral(l + 1); }, "damage", "circle_special");
+            [](int l) { return Game::Format::RomanNumeral(l + 1); }, "damage", "circle_special");
         dbd.FactorFunc = [](int l) { return (l + 1) % 5 == 0 ? 4 : 1; };
         dbd._descOverrideTermFunc = [](int l) {
             return std::string((l + 1) % 5 == 0 ? "Upgrade/SpecialBallDamageDesc"
@@ -141,7 +141,7 @@ struct UpgradeCatalogue {
         UpgradeModel& sucd = Run(
             "sucd", T::SpecialPriceReductionLevelUp, 30,
             [](int l) { return (10.0 * l + 10.0) * 1e9 + pow(5.0, 10.0 * l + 9.0) * 1e9; },
-            [](int l) { return UI::Format::RomanNumeral(l + 1); }, "levelup_price", "circle_special");
+            [](int l) { return Game::Format::RomanNumeral(l + 1); }, "levelup_price", "circle_special");
         sucd._titleOverrideTerm = "Upgrade/PriceReductionLevelUpTitle";
         sucd._descOverrideTerm = "Upgrade/PriceReductionLevelUpDesc";
         sucd._descRepFunc = [](int) { return Bold(Percent(-0.75)); };

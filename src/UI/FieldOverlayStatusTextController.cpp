@@ -7,6 +7,7 @@
 #include "Game/Calculate.h"
 #include "Game/Events/EventConfigController.h"
 #include "Game/FieldController.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/Statistics/EventStatistics.h"
 #include "Library/Loca.h"
@@ -18,7 +19,6 @@
 #include "Platform/Scene/Time.h"
 #include "Platform/Ui/Label.h"
 #include "Service/TimeController.h"
-#include "UI/Format.h"
 #include "UI/LocaText.h"
 
 #include <algorithm>
@@ -144,12 +144,12 @@ const std::string& FieldOverlayStatusTextController::BuildLines() {
     if (eventState != nullptr && eventState->GameStatistics != nullptr) {
         if (_isHitCounterEvent) {
             std::string line = Term("FieldOverlay/EventCounterCollisions");
-            ReplaceAll(line, "{NUMBER}", Format::NumHits(eventState->GameStatistics->NumHits));
+            ReplaceAll(line, "{NUMBER}", Game::Format::NumHits(eventState->GameStatistics->NumHits));
             AppendLine(_sb, line);
         }
         if (_isTotalDamageEvent) {
             std::string line = Term("FieldOverlay/EventCounterDamage");
-            ReplaceAll(line, "{NUMBER}", Format::Damage(eventState->GameStatistics->TotalDamageDealt));
+            ReplaceAll(line, "{NUMBER}", Game::Format::Damage(eventState->GameStatistics->TotalDamageDealt));
             AppendLine(_sb, line);
         }
     }
@@ -161,7 +161,7 @@ const std::string& FieldOverlayStatusTextController::BuildLines() {
             Game::Calculate::SuddenDeathStartDelay() - (Service::TimeController::Instance().GetTime() -
                                                         Game::FieldController::Instance->SuddenDeathCounterStartTime());
         std::string line = Term("FieldOverlay/FinalSpurtCountdown");
-        ReplaceAll(line, "{TIME}", Format::Time(std::max(left, 0.0f)));
+        ReplaceAll(line, "{TIME}", Game::Format::Time(std::max(left, 0.0f)));
         AppendLine(_sb, line);
     }
     if (_suddenDeathMode > 0 && !_isSuddenDeathFromRandomizedEventBoostEffect) {
@@ -170,7 +170,7 @@ const std::string& FieldOverlayStatusTextController::BuildLines() {
             const int seconds = std::max(boosts->GetRemainingSecondsForBoost(Game::BoostType::SuddenDeathOverride),
                                          boosts->GetRemainingSecondsForBoost(Game::BoostType::ItemFrenzySpurt));
             std::string line = Term("FieldOverlay/FrenzySpurtActive");
-            ReplaceAll(line, "{TIME}", Format::Time(static_cast<float>(seconds)));
+            ReplaceAll(line, "{TIME}", Game::Format::Time(static_cast<float>(seconds)));
             AppendLine(_sb, line);
         } else {
             AppendLine(_sb, Term("FieldOverlay/FinalSpurtActive"));

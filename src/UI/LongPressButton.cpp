@@ -1,10 +1,15 @@
 #include "UI/LongPressButton.h"
 
 #include "Game/Audio/AudioController.h"
+#include "Game/UpgradeController.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Wait.h"
 
 namespace UI {
+
+float LongPressButton::INTERVAL_SECONDS() {
+    return INTERVAL_SECONDS_BASE * Game::UpgradeController::Current().HoldButtonDelayFactor;
+}
 
 void LongPressButton::Awake() {
     HoldDownButton::Awake();
@@ -44,7 +49,7 @@ Platform::Routine LongPressButton::Repeat() {
         } else if (first && _audioConfig) {
             Play(_audioConfig->AudioClipTypeDeny);
         }
-        co_await Platform::WaitSeconds(first ? FirstRepeatSeconds : INTERVAL_SECONDS);
+        co_await Platform::WaitSeconds(first ? FirstRepeatSeconds : INTERVAL_SECONDS());
         first = false;
     }
 }

@@ -15,8 +15,9 @@ class LongPressButton final : public HoldDownButton {
 public:
     static constexpr float INTERVAL_SECONDS_BASE = 0.16f;
     static constexpr float FirstRepeatSeconds = 0.32f;
-    // The repeat interval of every long-press button; the hold-delay enhancement scales it. Read anew at each wait.
-    static inline float INTERVAL_SECONDS = INTERVAL_SECONDS_BASE;
+    // The repeat interval of every long-press button, from the upgrade factors in effect: the hold-delay
+    // enhancement scales it. Read anew at each wait.
+    static float INTERVAL_SECONDS();
 
     Platform::Ui::UiEvent<> onInterval;
 

@@ -41,7 +41,7 @@ Platform::Ui::RectTransform* RectOf(const Platform::Ui::Label* label) {
 
 } // namespace
 
-UIController& MainScreen::Build(Platform::Scene& scene) {
+MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Platform::Ui::Canvas& canvas = Platform::Ui::UiObjects::CreateCanvas(scene, "MainScreen");
     Platform::GameObject& root = canvas.GetGameObject();
 
@@ -117,7 +117,7 @@ UIController& MainScreen::Build(Platform::Scene& scene) {
     controller.SetTabToggles(bottomMenu.TabToggles());
     controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),
                                  RectOf(topPanel.PremiumText()));
-    return controller;
+    return {controller, topPanel, bottomMenu, floaters, themes};
 }
 
 Platform::Ui::Canvas* MainScreen::CanvasOf(const UIController& controller) {

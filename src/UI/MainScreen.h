@@ -9,7 +9,17 @@ class Canvas;
 
 namespace UI {
 
+class TopPanelController;
 class UIController;
+namespace Colored {
+class ColoredElementsController;
+}
+namespace Floater {
+class FloatersController;
+}
+namespace Main {
+class BottomPanelView;
+}
 
 // Builds the main screen's canvas (1080 x 1920): the field picture with its press area and the separate speed-up
 // button, the floater row, the popup layer, the generic popup, the loading spinner and the start-up indicator,
@@ -24,7 +34,16 @@ public:
     static constexpr float FieldOffsetY = 120.0f;
     static constexpr float FloaterRowY = 520.0f;
 
-    static UIController& Build(Platform::Scene& scene);
+    // The controllers of the screen as it was built, for the app to install.
+    struct Parts {
+        UIController& Controller;
+        TopPanelController& TopPanel;
+        Main::BottomPanelView& BottomMenu;
+        Floater::FloatersController& Floaters;
+        Colored::ColoredElementsController& Themes;
+    };
+
+    static Parts Build(Platform::Scene& scene);
     // The canvas the controller sits on.
     static Platform::Ui::Canvas* CanvasOf(const UIController& controller);
 };

@@ -2,6 +2,8 @@
 
 #include "EventBus.h"
 #include "Game/BoostController.h"
+#include "Game/FloaterType.h"
+#include "Game/GenericPopupContent.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
 #include "Platform/Scene/GameObject.h"
@@ -10,9 +12,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Texts.h"
-#include "UI/Floater/FloaterType.h"
 #include "UI/Floater/FloatersController.h"
-#include "UI/GenericPopupContent.h"
 #include "UI/UIController.h"
 
 namespace UI {
@@ -99,8 +99,8 @@ void SpeedupButton::OnSuspend() {
 void SpeedupButton::FinishCounting() {
     if (_numClicks > HintTapsAbove) {
         if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
-            floaters->AddFloater(Floater::FloaterType::Tutorial, "Popups/SpeedupHintPopupTitle", [] {
-                GenericPopupContent content;
+            floaters->AddFloater(Game::FloaterType::Tutorial, "Popups/SpeedupHintPopupTitle", [] {
+                Game::GenericPopupContent content;
                 content.Title = "Popups/SpeedupHintPopupTitle";
                 content.Texts.push_back(
                     Library::Loca::Get("Popups/SpeedupHintPopupBody").value_or("Popups/SpeedupHintPopupBody"));

@@ -8,6 +8,7 @@
 #include "Game/BoostType.h"
 #include "Game/Calculate.h"
 #include "Game/Events/EventConfigController.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/PlayerProgressController.h"
@@ -25,7 +26,6 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
 #include "Service/TimeController.h"
-#include "UI/Format.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -72,7 +72,7 @@ TopPanelController::CollectLook TopPanelController::CollectButtonLook(const Game
         return {collecting, false, true};
     }
     const double remaining = std::max<double>(0.0, static_cast<double>(timed->EndsAtTimestamp - now));
-    return {collecting + "\n" + Format::Time(static_cast<float>(remaining)), false, true};
+    return {collecting + "\n" + Game::Format::Time(static_cast<float>(remaining)), false, true};
 }
 
 std::string TopPanelController::LevelText(int level) {
@@ -85,7 +85,7 @@ std::string TopPanelController::LevelNameText(const Game::GameState& state) {
     }
     // The level is below 0 only inside an ascension; chapter I then.
     const int level = std::max(state.CurrentLevel, 0);
-    return Library::Loca::GetSmallCaps("Main/Chapter") + " " + Format::RomanNumeral(level / 100 + 1);
+    return Library::Loca::GetSmallCaps("Main/Chapter") + " " + Game::Format::RomanNumeral(level / 100 + 1);
 }
 
 float TopPanelController::LevelProgress(const Game::GameState& state) {
@@ -190,10 +190,6 @@ Platform::Ui::Button* TopPanelController::ShopButton() const {
 
 bool TopPanelController::IsCountingUp() const {
     return _moneyTween.IsActive();
-}
-
-void TopPanelController::Awake() {
-    Instance = this;
 }
 
 void TopPanelController::OnEnable() {
@@ -316,7 +312,7 @@ void TopPanelController::ShowMoney(double money) {
         return;
     }
     const Platform::GameObject* switchEvents = _switchEventsButton.Get();
-    text->SetText(Format::LongMoney(money, switchEvents != nullptr && switchEvents->ActiveInHierarchy()));
+    text->SetText(Game::Format::LongMoney(money, switchEvents != nullptr && switchEvents->ActiveInHierarchy()));
 }
 
 void TopPanelController::UpdateMoney(bool force, bool skipAudio) {
@@ -421,7 +417,7 @@ void TopPanelController::UpdatePremium() {
     }
     _premiumBefore = meta->Premium;
     if (Platform::Ui::Label* text = _premiumText.Get()) {
-        text->SetText(Format::PremiumWithIcon(meta->Premium));
+        text->SetText(Game::Format::PremiumWithIcon(meta->Premium));
     }
 }
 

@@ -82,7 +82,6 @@ public:
     bool IsCountingUp() const;
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update() override;

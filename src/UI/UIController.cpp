@@ -3,7 +3,7 @@
 #include "Game/Audio/AudioController.h"
 #include "Game/Events/EventStatusController.h"
 #include "Game/FieldController.h"
-#include "Game/GameController.h"
+#include "Game/FlowPort.h"
 #include "Game/GameState.h"
 #include "Game/Loot.h"
 #include "Game/Money.h"
@@ -95,10 +95,6 @@ Platform::ColorF UIController::TextHighlightColor() {
 
 UIController::UIController() = default;
 UIController::~UIController() = default;
-
-void UIController::Awake() {
-    Instance = this;
-}
 
 void UIController::OnDestroy() {
     if (Instance == this) {
@@ -360,7 +356,7 @@ void UIController::OnGenericPopupClosed() {
     }
 }
 
-void UIController::ShowGenericPopup(GenericPopupContent content) {
+void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
     GenericPopupV2::GenericPopupData data;
     if (content.TitleIsTerm) {
         data.Setup(std::move(content.Title));
@@ -370,7 +366,7 @@ void UIController::ShowGenericPopup(GenericPopupContent content) {
     for (std::string& text : content.Texts) {
         data.AddTextExplicitly(std::move(text));
     }
-    for (GenericPopupContent::Button& button : content.Buttons) {
+    for (Game::GenericPopupContent::Button& button : content.Buttons) {
         if (button.LabelIsTerm) {
             data.AddButton(std::move(button.Label), std::move(button.Action));
         } else {
@@ -378,6 +374,13 @@ void UIController::ShowGenericPopup(GenericPopupContent content) {
         }
     }
     AddGenericPopupToStack(std::make_shared<GenericPopupV2::GenericPopupData>(std::move(data)));
+}
+
+void UIController::AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                              std::function<bool()> onTap) {
+    if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
+        floaters->AddFloater(floaterType, std::move(reward), std::move(onTap));
+    }
 }
 
 void UIController::ShowNotEnoughPrismsPopup() {
@@ -547,7 +550,7 @@ void UIController::ShowGiftObstacleReward(Game::WorldPoint position, std::shared
             ui->ShowRewardCeremony(reward, nullptr, std::string());
             return true;
         };
-        floaters->AddLockedRewardFloater(Floater::FloaterType::MysteryReward, reward, tap, *flying);
+        floaters->AddLockedRewardFloater(Game::FloaterType::MysteryReward, reward, tap, *flying);
     });
 }
 
@@ -653,8 +656,8 @@ void UIController::ShowResetCeremony(int numAscensions,
         Platform::Log::Info("UI: reset ceremony after ascension " + std::to_string(numAscensions) +
                             " shown nowhere (no main screen)");
         // Nobody is there to tap the ceremony away, so play goes on at once.
-        if (Game::GameController::Instance != nullptr) {
-            Game::GameController::Instance->Unpause();
+        if (Game::FlowPort::Instance != nullptr) {
+            Game::FlowPort::Instance->Unpause();
         }
         return;
     }

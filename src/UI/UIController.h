@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Game/Audio/UIAudioClipType.h"
+#include "Game/PresentationPort.h"
 #include "Game/WorldPoint.h"
 #include "Platform/Math/ColorF.h"
 #include "Platform/Math/Vec2.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "Platform/Scene/Routine.h"
-#include "UI/GenericPopupContent.h"
 #include "UI/GenericPopupV2/GenericPopupData.h"
 
 #include <deque>
@@ -60,10 +60,10 @@ class ColoredElementsController;
 
 // The screen manager of the main scene: the back-button stack of open popups and the back key, the queue of
 // generic popups (first in, first out, one shown at a time), reward ceremonies, the loading spinner, the pointers
-// held on the field that switch the speed-up, and the HUD points where flying rewards land. Every screen, game
-// controller and service reaches the popups through Instance. The operations the game rules call are virtual so
-// that tests of those rules can record them.
-class UIController : public Platform::Component {
+// held on the field that switch the speed-up, and the HUD points where flying rewards land. Every screen reaches
+// the popups through Instance; the rules reach the few operations they call through the presentation port it
+// implements. The operations other screens open are virtual so that tests of those screens can record them.
+class UIController : public Platform::Component, public Game::PresentationPort {
 public:
     // The running controller. Without a main screen it is a controller with no screen: popups are logged, a reward
     // ceremony applies its rewards at once and offline gains are collected at once.
@@ -83,16 +83,13 @@ public:
     UIController();
     ~UIController() override;
 
-    // Puts the bottom menu on its sparks tab.
-    virtual void SetTabBalls();
-    // Does nothing while a reset ceremony is shown.
-    virtual void ShowResetCeremony(int numAscensions,
-                                   const Game::Persistence::Statistics::GameStatistics& gameStatistics,
-                                   const Game::Persistence::Statistics::MetaStatistics& metaStatistics);
+    void SetTabBalls() override;
+    void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics& gameStatistics,
+                           const Game::Persistence::Statistics::MetaStatistics& metaStatistics) override;
     // Flies a locked icon from the field point to the screen's middle; a tap on the resulting floater (while no
     // reward ceremony is open) runs doneCallback and opens the ceremony that applies the reward.
-    virtual void ShowGiftObstacleReward(Game::WorldPoint position, std::shared_ptr<Game::Reward> reward,
-                                        std::function<void()> doneCallback);
+    void ShowGiftObstacleReward(Game::WorldPoint position, std::shared_ptr<Game::Reward> reward,
+                                std::function<void()> doneCallback) override;
     // Shows the reward ceremony, which applies each reward as its icon lands; callback runs when it closes. An empty
     // product id means the rewards were not bought. A call while a ceremony runs is shown after it, whole.
     virtual void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
@@ -107,25 +104,28 @@ public:
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
     virtual void ShowBanderole(const std::string& term, const std::string& subterm);
     virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext);
-    virtual void ShowNotEnoughPrismsPopup();
+    // Through the floaters controller of the main screen; nothing without one.
+    void AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                    std::function<bool()> onTap) override;
+    void ShowNotEnoughPrismsPopup() override;
     virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState);
     virtual void HideEventsPopup();
     virtual void HideEventDetailsPopup();
     virtual void ShowBoostItems();
     virtual void ShowChangelog();
-    virtual void ShowCollectionLevelThemes();
-    virtual void ShowCollectionSparkThemes();
-    virtual void ShowCollectionTrailThemes();
+    void ShowCollectionLevelThemes() override;
+    void ShowCollectionSparkThemes() override;
+    void ShowCollectionTrailThemes() override;
     virtual void ShowIapShop();
     virtual void ShowPermanentUpgrades();
     virtual void ShowSoulballsPopup();
     // Ends the held speed-up and forgets pressed touch points.
-    virtual void OnSuspend();
+    void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.
-    virtual void ShowGenericPopup(GenericPopupContent content);
+    void ShowGenericPopup(Game::GenericPopupContent content) override;
     // Opens the offline-progress view with gains the offline calculation returned for the running game state, which
     // the view books into that state at once.
-    virtual void ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains);
+    void ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains) override;
 
     // Generic popups.
     // A new, empty record; chain its builder calls and end with Show.
@@ -142,7 +142,7 @@ public:
     void OnPopupClose(IBackButtonStackObject& popup);
     // The back key: closes the generic popup, else the topmost popup unless it blocks, else the app would go to
     // the background.
-    virtual void OnBackButton();
+    void OnBackButton();
     // Entries of popups that still exist, top first.
     std::vector<IBackButtonStackObject*> BackButtonStack() const;
 
@@ -170,7 +170,7 @@ public:
                                                          Platform::Vec2 offset);
 
     // The widget the field camera's picture is shown on; null without a main screen.
-    Platform::Ui::RawImage* FieldImage() const;
+    Platform::Ui::RawImage* FieldImage() const override;
     GenericPopupV2::GenericPopupView* GenericPopupView() const;
     LoadingSpinnerPopup* LoadingSpinner() const;
     OfflineProgress::OfflineProgressView* OfflineProgressView() const;
@@ -204,7 +204,6 @@ public:
     static void ConnectBackKey(Platform::AppHost& host);
 
 protected:
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

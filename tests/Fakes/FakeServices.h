@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Game/BoostGrants.h"
-#include "Game/FieldController.h"
-#include "Game/GameController.h"
+#include "Game/FieldPort.h"
+#include "Game/FlowPort.h"
 #include "Game/GameState.h"
 #include "Game/OfflineController.h"
 #include "Game/OfflineGains.h"
@@ -10,26 +10,34 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Fakes {
 
-// Records pauses.
-class FakeGameController final : public Game::GameController {
+// Records the game pauses.
+class FakeFlow final : public Game::FlowPort {
 public:
     std::vector<std::string> Calls;
     void Pause() override { Calls.push_back("Pause"); }
     void Unpause() override { Calls.push_back("Unpause"); }
 };
 
-// Starts level 1 the way the field does: through SetLevel-like state changes on the running game.
-class FakeFieldController final : public Game::FieldController {
+// Records what the rules ask of the field, and starts level 1 of a new run the way the field does: through
+// SetLevel-like state changes on the running game. Its special sparks are the ones a test puts there.
+class FakeField : public Game::FieldPort {
 public:
     std::vector<std::string> Calls;
     // Level state the field would build for level 1 (site 0 with these hit points).
     double LevelOneHitpoints = 10.0;
+    std::set<Game::SpecialSparkType> SpecialSparks;
 
+    void StartLevel(int currentLevel, std::vector<std::shared_ptr<Game::Reward>>*, double, bool, bool) override {
+        Calls.push_back("StartLevel(" + std::to_string(currentLevel) + ")");
+    }
+    void Pause() override { Calls.push_back("Pause"); }
+    void Unpause() override { Calls.push_back("Unpause"); }
     void Ascend() override {
         Calls.push_back("Ascend");
         Game::GameState& state = *Game::GameState::Instance;
@@ -39,6 +47,9 @@ public:
         state.CurrentLevelState.Sites[0] = Game::ObstacleState{LevelOneHitpoints};
     }
     void CheckForSuddenDeath() override { Calls.push_back("CheckForSuddenDeath"); }
+    bool HasSpecialSpark(Game::SpecialSparkType type) const override { return SpecialSparks.count(type) > 0; }
+    void AddSpecialSpark(Game::SpecialSparkType type) override { SpecialSparks.insert(type); }
+    void RemoveSpecialSpark(Game::SpecialSparkType type) override { SpecialSparks.erase(type); }
 };
 
 class FakeBoostGrants final : public Game::BoostGrants {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/OfflineGains.h"
 #include "Game/Reward.h"
 #include "UI/UIController.h"
 
@@ -10,7 +11,8 @@
 
 namespace Fakes {
 
-// Records the UI calls of the rules; gift rewards keep their done callbacks for the test to "tap".
+// A screenless UI controller whose operations for the rules (the presentation port) only record; gift rewards and
+// floaters keep their callbacks for the test to "tap". Its popups, stack and scene references work as the real ones.
 class FakeUIController final : public UI::UIController {
 public:
     struct GiftShown {
@@ -21,9 +23,15 @@ public:
 
     std::vector<std::string> Calls;
     std::vector<GiftShown> Gifts;
-    std::vector<UI::GenericPopupContent> Popups;
+    std::vector<Game::GenericPopupContent> Popups;
     int ResetCeremonyAscensions = -1;
     std::vector<std::shared_ptr<Game::OfflineGains>> OfflineGainsShown;
+    struct FloaterAdded {
+        Game::FloaterType Type;
+        std::shared_ptr<Game::Reward> Reward;
+        std::function<bool()> OnTap;
+    };
+    std::vector<FloaterAdded> Floaters;
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
@@ -35,6 +43,11 @@ public:
                                 std::function<void()> done) override {
         Calls.push_back("ShowGiftObstacleReward");
         Gifts.push_back({position, std::move(reward), std::move(done)});
+    }
+    void AddFloater(Game::FloaterType type, std::shared_ptr<Game::Reward> reward,
+                    std::function<bool()> onTap) override {
+        Calls.push_back("AddFloater");
+        Floaters.push_back({type, std::move(reward), std::move(onTap)});
     }
     void ShowRewardCeremony(std::shared_ptr<Game::Reward>, std::function<void()>, const std::string&) override {
         Calls.push_back("ShowRewardCeremony");
@@ -58,7 +71,7 @@ public:
     void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
     void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
     void OnSuspend() override { Calls.push_back("OnSuspend"); }
-    void ShowGenericPopup(UI::GenericPopupContent content) override {
+    void ShowGenericPopup(Game::GenericPopupContent content) override {
         Calls.push_back("ShowGenericPopup");
         Popups.push_back(std::move(content));
     }

@@ -1,57 +1,52 @@
 #pragma once
 
+#include "AppController.h"
 #include "EventBus.h"
 #include "Fakes/FakeServices.h"
 #include "Fakes/FakeUIController.h"
+#include "Game/BoostController.h"
+#include "Game/FieldController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
+#include "Game/UpgradeController.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/ManualClock.h"
 #include "Platform/Scene/Time.h"
 #include "Service/Achievements/AchievementsController.h"
-#include "Service/TimeController.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Fakes {
 
-// A new run and account as the running instances, a manual clock, recording fakes in every seam, and the
-// log captured; everything is put back on destruction.
+// The app's root with recording fakes for the screens (a screenless UI controller), the game flow, the field and the
+// boost grants, no upgrade or boost controller (the formulas read their neutral values unless a test installs one), no
+// achievements; a new run and account playing, a manual clock and the log captured. Everything goes with it.
 class GameTestEnvironment {
 public:
     static constexpr int64_t Now = 1'700'000'000;
 
     GameTestEnvironment() : Clock(Now) {
         Platform::Time::SetClock(&Clock);
-        Service::TimeController::ResetForTests();
         Platform::Log::SetSinkForTests([this](Platform::Log::LogType type, std::string_view line) {
             Log.push_back({type, std::string(line)});
         });
-        _savedUi = UI::UIController::Instance;
-        _savedGameController = Game::GameController::Instance;
-        _savedAchievements = Service::Achievements::AchievementsController::Instance;
-        _savedOffline = Game::OfflineController::Instance;
-        UI::UIController::Instance = &Ui;
-        Game::GameController::Instance = &GameController;
-        Game::FieldController::Instance = &Field;
-        Game::BoostGrants::Instance = &Boosts;
-        Service::Achievements::AchievementsController::Instance = nullptr;
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(Now);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
+        Root.Use<UI::UIController>(UI::UIController::Instance, &Ui);
+        Root.Use<Game::PresentationPort>(Game::PresentationPort::Instance, &Ui);
+        Root.Use<Game::FlowPort>(Game::FlowPort::Instance, &GameController);
+        Root.Use<Game::FieldPort>(Game::FieldPort::Instance, &Field);
+        Root.Use<Game::BoostGrants>(Game::BoostGrants::Instance, &Boosts);
+        Root.Use<Game::UpgradeController>(Game::UpgradeController::Instance, nullptr);
+        Root.Use<Game::BoostController>(Game::BoostController::Instance, nullptr);
+        Root.Use<Service::Achievements::AchievementsController>(Service::Achievements::AchievementsController::Instance,
+                                                                nullptr);
+        Root.InstallSystems();
+        Game::Run::Play(Game::GameState::GetInitialGameState(), Game::Persistence::MetaState::GetInitialMetaState(Now));
     }
 
     ~GameTestEnvironment() {
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
-        UI::UIController::Instance = _savedUi;
-        Game::GameController::Instance = _savedGameController;
-        Game::FieldController::Instance = nullptr;
-        Game::BoostGrants::Instance = nullptr;
-        Game::OfflineController::Instance = _savedOffline;
-        Service::CloudFunctions::Instance = nullptr;
-        Service::Achievements::AchievementsController::Instance = _savedAchievements;
-        Service::TimeController::ResetForTests();
         Platform::Log::SetSinkForTests(nullptr);
         Platform::Time::SetClock(nullptr);
     }
@@ -61,6 +56,16 @@ public:
 
     Game::GameState& State() { return *Game::GameState::Instance; }
     Game::Persistence::MetaState& Meta() { return *Game::Persistence::MetaState::Instance; }
+
+    // The real field in the scene, in place of the recording one.
+    Game::FieldController& BuildField(Platform::Scene& scene) {
+        Game::FieldController& field = Root.BuildField(scene);
+        Install<Game::FieldPort>(Game::FieldPort::Instance, &field);
+        return field;
+    }
+
+    // Puts a test's system into a slot for the rest of the test.
+    template <class T> void Install(T*& slot, std::type_identity_t<T>* system) { Root.Use(slot, system); }
 
     bool Logged(std::string_view text) const {
         for (const auto& [type, line] : Log) {
@@ -78,16 +83,13 @@ public:
 
     Platform::ManualClock Clock;
     FakeUIController Ui;
-    FakeGameController GameController;
-    FakeFieldController Field;
+    FakeFlow GameController;
+    FakeField Field;
     FakeBoostGrants Boosts;
     std::vector<LogLine> Log;
-
-private:
-    UI::UIController* _savedUi = nullptr;
-    Game::GameController* _savedGameController = nullptr;
-    Service::Achievements::AchievementsController* _savedAchievements = nullptr;
-    Game::OfflineController* _savedOffline = nullptr;
+    // Last: it goes first, while the fakes it installed still exist. Made inside a fixture that has a root of its
+    // own (the screen fixtures), it fills its slots over that root's and gives them back when it goes.
+    AppController Root;
 };
 
 } // namespace Fakes

@@ -138,7 +138,7 @@ TEST_F(BallModelTest, RememberedPriceFollowsEveryInput) {
     expectNewPrice("remote event");
     Chapters.AddBallPriceFactor = 0.01;
     expectNewPrice("chapter");
-    Game::GameState::Instance = std::make_shared<Game::GameState>(State());
+    Game::Run::Switch(std::make_shared<Game::GameState>(State()));
     SetRun({1}, 0);
     expectNewPrice("game state replaced");
 }
@@ -268,7 +268,7 @@ TEST_F(BallModelTest, UnlockAndMergeRules) {
 }
 
 TEST_F(BallModelTest, WithoutARunningGameNothingIsUnlockedOrAffordable) {
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     EXPECT_TRUE(BallModel::Get(0).IsUnlocked());
     EXPECT_FALSE(BallModel::Get(1).IsUnlocked());
     EXPECT_FALSE(BallModel::Get(1).IsUnlockable());

@@ -66,7 +66,7 @@ public:
 class BoostControllerTest : public testing::Test {
 protected:
     BoostControllerTest() {
-        BoostController::Instance = &Boosts;
+        Env.Install(BoostController::Instance, &Boosts);
         EventBus::OnStartBashing.Add(this, [this] { Raised.push_back("StartBashing"); });
         EventBus::OnBoostItemsChanged.Add(this, [this] { Raised.push_back("BoostItemsChanged"); });
         EventBus::OnBoostsChanged.Add(this, [this] { Raised.push_back("BoostsChanged"); });
@@ -75,9 +75,6 @@ protected:
         EventBus::OnStartBashing.Remove(this);
         EventBus::OnBoostItemsChanged.Remove(this);
         EventBus::OnBoostsChanged.Remove(this);
-        BoostController::Instance = nullptr;
-        Game::Events::EventsController::Instance = nullptr;
-        Game::Events::EventConfigController::Instance = nullptr;
     }
 
     std::vector<ActiveBoost>& Run() { return Env.State().ActiveBoosts; }
@@ -434,8 +431,8 @@ TEST_F(BoostControllerTest, ALiveEventAddsItsOwnEffectsWithoutBoosts) {
     events.Config.Id = "lotsa";
     events.Config.ActiveBoostEffectTypes = std::vector<BoostEffectType>{BoostEffectType::AutoCollect};
     events.State.ActiveRandomizedBoostEffectType = static_cast<int>(BoostEffectType::DamageTimesTwo);
-    Game::Events::EventsController::Instance = &events;
-    Game::Events::EventConfigController::Instance = &events;
+    Env.Install(Game::Events::EventsController::Instance, &events);
+    Env.Install(Game::Events::EventConfigController::Instance, &events);
     Env.State().EventId = events.State.Id();
 
     Boosts.UpdateBoostEffects();
@@ -454,7 +451,7 @@ TEST_F(BoostControllerTest, ALiveEventAddsItsOwnEffectsWithoutBoosts) {
 TEST_F(BoostControllerTest, WithoutARunningGameNothingRunsAndFactorsAreNeutral) {
     Boosts.BallDamage = 8.0;
     Boosts.AutoCollect = true;
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     Boosts.UpdateBoostEffects();
     EXPECT_EQ(Boosts.BallDamage, 1.0);
     EXPECT_FALSE(Boosts.AutoCollect);
@@ -462,18 +459,6 @@ TEST_F(BoostControllerTest, WithoutARunningGameNothingRunsAndFactorsAreNeutral) 
     Boosts.CheckForExpiry();
     Boosts.ProlongBoostDuration(100.0f);
     EXPECT_TRUE(Global().empty());
-}
-
-TEST_F(BoostControllerTest, TheCreatedControllerIsTheBoostGrantOfRewards) {
-    BoostController& created = BoostController::CreateInstance();
-    EXPECT_EQ(Game::BoostGrants::Instance, &created);
-    Game::BoostGrants::Instance->ActivateBoost(BoostType::SuddenDeathOverride);
-    EXPECT_TRUE(created.SuddenDeathOverride);
-    EXPECT_EQ(Env.Field.Calls, std::vector<std::string>{"CheckForSuddenDeath"});
-    BoostController::DestroyInstance();
-    EXPECT_EQ(Game::BoostGrants::Instance, nullptr);
-    EXPECT_EQ(BoostController::Instance, nullptr);
-    BoostController::Instance = &Boosts;
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "Game/BoostModel.h"
+
+#include "AppController.h"
 #include "Fakes/TestLanguage.h"
 #include "Game/BoostController.h"
 #include "Game/BoostTypeExtensions.h"
+#include "Game/Format.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
 #include "Game/UpgradeController.h"
-#include "UI/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +60,9 @@ TEST(BoostModelTest, CatalogueEntriesInOrder) {
         {T::SuddenDeathOverride, E::SuddenDeathOverride, 180, false, 0, "sudden_death", "circle"},
         {T::None, E::None, 1, false, 0, "", "circle"},
     };
+    AppController root;
     auto meta = Game::Persistence::MetaState::GetInitialMetaState(0);
-    Game::Persistence::MetaState::Instance = meta;
+    Game::Run::Play(nullptr, meta);
     const auto& models = BoostModel::BoostModels();
     ASSERT_EQ(models.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -74,7 +78,6 @@ TEST(BoostModelTest, CatalogueEntriesInOrder) {
         EXPECT_EQ(model.SpriteBackground, row.background);
         EXPECT_EQ(BoostModel::Find(row.type), &model);
     }
-    Game::Persistence::MetaState::Instance.reset();
     EXPECT_EQ(BoostModel::Find(static_cast<BoostType>(22)), nullptr);
 }
 
@@ -110,9 +113,10 @@ TEST(BoostModelTest, TheFirstEntryOfAnEffectStandsForIt) {
 TEST(BoostModelTest, DurationsFollowEnhancementsAndTheBundleLevel) {
     Game::UpgradeController upgrades;
     upgrades.PermanentBoostDurationSeconds = 300;
-    Game::UpgradeController::Instance = &upgrades;
+    AppController root;
+    root.Use(Game::UpgradeController::Instance, &upgrades);
     auto meta = Game::Persistence::MetaState::GetInitialMetaState(0);
-    Game::Persistence::MetaState::Instance = meta;
+    Game::Run::Play(nullptr, meta);
     struct Case {
         int bundleLevel;
         BoostType type;
@@ -137,8 +141,6 @@ TEST(BoostModelTest, DurationsFollowEnhancementsAndTheBundleLevel) {
         meta->CurrentAdsFreeBoostsLevel = c.bundleLevel;
         EXPECT_EQ(BoostModel::Find(c.type)->DurationSeconds(), c.duration);
     }
-    Game::UpgradeController::Instance = nullptr;
-    Game::Persistence::MetaState::Instance.reset();
 }
 
 TEST(BoostModelTest, FlagsByTypeAndTheFilteredLists) {
@@ -190,17 +192,16 @@ TEST(BoostModelTest, TextsAndIcons) {
     EXPECT_EQ(frenzy.Title(), "Frenzy");
     // The prolonged offline time never runs out by time; its text shows the four hours it adds.
     EXPECT_EQ(BoostModel::Find(BoostType::ProlongOfflineTime)->Description(),
-              "Offline for " + UI::Format::Time(14400.0f) + " more");
-    EXPECT_EQ(BoostModel::Find(BoostType::ItemMoneyTimesTen)->Description(), "x10 for " + UI::Format::Time(600.0f));
+              "Offline for " + Game::Format::Time(14400.0f) + " more");
+    EXPECT_EQ(BoostModel::Find(BoostType::ItemMoneyTimesTen)->Description(), "x10 for " + Game::Format::Time(600.0f));
     EXPECT_EQ(BoostModel::Find(BoostType::DamageTimesTwo)->Title(), "");
 
     // Icons are named only once a boost controller exists.
     EXPECT_EQ(BoostTypeExtensions::GetIconSprite(BoostType::ItemGhostSpark), std::nullopt);
-    Game::BoostController controller;
-    Game::BoostController::Instance = &controller;
+    AppController root;
+    root.InstallSystems();
     EXPECT_EQ(BoostTypeExtensions::GetIconSprite(BoostType::ItemGhostSpark), "ghost_color");
     EXPECT_EQ(BoostTypeExtensions::GetIconSprite(static_cast<BoostType>(40)), std::nullopt);
-    Game::BoostController::Instance = nullptr;
 }
 
 } // namespace

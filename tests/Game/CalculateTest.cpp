@@ -100,13 +100,13 @@ TEST_F(CalculateTest, OfflineDurationAddsTheBonusesInEffect) {
     Chapters.OfflineTimeSeconds = 7200;
     EXPECT_EQ(Calculate::OfflineDurationSeconds(), 28800 + 3600 + 7200);
 
-    Game::UpgradeController::Instance = nullptr;
+    Root.Use(Game::UpgradeController::Instance, nullptr);
     EXPECT_EQ(Calculate::OfflineDurationSeconds(), -1);
-    Game::UpgradeController::Instance = &Upgrades;
-    Game::ChapterController::Instance = nullptr;
+    Root.Use(Game::UpgradeController::Instance, &Upgrades);
+    Root.Use(Game::ChapterController::Instance, nullptr);
     EXPECT_EQ(Calculate::OfflineDurationSeconds(), -1);
-    Game::ChapterController::Instance = &Chapters;
-    Game::BoostController::Instance = nullptr;
+    Root.Use(Game::ChapterController::Instance, &Chapters);
+    Root.Use(Game::BoostController::Instance, nullptr);
     EXPECT_EQ(Calculate::OfflineDurationSeconds(), -1);
 }
 
@@ -148,10 +148,10 @@ TEST_F(CalculateTest, OfflineDamageCountsTheSpecialSparksOnTheField) {
     };
     EXPECT_DOUBLE_EQ(Calculate::OfflineDamagePerSecond(), sparks * 0.1);
     for (const auto& c : cases) {
-        SpecialSparks.OnField = {c.Type};
+        Field.SpecialSparks = {c.Type};
         EXPECT_DOUBLE_EQ(Calculate::OfflineDamagePerSecond(), (sparks + c.Extra) * 0.1) << static_cast<int>(c.Type);
     }
-    Game::SpecialSparkController::Instance = nullptr;
+    Root.Use(Game::FieldPort::Instance, nullptr);
     EXPECT_DOUBLE_EQ(Calculate::OfflineDamagePerSecond(), sparks * 0.1);
 }
 
@@ -259,7 +259,7 @@ TEST_F(CalculateTest, AdsFreeDurationGrowsADayPerBundleLevel) {
 }
 
 TEST_F(CalculateTest, WithoutARunningGameTheRatesAreZero) {
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     EXPECT_EQ(Calculate::BallDamage(0, SpecialSparkType::None, false), 0.0);
     EXPECT_EQ(Calculate::OfflineDamagePerSecond(), 0.0);
     EXPECT_EQ(Calculate::OfflineMoneyPerSecond(5.0), 0.0);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "AppController.h"
+#include "Fakes/FakeServices.h"
 #include "Game/BoostController.h"
 #include "Game/ChapterController.h"
+#include "Game/FieldPort.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Game/Skills/SkillEffectController.h"
-#include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
 #include "Platform/Log/Log.h"
 #include "Service/RemoteEvents/RemoteEventController.h"
@@ -12,21 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace GameTests {
 
-// A special-spark holder whose field holds the sparks a test puts there.
-class FakeSpecialSparks : public Game::SpecialSparkController {
-public:
-    std::set<Game::SpecialSparkType> OnField;
-    bool HasSpecialSpark(Game::SpecialSparkType type) const override { return OnField.count(type) > 0; }
-};
-
-// A run with one spark of merge level 0 and every effect holder present at its neutral values, so a
-// test changes only the inputs it is about. The log is captured; everything is put back afterwards.
+// The app's root with every effect holder present at its neutral values and a field whose special sparks are the
+// ones a test puts there, playing a run with one spark of merge level 0, so a test changes only the inputs it is
+// about. The log is captured; everything goes with the root.
 class FormulaFixture : public testing::Test {
 protected:
     FormulaFixture() {
@@ -34,27 +30,19 @@ protected:
         state->CurrentBalls = {1, 0, 0, 0, 0, 0};
         state->UnlockedMergeLevels = {0};
         state->BallUpgrades.assign(Game::GameState::NumBallUpgradeSlots, 0);
-        Game::GameState::Instance = state;
-        Game::UpgradeController::Instance = &Upgrades;
-        Game::BoostController::Instance = &Boosts;
-        Game::ChapterController::Instance = &Chapters;
-        Game::Skills::SkillEffectController::Instance = &SkillEffects;
-        Game::SpecialSparkController::Instance = &SpecialSparks;
-        Service::RemoteEvents::RemoteEventController::Instance = &RemoteEvents;
+        Root.Use(Game::UpgradeController::Instance, &Upgrades);
+        Root.Use(Game::BoostController::Instance, &Boosts);
+        Root.Use(Game::ChapterController::Instance, &Chapters);
+        Root.Use(Game::Skills::SkillEffectController::Instance, &SkillEffects);
+        Root.Use(Game::FieldPort::Instance, &Field);
+        Root.Use(Service::RemoteEvents::RemoteEventController::Instance, &RemoteEvents);
+        Root.InstallSystems();
+        Game::Run::Play(state, nullptr);
         Platform::Log::SetSinkForTests(
             [this](Platform::Log::LogType, std::string_view line) { Log.emplace_back(line); });
     }
 
-    ~FormulaFixture() override {
-        Platform::Log::SetSinkForTests(nullptr);
-        Game::GameState::Instance.reset();
-        Game::UpgradeController::Instance = nullptr;
-        Game::BoostController::Instance = nullptr;
-        Game::ChapterController::Instance = nullptr;
-        Game::Skills::SkillEffectController::Instance = nullptr;
-        Game::SpecialSparkController::Instance = nullptr;
-        Service::RemoteEvents::RemoteEventController::Instance = nullptr;
-    }
+    ~FormulaFixture() override { Platform::Log::SetSinkForTests(nullptr); }
 
     Game::GameState& State() { return *Game::GameState::Instance; }
 
@@ -89,9 +77,11 @@ protected:
     Game::BoostController Boosts;
     Game::ChapterController Chapters;
     Game::Skills::SkillEffectController SkillEffects;
-    FakeSpecialSparks SpecialSparks;
+    Fakes::FakeField Field;
     Service::RemoteEvents::RemoteEventController RemoteEvents;
     std::vector<std::string> Log;
+    // Last: it goes first, while what it installed still exists.
+    AppController Root;
 };
 
 } // namespace GameTests

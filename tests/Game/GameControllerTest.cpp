@@ -1,5 +1,6 @@
 #include "Harness/GameHarness.h"
 
+#include "AppController.h"
 #include "EventBus.h"
 #include "Fakes/FakeServices.h"
 #include "Game/ActiveBoost.h"
@@ -8,6 +9,7 @@
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/SavegameController.h"
+#include "Game/Run.h"
 #include "Game/Settings/SettingsKey.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Scene/ManualClock.h"
@@ -291,7 +293,7 @@ TEST(GameControllerTest, AResumeComputesOfflineProgressUnlessAShortAdCausedThePa
         SCOPED_TRACE(c.name);
         GameHarness game("Resume");
         Fakes::FakeCloudFunctions cloud;
-        Service::CloudFunctions::Instance = &cloud;
+        game.Root().Use(Service::CloudFunctions::Instance, &cloud);
         game.Steps(10);
         game.Services.Journal.Clear();
         const std::size_t requestsBefore = cloud.Requests.size();
@@ -318,7 +320,6 @@ TEST(GameControllerTest, AResumeComputesOfflineProgressUnlessAShortAdCausedThePa
                                                 "UncollectedRewardsChanged"}));
         }
         game.Quit();
-        Service::CloudFunctions::Instance = nullptr;
     }
 }
 
@@ -344,12 +345,10 @@ TEST(GameControllerTest, AResumeSwitchesOnlyToAGameStateThatExists) {
         auto joined = EventWithRun("early", true);
         events.States = {joined, EventWithRun("lotsa", false)};
         const std::shared_ptr<Game::GameState> home = Game::GameState::Instance;
-        events.OnSwitch = [&](std::string_view id) {
-            Game::GameState::Instance = id == "default" ? home : joined->GameState;
-        };
+        events.OnSwitch = [&](std::string_view id) { Game::Run::Switch(id == "default" ? home : joined->GameState); };
         game.Steps(10);
         if (c.eventRunning) {
-            Game::GameState::Instance = joined->GameState;
+            Game::Run::Switch(joined->GameState);
             Platform::Preferences::SetString(Game::Settings::SettingsKey::LastGameStateId, "early_0");
         }
         game.AppPause();
@@ -380,7 +379,7 @@ TEST(GameControllerTest, AResumeSwitchesOnlyToAGameStateThatExists) {
             EXPECT_EQ(CallsOf(game.Services.Ui, "ShowOfflineProgress"), 0);
             EXPECT_EQ(game.Services.Journal.Count("RandomFind.OnApplicationResumed"), 0);
         }
-        Game::GameState::Instance = home;
+        Game::Run::Switch(home);
     }
 }
 

@@ -96,13 +96,13 @@ TEST(GameStateTest, DamageRoutesMoneyAndRaisesInOrder) {
         Game::BoostController boosts;
         boosts.AutoCollect = c.boostAutoCollect;
         boosts.MoneyFactor = 2.0;
-        Game::BoostController::Instance = &boosts;
+        env.Install(Game::BoostController::Instance, &boosts);
         Game::Skills::SkillEffectController skills;
         Game::Skills::SkillEffects effects;
         effects.AutoCollectOnImpact = c.skillAutoCollect;
         effects.SoulSparkEarnFactor = 3.0;
         skills.SetSkillEffects(2, effects);
-        Game::Skills::SkillEffectController::Instance = &skills;
+        env.Install(Game::Skills::SkillEffectController::Instance, &skills);
         GameState& s = env.State();
         s.CurrentLevelState.Sites[4] = Game::ObstacleState{10.0};
 
@@ -118,8 +118,6 @@ TEST(GameStateTest, DamageRoutesMoneyAndRaisesInOrder) {
         EXPECT_EQ(s.GameStatistics->TotalDamageDealt, 4.0);
         EXPECT_EQ(env.Meta().MetaStatistics->TotalMoneyEarned, static_cast<int>(c.money));
         EXPECT_EQ(env.Meta().MetaStatistics->TotalNumBallCollisions, 1u);
-        Game::BoostController::Instance = nullptr;
-        Game::Skills::SkillEffectController::Instance = nullptr;
     }
 }
 
@@ -153,7 +151,7 @@ TEST(GameStateTest, IncomeBeyondTheDoubleRangeIsClampedAndTotalsStayFinite) {
         Game::BoostController boosts;
         boosts.AutoCollect = autoCollect;
         boosts.MoneyFactor = std::numeric_limits<double>::infinity();
-        Game::BoostController::Instance = &boosts;
+        env.Install(Game::BoostController::Instance, &boosts);
         GameState& s = env.State();
         s.CurrentLevelState.Sites[0] = Game::ObstacleState{1e301};
 
@@ -168,7 +166,6 @@ TEST(GameStateTest, IncomeBeyondTheDoubleRangeIsClampedAndTotalsStayFinite) {
         // Each credit adds its clamped whole part: two hits, or the one collect.
         const Game::Persistence::Statistics::MetaStatistics::BigInt cap(1e308);
         EXPECT_EQ(env.Meta().MetaStatistics->TotalMoneyEarned, autoCollect ? cap * 2 : cap);
-        Game::BoostController::Instance = nullptr;
     }
 }
 
@@ -311,7 +308,7 @@ TEST(GameStateTest, AscendResetsTheRunKeepsWhatLastsAndRaisesTheSevenEventsInOrd
 
 TEST(GameStateTest, AscendWithoutAFieldNeverLeavesTheMarkerLevel) {
     GameTestEnvironment env;
-    Game::FieldController::Instance = nullptr;
+    env.Install<Game::FieldPort>(Game::FieldPort::Instance, nullptr);
     env.State().CurrentLevel = 40;
     env.State().Ascend();
     EXPECT_EQ(env.State().CurrentLevel, 1);

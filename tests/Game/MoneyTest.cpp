@@ -2,6 +2,7 @@
 
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/RecordingHub.h"
+#include "Game/Run.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(MoneyTest, BuyPremiumAnnouncesBeforeDeductingAndRefusesWhatIsNotThere) {
     EXPECT_EQ(premiumSeenBySpendHandler, 10);
     EXPECT_EQ(env.Meta().Premium, 6);
     EXPECT_EQ(hub.Events, (std::vector<std::string>{"PremiumSpent(4)", "MetaStateChanged"}));
-    Game::Persistence::MetaState::Instance.reset();
+    Game::Run::Play(Game::GameState::Instance, nullptr);
     EXPECT_FALSE(Money::BuyPremium(1, Game::PremiumSpendType::DailyBundle));
 }
 

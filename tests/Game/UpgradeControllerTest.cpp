@@ -3,6 +3,7 @@
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/RecordingHub.h"
 #include "Game/Ball.h"
+#include "Game/Run.h"
 #include "Game/UpgradeModel.h"
 #include "UI/LongPressButton.h"
 
@@ -32,12 +33,15 @@ Game::UpgradeLevels Bought(int count) {
 
 class UpgradeControllerTest : public testing::Test {
 protected:
-    ~UpgradeControllerTest() override {
-        Game::Ball::MERGE_FLY_TO_TARGET_DURATION = Game::Ball::MERGE_FLY_TO_TARGET_DURATION_BASE;
-        UI::LongPressButton::INTERVAL_SECONDS = UI::LongPressButton::INTERVAL_SECONDS_BASE;
+    // A controller that recomputes on UpgradesChanged, installed for the rest of the test.
+    UpgradeController& Live() {
+        live_.Attach();
+        Env.Install(UpgradeController::Instance, &live_);
+        return live_;
     }
 
     Fakes::GameTestEnvironment Env;
+    UpgradeController live_;
     UpgradeController Upgrades;
 };
 
@@ -133,15 +137,16 @@ TEST_F(UpgradeControllerTest, FactorsCombineAndTheCountNotTheHighestLevelTakesEf
 // The merge flight and the hold interval follow the account in effect: an account without the enhancements (a
 // restore) gets the base timings back instead of the shorter ones of the account before.
 TEST_F(UpgradeControllerTest, ClassWideTimingsAreResetWhenTheEnhancementsAreGone) {
+    Env.Install(UpgradeController::Instance, &Upgrades);
     Env.Meta().Enhancements["pMDF"] = 5;
     Env.Meta().Enhancements["pHBDF"] = 5;
     Upgrades.Recalculate();
-    EXPECT_FLOAT_EQ(Game::Ball::MERGE_FLY_TO_TARGET_DURATION, 1.0f - 0.1f * 5.0f);
-    EXPECT_FLOAT_EQ(UI::LongPressButton::INTERVAL_SECONDS, 0.16f * (1.0f - 0.1f * 5.0f));
+    EXPECT_FLOAT_EQ(Game::Ball::MERGE_FLY_TO_TARGET_DURATION(), 1.0f - 0.1f * 5.0f);
+    EXPECT_FLOAT_EQ(UI::LongPressButton::INTERVAL_SECONDS(), 0.16f * (1.0f - 0.1f * 5.0f));
     Env.Meta().Enhancements.clear();
     Upgrades.Recalculate();
-    EXPECT_EQ(Game::Ball::MERGE_FLY_TO_TARGET_DURATION, Game::Ball::MERGE_FLY_TO_TARGET_DURATION_BASE);
-    EXPECT_EQ(UI::LongPressButton::INTERVAL_SECONDS, UI::LongPressButton::INTERVAL_SECONDS_BASE);
+    EXPECT_EQ(Game::Ball::MERGE_FLY_TO_TARGET_DURATION(), Game::Ball::MERGE_FLY_TO_TARGET_DURATION_BASE);
+    EXPECT_EQ(UI::LongPressButton::INTERVAL_SECONDS(), UI::LongPressButton::INTERVAL_SECONDS_BASE);
 }
 
 TEST_F(UpgradeControllerTest, UnknownEntriesAreSkippedWithAWarning) {
@@ -191,12 +196,12 @@ TEST_F(UpgradeControllerTest, OffersStopAtTheLastLevel) {
         }
         EXPECT_EQ(listed, c.offers);
     }
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     EXPECT_TRUE(Upgrades.GetAvailableUpgrades().empty());
 }
 
 TEST_F(UpgradeControllerTest, BuyingARunUpgradeChargesCountsAndAnnounces) {
-    UpgradeController& live = UpgradeController::CreateInstance();
+    UpgradeController& live = Live();
     Env.State().Money = 10000.0;
     Fakes::RecordingHub hub;
 
@@ -211,7 +216,6 @@ TEST_F(UpgradeControllerTest, BuyingARunUpgradeChargesCountsAndAnnounces) {
               (std::vector<std::string>{"MoneyChanged(7000,true)", "UpgradesChanged(bd)", "PlayerActionsChanged"}));
     // The recomputation ran inside UpgradesChanged.
     EXPECT_DOUBLE_EQ(live.BallDamage, 1.25);
-    UpgradeController::DestroyInstance();
 }
 
 // A stale view may offer a level that can no longer be bought; nothing is charged then.
@@ -289,7 +293,7 @@ TEST_F(UpgradeControllerTest, EnhancementPurchasesOfAStaleLevelOrPastTheMaximumA
 }
 
 TEST_F(UpgradeControllerTest, SkippedEventsLeaveTheFactorsUntilTheCallerAnnounces) {
-    UpgradeController& live = UpgradeController::CreateInstance();
+    UpgradeController& live = Live();
     Env.State().Money = 1e6;
     Fakes::RecordingHub hub;
     for (int level = 0; level < 3; ++level) {
@@ -299,13 +303,12 @@ TEST_F(UpgradeControllerTest, SkippedEventsLeaveTheFactorsUntilTheCallerAnnounce
     EXPECT_EQ(live.BallDamage, 1.0);
     EventBus::UpgradesChanged({});
     EXPECT_DOUBLE_EQ(live.BallDamage, 1.953125);
-    UpgradeController::DestroyInstance();
 }
 
 // Created at start-up before anyone else subscribes, the controller has recomputed by the time any later handler
 // of the same notice reads the factors.
 TEST_F(UpgradeControllerTest, HandlersAddedAfterCreationSeeTheNewFactors) {
-    UpgradeController& live = UpgradeController::CreateInstance();
+    UpgradeController& live = Live();
     double seen = 0.0;
     int owner = 0;
     EventBus::OnUpgradesChanged.Add(&owner, [&](std::string_view) { seen = live.BallDamage; });
@@ -313,8 +316,6 @@ TEST_F(UpgradeControllerTest, HandlersAddedAfterCreationSeeTheNewFactors) {
     EventBus::UpgradesChanged("pDB");
     EventBus::OnUpgradesChanged.Remove(&owner);
     EXPECT_DOUBLE_EQ(seen, 1.1);
-    UpgradeController::DestroyInstance();
-    EXPECT_EQ(UpgradeController::Instance, nullptr);
 }
 
 } // namespace

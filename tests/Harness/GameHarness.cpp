@@ -1,25 +1,18 @@
 #include "Harness/GameHarness.h"
 
-#include "Game/GameBoot.h"
+#include "AppController.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
-#include "Game/GiftObstacleRewardController.h"
 #include "Game/Persistence/SaveCipherSetting.h"
-#include "Game/Persistence/SavegameController.h"
-#include "Game/Persistence/SavegameCryptography.h"
-#include "Game/Persistence/StateLoader.h"
-#include "Game/Settings/SettingsController.h"
+#include "GameBoot.h"
 #include "Platform/App/AppHost.h"
-#include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Scene/ManualClock.h"
-#include "Platform/Storage/Preferences.h"
-#include "Platform/Tween/Tweens.h"
-#include "Service/TimeController.h"
 #include "UI/Driving/UiDriver.h"
 
 #include <SDL_events.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -30,19 +23,6 @@ namespace {
 // Test values only; the game's own come from the installation's setting.
 constexpr std::string_view TestKey = "harness-key-0123456789abcdefghij";
 constexpr std::string_view TestIv = "harness-iv-01234";
-
-// A new process as far as the game's singletons go: nothing of an earlier boot in this test program is left.
-void ForgetProcessState() {
-    Game::Persistence::StateLoader::ResetForTests();
-    Game::Persistence::SavegameController::ResetForTests();
-    Game::Persistence::SavegameCryptography::ResetForTests();
-    Game::Settings::SettingsController::ResetForTests();
-    Service::TimeController::ResetForTests();
-    Platform::Preferences::ResetForTests();
-    Platform::Tweens::Reset();
-    Game::GiftObstacleRewardController::Instance().ResetForTests();
-    Platform::ConsentPlatform::Current().ResetForTests();
-}
 
 } // namespace
 
@@ -58,21 +38,19 @@ GameHarness::~GameHarness() {
     if (boot_ != nullptr) {
         Quit();
     }
-    ForgetProcessState();
 }
 
 void GameHarness::Boot() {
     if (boot_ != nullptr) {
         throw std::logic_error("GameHarness::Boot: the game is running already");
     }
-    ForgetProcessState();
     std::string error;
+    std::optional<Game::Persistence::SaveCipherKey> cipher;
     if (ConfigureTestCipher) {
-        const auto key = Game::Persistence::SaveCipherSetting::FromTexts(TestKey, TestIv, &error);
-        if (!key.has_value()) {
+        cipher = Game::Persistence::SaveCipherSetting::FromTexts(TestKey, TestIv, &error);
+        if (!cipher.has_value()) {
             throw std::runtime_error("GameHarness: test cipher refused: " + error);
         }
-        Game::Persistence::SavegameCryptography::Configure(*key);
     }
 
     Platform::AppHostOptions options;
@@ -87,9 +65,11 @@ void GameHarness::Boot() {
     if (host == nullptr) {
         throw std::runtime_error("GameHarness: no headless host: " + error);
     }
-    boot_ = std::make_unique<Game::GameBoot>(std::move(host), AskForConsent
-                                                                  ? Game::GameBoot::ConsentPrompt::Always
-                                                                  : Game::GameBoot::ConsentPrompt::UnlessHeadless);
+    const auto prompt = AskForConsent ? GameBoot::ConsentPrompt::Always : GameBoot::ConsentPrompt::UnlessHeadless;
+    boot_ = std::make_unique<GameBoot>(std::move(host), prompt, [this, &cipher](AppController& root) {
+        Services.ChooseIn(root);
+        root.SaveCipher = cipher;
+    });
 }
 
 void GameHarness::Quit() {
@@ -174,6 +154,13 @@ Platform::AppHost& GameHarness::Host() {
         throw std::logic_error("GameHarness: the game is not running");
     }
     return boot_->Host();
+}
+
+AppController& GameHarness::Root() {
+    if (boot_ == nullptr) {
+        throw std::logic_error("GameHarness: the game is not running");
+    }
+    return boot_->App();
 }
 
 Platform::ManualClock& GameHarness::Clock() {

@@ -11,8 +11,9 @@ class AppHost;
 class GameObject;
 class ManualClock;
 } // namespace Platform
-namespace Game {
+class AppController;
 class GameBoot;
+namespace Game {
 class GameController;
 class GameState;
 } // namespace Game
@@ -62,6 +63,8 @@ public:
     void Screenshot(const std::filesystem::path& file);
 
     Platform::AppHost& Host();
+    // The running game's composition root, to put a fake into a slot after the boot.
+    AppController& Root();
     Platform::ManualClock& Clock();
     Game::GameController& Controller();
     Game::GameState& State();
@@ -84,7 +87,7 @@ private:
     void SendWindowEvent(int windowEvent);
 
     std::filesystem::path folder_;
-    std::unique_ptr<Game::GameBoot> boot_;
+    std::unique_ptr<GameBoot> boot_;
 };
 
 } // namespace Harness

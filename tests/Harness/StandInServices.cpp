@@ -1,7 +1,9 @@
 #include "Harness/StandInServices.h"
 
+#include "AppController.h"
 #include "EventBus.h"
 #include "Game/GameState.h"
+#include "Game/PresentationPort.h"
 #include "Model/EventGameStates/EventState.h"
 #include "UI/UIController.h"
 
@@ -201,33 +203,9 @@ struct StandInServices::Slots {
     SkillsUnlock skillsUnlock;
     SkillDrops skillDrops;
     Achievements achievements;
-
-    UI::UIController* savedUi = nullptr;
-    Service::Achievements::AchievementsController* savedAchievements = nullptr;
 };
 
 StandInServices::StandInServices() : _slots(std::make_unique<Slots>(Journal, LastNow, AnalyticsReady)) {
-    _slots->savedUi = UI::UIController::Instance;
-    _slots->savedAchievements = Service::Achievements::AchievementsController::Instance;
-    UI::UIController::Instance = &Ui;
-    Service::Achievements::AchievementsController::Instance = &_slots->achievements;
-    Service::Notifications::NotificationController::Instance = &NotificationService;
-    Game::Events::EventsController::Instance = &EventService;
-    Service::Ads::AdsServiceV2::Instance = &_slots->ads;
-    Service::AuthController::Instance = &_slots->auth;
-    Service::Admin::AdminMessagesController::Instance = &_slots->admin;
-    Service::Sales::BoostItemSalesController::Instance = &_slots->sales;
-    Service::Analytics::Instance = &_slots->analytics;
-    Service::RemoteConfigController::Instance = &_slots->remoteConfig;
-    Service::DailyPerks::DailyPerksController::Instance = &_slots->dailyPerks;
-    Game::SocialController::Instance = &_slots->social;
-    Game::Events::EventStatusController::Instance = &_slots->eventStatus;
-    Game::RandomFindController::Instance = &_slots->randomFind;
-    Game::GhostSparkController::Instance = &_slots->ghostSpark;
-    Game::RandomAdOfferController::Instance = &_slots->adOffer;
-    Game::Skills::SkillsUnlockController::Instance = &_slots->skillsUnlock;
-    Game::Skills::SkillDrops::Instance = &_slots->skillDrops;
-
     EventBus::OnGameStateChanged.Add(this, [this](GameState&) { Journal.Record("GameStateChanged"); });
     EventBus::OnMetaStateChanged.Add(this,
                                      [this](Game::Persistence::MetaState&) { Journal.Record("MetaStateChanged"); });
@@ -240,10 +218,38 @@ StandInServices::StandInServices() : _slots(std::make_unique<Slots>(Journal, Las
     EventBus::OnUncollectedRewardsChanged.Add(this, [this] { Journal.Record("UncollectedRewardsChanged"); });
 }
 
-void StandInServices::LeaveUiToTheGame() {
-    if (UI::UIController::Instance == &Ui) {
-        UI::UIController::Instance = _slots->savedUi;
+void StandInServices::ChooseIn(AppController& root) {
+    if (!_leaveUiToTheGame) {
+        root.Use<UI::UIController>(UI::UIController::Instance, &Ui);
+        root.Use<Game::PresentationPort>(Game::PresentationPort::Instance, &Ui);
     }
+    root.Use<Service::Achievements::AchievementsController>(Service::Achievements::AchievementsController::Instance,
+                                                            &_slots->achievements);
+    root.Use<Service::Notifications::NotificationController>(Service::Notifications::NotificationController::Instance,
+                                                             &NotificationService);
+    root.Use<Game::Events::EventsController>(Game::Events::EventsController::Instance, &EventService);
+    root.Use<Service::Ads::AdsServiceV2>(Service::Ads::AdsServiceV2::Instance, &_slots->ads);
+    root.Use<Service::AuthController>(Service::AuthController::Instance, &_slots->auth);
+    root.Use<Service::Admin::AdminMessagesController>(Service::Admin::AdminMessagesController::Instance,
+                                                      &_slots->admin);
+    root.Use<Service::Sales::BoostItemSalesController>(Service::Sales::BoostItemSalesController::Instance,
+                                                       &_slots->sales);
+    root.Use<Service::Analytics>(Service::Analytics::Instance, &_slots->analytics);
+    root.Use<Service::RemoteConfigController>(Service::RemoteConfigController::Instance, &_slots->remoteConfig);
+    root.Use<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
+                                                        &_slots->dailyPerks);
+    root.Use<Game::SocialController>(Game::SocialController::Instance, &_slots->social);
+    root.Use<Game::Events::EventStatusController>(Game::Events::EventStatusController::Instance, &_slots->eventStatus);
+    root.Use<Game::RandomFindController>(Game::RandomFindController::Instance, &_slots->randomFind);
+    root.Use<Game::GhostSparkController>(Game::GhostSparkController::Instance, &_slots->ghostSpark);
+    root.Use<Game::RandomAdOfferController>(Game::RandomAdOfferController::Instance, &_slots->adOffer);
+    root.Use<Game::Skills::SkillsUnlockController>(Game::Skills::SkillsUnlockController::Instance,
+                                                   &_slots->skillsUnlock);
+    root.Use<Game::Skills::SkillDrops>(Game::Skills::SkillDrops::Instance, &_slots->skillDrops);
+}
+
+void StandInServices::LeaveUiToTheGame() {
+    _leaveUiToTheGame = true;
 }
 
 StandInServices::~StandInServices() {
@@ -255,25 +261,6 @@ StandInServices::~StandInServices() {
     EventBus::OnBoostsChanged.Remove(this);
     EventBus::OnBallLevelChange.Remove(this);
     EventBus::OnUncollectedRewardsChanged.Remove(this);
-
-    UI::UIController::Instance = _slots->savedUi;
-    Service::Achievements::AchievementsController::Instance = _slots->savedAchievements;
-    Service::Notifications::NotificationController::Instance = nullptr;
-    Game::Events::EventsController::Instance = nullptr;
-    Service::Ads::AdsServiceV2::Instance = nullptr;
-    Service::AuthController::Instance = nullptr;
-    Service::Admin::AdminMessagesController::Instance = nullptr;
-    Service::Sales::BoostItemSalesController::Instance = nullptr;
-    Service::Analytics::Instance = nullptr;
-    Service::RemoteConfigController::Instance = nullptr;
-    Service::DailyPerks::DailyPerksController::Instance = nullptr;
-    Game::SocialController::Instance = nullptr;
-    Game::Events::EventStatusController::Instance = nullptr;
-    Game::RandomFindController::Instance = nullptr;
-    Game::GhostSparkController::Instance = nullptr;
-    Game::RandomAdOfferController::Instance = nullptr;
-    Game::Skills::SkillsUnlockController::Instance = nullptr;
-    Game::Skills::SkillDrops::Instance = nullptr;
 }
 
 std::optional<Service::Notifications::NotificationController::NotificationData>

@@ -27,11 +27,13 @@
 #include <string>
 #include <vector>
 
+class AppController;
+
 namespace Harness {
 
-// Recording stand-ins for every service the game flow calls but no issue has built yet, installed in their
-// Instance slots for as long as this object lives (the slots get back what they held). Each call lands in one
-// journal, together with the hub events that announce the running state, so a test can pin their order.
+// Recording stand-ins for every service the game flow calls but the game has not built yet, chosen for their slots
+// of each root the harness boots (ChooseIn). Each call lands in one journal, together with the hub events that
+// announce the running state, so a test can pin their order.
 class StandInServices {
 public:
     StandInServices();
@@ -75,8 +77,9 @@ public:
         ServiceJournal& _journal;
     };
 
-    // Puts back the UI controller the stand-ins replaced, so that the game builds and runs its own main screen;
-    // Ui then records nothing.
+    // Fills the root's slots with the stand-ins (and Ui for the screens, unless left to the game).
+    void ChooseIn(AppController& root);
+    // The game builds and runs its own main screen; Ui then records nothing.
     void LeaveUiToTheGame();
 
     ServiceJournal Journal;
@@ -92,6 +95,7 @@ private:
     struct Slots;
 
     std::unique_ptr<Slots> _slots;
+    bool _leaveUiToTheGame = false;
 };
 
 } // namespace Harness

@@ -17,8 +17,8 @@ struct ClockFixture {
     TimeController& clock = TimeController::Instance();
 
     ClockFixture() {
-        Service::CloudFunctions::Instance = &cloud;
-        Game::OfflineController::Instance = &offline;
+        env.Install(Service::CloudFunctions::Instance, &cloud);
+        env.Install(Game::OfflineController::Instance, &offline);
     }
 };
 
@@ -85,7 +85,7 @@ TEST(TimeControllerTest, OfflineCalculationTimeIsTheTimestamp) {
 
 TEST(TimeControllerTest, NoRequestWithoutCloudFunctionsAndAWildSavedDifferenceDoesNotOverflow) {
     ClockFixture f;
-    Service::CloudFunctions::Instance = nullptr;
+    f.env.Install(Service::CloudFunctions::Instance, nullptr);
     f.env.Meta().LastServerTimestampDiff = std::numeric_limits<int64_t>::min() + 1;
     EXPECT_EQ(f.clock.GetServerTimestamp(), std::numeric_limits<int64_t>::max());
     EXPECT_TRUE(f.cloud.Requests.empty());

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         Platform::Preferences::Open(folder / "prefs.json");
-        ui = &UI::MainScreen::Build(GetScene());
+        ui = &root.BuildMainScreen(GetScene());
     }
     void TearDown() override {
         Platform::Preferences::ResetForTests();

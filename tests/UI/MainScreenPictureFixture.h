@@ -2,6 +2,7 @@
 
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
 #include "Platform/Ui/Canvas.h"
 #include "UI/MainScreen.h"
 #include "UI/ScreenPicture.h"
@@ -13,17 +14,12 @@ class MainScreenPictureFixture : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(0);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
-        ui = &UI::MainScreen::Build(GetScene());
+        Game::Run::Play(Game::GameState::GetInitialGameState(), Game::Persistence::MetaState::GetInitialMetaState(0));
+        ui = &root.BuildMainScreen(GetScene());
         canvas = UI::MainScreen::CanvasOf(*ui);
         canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
     }
-    void TearDown() override {
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
-        UiFixture::TearDown();
-    }
+    void TearDown() override { UiFixture::TearDown(); }
 
     UI::UIController* ui = nullptr;
     Platform::Ui::Canvas* canvas = nullptr;

@@ -1,3 +1,4 @@
+#include "Game/UpgradeController.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Image.h"
@@ -81,7 +82,7 @@ TEST_F(SharedWidgetsTest, AdButtonTapShowsAVideoOnlyWhenAllowedAndAvailable) {
 }
 
 TEST_F(SharedWidgetsTest, AdButtonWithoutAnAdsServiceOrCallbacksReadsNoVideo) {
-    Service::Ads::AdsServiceV2::Instance = nullptr;
+    UiFixture::root.Use(Service::Ads::AdsServiceV2::Instance, nullptr);
     UI::AdButton& button = UI::AdButton::Create(Root(), {300.0f, 120.0f});
     button.Initialize("DefaultRewardedVideo", "WATCH", nullptr, nullptr, nullptr, nullptr, nullptr);
     button.GetGameObject().SetActive(false);
@@ -100,10 +101,7 @@ protected:
         object.AddComponent<UI::LongPressButtonAudioConfig>();
         button = &object.AddComponent<UI::LongPressButton>();
         button->onInterval.AddListener([this] { acts.push_back(Platform::Time::GameTime() - pressedAt); });
-    }
-    void TearDown() override {
-        UI::LongPressButton::INTERVAL_SECONDS = UI::LongPressButton::INTERVAL_SECONDS_BASE;
-        SharedWidgetsTest::TearDown();
+        UiFixture::root.Use(Game::UpgradeController::Instance, &upgrades);
     }
     void Hold(double seconds) {
         Frame(0.01);
@@ -116,6 +114,8 @@ protected:
     UI::LongPressButton* button = nullptr;
     std::vector<double> acts;
     double pressedAt = 0.0;
+    // The hold-delay enhancement's factor in effect.
+    Game::UpgradeController upgrades;
 };
 
 TEST_F(LongPressTest, ActsAtThePressAfterTheFirstRepeatAndThenEveryInterval) {
@@ -130,7 +130,7 @@ TEST_F(LongPressTest, ActsAtThePressAfterTheFirstRepeatAndThenEveryInterval) {
     };
     for (const Case& c : cases) {
         acts.clear();
-        UI::LongPressButton::INTERVAL_SECONDS = UI::LongPressButton::INTERVAL_SECONDS_BASE * c.factor;
+        upgrades.HoldButtonDelayFactor = c.factor;
         Hold(0.5);
         ASSERT_EQ(acts.size(), c.times.size()) << "factor " << c.factor;
         for (std::size_t i = 0; i < acts.size(); ++i) {

@@ -36,7 +36,7 @@ class UIControllerTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        ui = &UI::MainScreen::Build(GetScene());
+        ui = &root.BuildMainScreen(GetScene());
     }
 
     StackPopup& MakePopup(const std::string& name) {
@@ -163,6 +163,7 @@ TEST_F(UIControllerTest, FieldSpeedsUpWhileAnyPointerIsHeld) {
     GetScene().Instantiate(
         "Field", nullptr, [&](Platform::GameObject& object) { field = &object.AddComponent<Game::FieldController>(); },
         false);
+    root.Use(Game::FieldController::Instance, field);
     Run(0.04); // the first frame's routine connects the press areas
     Platform::GameObject* press = GetScene().Find("MainScreen/FieldHoldDown");
     ASSERT_NE(press, nullptr);
@@ -187,7 +188,6 @@ TEST_F(UIControllerTest, FieldSpeedsUpWhileAnyPointerIsHeld) {
     ui->OnSuspend();
     EXPECT_FALSE(field->IsBashing());
     EXPECT_TRUE(ui->DownPointerIds().empty());
-    Game::FieldController::Instance = nullptr;
 }
 
 TEST_F(UIControllerTest, SpeedUpButtonShowsOnlyOnNarrowScreens) {

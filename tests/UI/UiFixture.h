@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppController.h"
 #include "Fakes/FakeAdsService.h"
 #include "Fakes/FakeAudioController.h"
 #include "Game/Audio/AudioController.h"
@@ -18,11 +19,15 @@
 #include <string>
 #include <vector>
 
-// A headless main loop on a manual clock with the tween engine in its late hook, the English terms, a recording
-// ads service and sound player, and the warnings and errors logged during the test.
+// The app's root with its systems, a recording ads service and sound player in their slots, a headless main loop
+// on a manual clock with the tween engine in its late hook, the English terms, and the warnings and errors logged
+// during the test. The main screen, or the parts of the scene a test needs, come from the root.
 class UiFixture : public testing::Test {
 protected:
     UiFixture() {
+        root.Use<Game::Audio::AudioController>(Game::Audio::AudioController::Instance, &audio);
+        root.Use<Service::Ads::AdsServiceV2>(Service::Ads::AdsServiceV2::Instance, &ads);
+        root.InstallSystems();
         loop.AddLateFrameHook(100, [](float dt) { Platform::Tweens::Update(dt); });
     }
 
@@ -32,13 +37,9 @@ protected:
         Platform::Log::SetSinkForTests([this](Platform::Log::LogType type, std::string_view text) {
             (type == Platform::Log::LogType::Log ? infos : logged).emplace_back(text);
         });
-        Game::Audio::AudioController::Instance = &audio;
-        Service::Ads::AdsServiceV2::Instance = &ads;
     }
 
     void TearDown() override {
-        Game::Audio::AudioController::Instance = nullptr;
-        Service::Ads::AdsServiceV2::Instance = nullptr;
         Platform::Tweens::Reset();
         Platform::Log::SetSinkForTests({});
     }
@@ -69,5 +70,7 @@ protected:
     Fakes::FakeAudioController audio;
     Fakes::FakeAdsService ads;
     Platform::ManualClock clock;
+    // Goes after the loop and its scene, and before the fakes it installed.
+    AppController root;
     Platform::MainLoop loop{clock};
 };

@@ -3,7 +3,7 @@
 // (which saves), and prints one JSON object summing the run up on stdout.
 
 #include "AppInfo.h"
-#include "Game/GameBoot.h"
+#include "GameBoot.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/App/RunSummary.h"
@@ -39,12 +39,12 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
         return RunFailureStatus;
     }
 
-    Game::GameBoot game(std::move(host));
+    GameBoot game(std::move(host));
     Platform::AppHost& app = game.Host();
     Platform::RunSummary summary;
     summary.Add("steps", [&app] { return Platform::JsonValue::FromUInt(app.Loop().Steps()); });
     summary.Add("gameTime", [&app] { return Platform::JsonValue::FromDouble(app.GameSecondsRun()); });
-    Game::GameBoot::AddSummary(summary);
+    GameBoot::AddSummary(summary);
 
     std::string failure;
     bool played = script.has_value() ? script->Run(app, &failure) : true;

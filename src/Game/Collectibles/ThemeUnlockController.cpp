@@ -2,16 +2,15 @@
 
 #include "EventBus.h"
 #include "Game/Collectibles/CollectionModel.h"
+#include "Game/FloaterType.h"
 #include "Game/GameState.h"
+#include "Game/GenericPopupContent.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/PresentationPort.h"
 #include "Game/Reward.h"
 #include "Game/RewardType.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
-#include "UI/Floater/FloaterType.h"
-#include "UI/Floater/FloatersController.h"
-#include "UI/GenericPopupContent.h"
-#include "UI/UIController.h"
 
 #include <algorithm>
 #include <string>
@@ -38,14 +37,20 @@ int UnlockFrom(const CollectionModel::UnlockList& table, int highestLevel, std::
     return count;
 }
 
+// The "Go there" buttons; the screens may be gone by the time one is tapped.
+void ShowCollection(void (PresentationPort::*show)()) {
+    if (PresentationPort* screens = PresentationPort::Instance) {
+        (screens->*show)();
+    }
+}
 void ShowLevelThemes() {
-    UI::UIController::Instance->ShowCollectionLevelThemes();
+    ShowCollection(&PresentationPort::ShowCollectionLevelThemes);
 }
 void ShowSparkThemes() {
-    UI::UIController::Instance->ShowCollectionSparkThemes();
+    ShowCollection(&PresentationPort::ShowCollectionSparkThemes);
 }
 void ShowTrailThemes() {
-    UI::UIController::Instance->ShowCollectionTrailThemes();
+    ShowCollection(&PresentationPort::ShowCollectionTrailThemes);
 }
 
 } // namespace
@@ -101,22 +106,22 @@ void ThemeUnlockController::Announce(int count, void (*raise)(), void (*showColl
         return;
     }
     raise();
-    UI::Floater::FloatersController* floaters = UI::Floater::FloatersController::Instance;
-    if (floaters == nullptr) {
+    PresentationPort* screens = PresentationPort::Instance;
+    if (screens == nullptr) {
         return;
     }
-    floaters->AddFloater(UI::Floater::FloaterType::ThemeUnlocked, LevelThemeDisplayReward(), [count, showCollection] {
-        if (UI::UIController::Instance == nullptr) {
+    screens->AddFloater(Game::FloaterType::ThemeUnlocked, LevelThemeDisplayReward(), [count, showCollection] {
+        if (Game::PresentationPort::Instance == nullptr) {
             return true;
         }
-        UI::GenericPopupContent content;
+        Game::GenericPopupContent content;
         content.Title = "Popups/NewThemePopupTitle";
         content.Texts.push_back(Library::StringExtensions::ReplaceAll(
             Library::Loca::Get("Popups/NewThemePopupBody").value_or("Popups/NewThemePopupBody"), "{AMOUNT}",
             std::to_string(count)));
         content.Buttons.push_back({"Main/ButtonLater", true, nullptr});
         content.Buttons.push_back({"Main/ButtonGoThere", true, showCollection});
-        UI::UIController::Instance->ShowGenericPopup(std::move(content));
+        Game::PresentationPort::Instance->ShowGenericPopup(std::move(content));
         return true;
     });
 }

@@ -1,10 +1,17 @@
 #include "Game/Persistence/MetaState.h"
 
+#include "EventBus.h"
+
 #include <algorithm>
 
 namespace Game::Persistence {
 
 std::shared_ptr<MetaState> MetaState::Instance;
+
+void MetaState::CountPlayerAction() {
+    PlayerActions += 1;
+    EventBus::PlayerActionsChanged();
+}
 
 std::shared_ptr<MetaState> MetaState::GetInitialMetaState(int64_t nowTimestamp) {
     auto state = std::make_shared<MetaState>();

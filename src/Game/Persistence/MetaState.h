@@ -61,6 +61,9 @@ public:
 
     static std::shared_ptr<MetaState> GetInitialMetaState(int64_t nowTimestamp);
 
+    // One more player action (a purchase, a watched video), announced with PlayerActionsChanged.
+    void CountPlayerAction();
+
     bool IsLevelThemeModelActive(std::string_view levelThemeModelId) const;
     // Appends the id when it is not active yet; returns whether it appended.
     bool ActivateLevelThemeModel(std::string_view levelThemeModelId);

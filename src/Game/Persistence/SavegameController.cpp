@@ -8,6 +8,8 @@
 #include "Game/Persistence/SaveCipherSetting.h"
 #include "Game/Persistence/SavegameCryptography.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/PresentationPort.h"
+#include "Game/Run.h"
 #include "Library/Loca.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Time.h"
@@ -15,7 +17,6 @@
 #include "Platform/Storage/DataFolder.h"
 #include "Platform/Storage/Preferences.h"
 #include "Service/TimeController.h"
-#include "UI/UIController.h"
 
 #include <exception>
 #include <optional>
@@ -82,15 +83,15 @@ void RemoveStaleTempFiles() {
 }
 
 void ShowSaveErrorPopup(const std::string& message) {
-    if (UI::UIController::Instance == nullptr) {
+    if (Game::PresentationPort::Instance == nullptr) {
         return;
     }
     const std::optional<std::string> body = Library::Loca::Get("Popups/SavegameErrorBody");
-    UI::GenericPopupContent popup;
+    Game::GenericPopupContent popup;
     popup.Title = "Popups/ErrorTitle";
     popup.Texts.push_back(body.value_or("Popups/SavegameErrorBody") + " " + message);
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
-    UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+    Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
 void ReportWriteFailure(const std::string& message, bool isFileSystemError) {
@@ -175,7 +176,7 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
     }
     const bool gameStateMissing = GameState::Instance == nullptr;
     const bool metaStateMissing = MetaState::Instance == nullptr;
-    if (gameStateMissing || metaStateMissing || StateLoader::Progress == nullptr) {
+    if (gameStateMissing || metaStateMissing || Run::Root() == nullptr) {
         if (!state.refusalLogged) {
             state.refusalLogged = true;
             Platform::Log::Info(std::string("can't save when gamestate/metastate are null?!") +
@@ -188,7 +189,7 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
     const int64_t now = Service::TimeController::Instance().GetTimestamp();
     GameState::Instance->PreSave(dontSetLastActiveTimestamp, now);
     try {
-        Progress& progress = *StateLoader::Progress;
+        Progress& progress = *Run::Root();
         progress.Fill(StateLoader::DefaultGameState(), MetaState::Instance, StateLoader::EventStates(), now);
         const std::string json = ProgressJson::Write(progress);
         const std::filesystem::path path = state.files->GetNextFilePath();
@@ -232,8 +233,7 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
         if (progress->SavegameVersion > AppInfo::SavegameVersion) {
             BackUpNewerSave(path, progress->SavegameVersion);
         }
-        MetaState::Instance = progress->MetaState;
-        GameState::Instance = progress->DefaultGameState;
+        Run::Begin(progress);
         state.lastGameStateSaveTime = Platform::Time::RealSinceStartup();
         state.isRetryingLoad = false;
         return progress;

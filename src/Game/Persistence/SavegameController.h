@@ -39,9 +39,9 @@ public:
     // Writes the running state into the next file. Refused (logged once) while no state is loaded; a failure is
     // logged, and one of the file system shows the error popup once until a save succeeds again.
     static void Save(bool dontSetLastActiveTimestamp);
-    // The current file's save root with one fallback to the other file; null when neither can be read. Makes the
-    // loaded states the running instances. Neither file is changed, except that a save of a newer version is
-    // first copied once to "<file>.v<version>.bak".
+    // The current file's save root with one fallback to the other file; null when neither can be read. A save that
+    // loads begins the run (Game::Run) with its home game. Neither file is changed, except that a save of a newer
+    // version is first copied once to "<file>.v<version>.bak".
     static std::shared_ptr<Progress> LoadProgress();
     // The existing save files that the last LoadProgress could not read.
     static const std::vector<std::filesystem::path>& UnreadableFiles();

@@ -7,13 +7,14 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/SavegameController.h"
+#include "Game/PresentationPort.h"
+#include "Game/Run.h"
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Log/Log.h"
 #include "Service/TimeController.h"
-#include "UI/UIController.h"
 
 #include <array>
 #include <stdexcept>
@@ -51,13 +52,13 @@ void RemoveEventsWithoutConfig(Progress::EventStateList& eventStates) {
     }
     const std::string text = "Removed events with the following ids because of missing config: " + removed;
     Platform::Log::Warning(text);
-    if (UI::UIController::Instance != nullptr) {
-        UI::GenericPopupContent popup;
+    if (Game::PresentationPort::Instance != nullptr) {
+        Game::GenericPopupContent popup;
         popup.Title = "Removed Events!";
         popup.TitleIsTerm = false;
         popup.Texts.push_back(text);
         popup.Buttons.push_back({"Okay", false, nullptr});
-        UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+        Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
     }
 }
 
@@ -71,12 +72,12 @@ void SetAsideUnreadableSaves() {
     }
     Platform::Log::Error("something went wrong! No save file could be read; kept them as " + names +
                          " and started a new game");
-    if (UI::UIController::Instance != nullptr) {
-        UI::GenericPopupContent popup;
+    if (Game::PresentationPort::Instance != nullptr) {
+        Game::GenericPopupContent popup;
         popup.Title = "Popups/ErrorTitle";
         popup.Texts.push_back(Library::Loca::Get("Popups/SavegameUnreadableBody").value_or("") + " " + names);
         popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
-        UI::UIController::Instance->ShowGenericPopup(std::move(popup));
+        Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
     }
 }
 
@@ -118,24 +119,26 @@ void StartFirstLevel(GameState& gameState) {
 
 } // namespace
 
-std::shared_ptr<Progress> StateLoader::Progress;
 std::function<bool(std::string_view)> StateLoader::IsKnownEventConfig = IsBuiltInEventConfig;
 
 std::shared_ptr<GameState> StateLoader::DefaultGameState() {
-    return Progress != nullptr ? Progress->DefaultGameState : nullptr;
+    const auto& root = Run::Root();
+    return root != nullptr ? root->DefaultGameState : nullptr;
 }
 
 std::shared_ptr<MetaState> StateLoader::MetaState() {
-    return Progress != nullptr ? Progress->MetaState : nullptr;
+    const auto& root = Run::Root();
+    return root != nullptr ? root->MetaState : nullptr;
 }
 
 Progress::EventStateList& StateLoader::EventStates() {
     static Progress::EventStateList none;
-    if (Progress == nullptr) {
+    const auto& root = Run::Root();
+    if (root == nullptr) {
         none.clear();
         return none;
     }
-    return Progress->EventStates;
+    return root->EventStates;
 }
 
 void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
@@ -148,24 +151,24 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
                                "; this build cannot convert it and leaves it untouched");
     }
 
+    // A save that loads begins the run with its home game; the running game state is chosen below.
     bool loaded = false;
     if (SavegameController::HasProgress()) {
-        if (std::shared_ptr<Persistence::Progress> progress = SavegameController::LoadProgress()) {
-            Progress = std::move(progress);
+        if (const std::shared_ptr<Persistence::Progress> progress = SavegameController::LoadProgress()) {
             loaded = true;
-            RemoveEventsWithoutConfig(Progress->EventStates);
+            RemoveEventsWithoutConfig(progress->EventStates);
         } else if (!SavegameController::UnreadableFiles().empty()) {
             SetAsideUnreadableSaves();
         }
     }
     if (!loaded) {
-        Progress = Persistence::Progress::GetInitialProgress();
+        Run::Begin(Persistence::Progress::GetInitialProgress());
     }
 
-    Persistence::MetaState::Instance = Progress->MetaState;
-    Progress->Migrate();
-    if (Progress->MetaState->MetaStatistics == nullptr) {
-        Progress->MetaState->MetaStatistics = std::make_shared<Statistics::MetaStatistics>(-1);
+    const std::shared_ptr<Persistence::Progress> progress = Run::Root();
+    progress->Migrate();
+    if (progress->MetaState->MetaStatistics == nullptr) {
+        progress->MetaState->MetaStatistics = std::make_shared<Statistics::MetaStatistics>(-1);
     }
     if (Events::EventsController::Instance != nullptr) {
         Events::EventsController::Instance->Initialize();
@@ -175,9 +178,11 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
     Collectibles::ThemeUnlockController::Initialize();
 
     const std::shared_ptr<GameState> running = ChooseRunningGameState(loaded, lastGameStateId);
-    GameState::Instance = running;
     if (running->GameStatistics == nullptr) {
         running->GameStatistics = std::make_shared<Statistics::GameStatistics>(-1);
+    }
+    if (running != GameState::Instance) {
+        Run::Switch(running);
     }
 
     if (loaded) {
@@ -190,7 +195,6 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
 }
 
 void StateLoader::ResetForTests() {
-    Progress.reset();
     IsKnownEventConfig = IsBuiltInEventConfig;
 }
 

@@ -14,18 +14,16 @@ namespace Game::Persistence {
 
 class MetaState;
 
-// Owner of the current save root. Once per start it brings the state into memory: the newest readable save, or a
-// new game; it drops live events this build does not know, raises the save to the current version, chooses the
-// running game state and starts what depends on the loaded state.
+// Once per start it brings the state into memory: the newest readable save, or a new game; it drops live events
+// this build does not know, raises the save to the current version, begins the run with the running game state
+// chosen, and starts what depends on the loaded state.
 class StateLoader {
 public:
     static constexpr std::string_view DefaultGameStateId = "default";
 
     StateLoader() = delete;
 
-    // The current save root; replaced whole by a cloud restore.
-    static std::shared_ptr<Persistence::Progress> Progress;
-
+    // The current save root's home game and account state (the save root is the run's, see Game::Run).
     static std::shared_ptr<Game::GameState> DefaultGameState();
     static std::shared_ptr<Persistence::MetaState> MetaState();
     // The root's event states; an empty list while no root is loaded.

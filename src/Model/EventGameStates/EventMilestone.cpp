@@ -1,12 +1,13 @@
 #include "Model/EventGameStates/EventMilestone.h"
 
+#include "Game/Format.h"
 #include "Game/GameState.h"
-#include "Game/Persistence/StateLoader.h"
+#include "Game/Persistence/Progress.h"
+#include "Game/Run.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Log/Log.h"
-#include "UI/Format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,7 +26,7 @@ std::string Translated(std::string_view term, std::string_view placeholder, cons
 
 std::string WholeNumber(double value) {
     if (!std::isfinite(value)) {
-        return UI::Format::Damage(value, true);
+        return Game::Format::Damage(value, true);
     }
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::trunc(value));
@@ -33,7 +34,11 @@ std::string WholeNumber(double value) {
 }
 
 bool HasFinishedIntroEvent() {
-    for (const auto& state : Game::Persistence::StateLoader::EventStates()) {
+    const auto& root = Game::Run::Root();
+    if (root == nullptr) {
+        return false;
+    }
+    for (const auto& state : root->EventStates) {
         if (state != nullptr && state->ConfigId == EventMilestone::IntroEventConfigId && state->NumRepeats > 0) {
             return true;
         }
@@ -89,11 +94,11 @@ std::string EventMilestone::Description() const {
     case EventMilestoneType::MaxLevelReached:
         return Translated("Events/MilestoneLevelReached", "{NUM}", WholeNumber(NumValue));
     case EventMilestoneType::CollectedSoulsparks:
-        return Translated("Events/MilestoneSoulsparks", "{AMOUNT}", UI::Format::Soulballs(std::trunc(NumValue)));
+        return Translated("Events/MilestoneSoulsparks", "{AMOUNT}", Game::Format::Soulballs(std::trunc(NumValue)));
     case EventMilestoneType::TotalDamageDealt:
-        return Translated("Events/MilestoneDamageDealt", "{AMOUNT}", UI::Format::Damage(NumValue));
+        return Translated("Events/MilestoneDamageDealt", "{AMOUNT}", Game::Format::Damage(NumValue));
     case EventMilestoneType::NumHits:
-        return Translated("Events/MilestoneNumHits", "{AMOUNT}", UI::Format::Damage(NumValue));
+        return Translated("Events/MilestoneNumHits", "{AMOUNT}", Game::Format::Damage(NumValue));
     case EventMilestoneType::HasFinishedIntroEvent:
         return Library::Loca::Get("Events/MilestoneFinishedIntro").value_or(std::string{});
     }

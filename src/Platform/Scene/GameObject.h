@@ -68,6 +68,15 @@ public:
         Attach(std::move(component));
         return added;
     }
+    // As AddComponent, with prepare(component) run before its Awake: whoever its Awake reaches can find it already.
+    template <class T, class Prepare> T& AddComponentPrepared(Prepare&& prepare) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Platform::Component");
+        auto component = std::make_shared<T>();
+        T& added = *component;
+        prepare(added);
+        Attach(std::move(component));
+        return added;
+    }
     // The first component of type T (or derived from it), or nullptr.
     template <class T> T* GetComponent() const {
         for (const auto& component : components_) {

@@ -1,13 +1,7 @@
 #include "Service/Achievements/AchievementsController.h"
 
-#include "Service/Achievements/DefaultAchievementsController.h"
-
 namespace Service::Achievements {
 
-namespace {
-DefaultAchievementsController defaultController;
-} // namespace
-
-AchievementsController* AchievementsController::Instance = &defaultController;
+AchievementsController* AchievementsController::Instance = nullptr;
 
 } // namespace Service::Achievements

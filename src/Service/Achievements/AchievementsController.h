@@ -8,7 +8,7 @@ class AchievementsController {
 public:
     virtual ~AchievementsController() = default;
 
-    // DefaultAchievementsController until the service exists.
+    // The app installs DefaultAchievementsController until the service exists; null before.
     static AchievementsController* Instance;
 
     // Gives the account an achievement record when it has none.

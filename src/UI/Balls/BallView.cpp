@@ -6,6 +6,7 @@
 #include "Game/BallModel.h"
 #include "Game/Calculate.h"
 #include "Game/FieldController.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Money.h"
 #include "Game/Persistence/MetaState.h"
@@ -21,7 +22,6 @@
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/Slider.h"
 #include "UI/Balls/BallIconUiView.h"
-#include "UI/Format.h"
 #include "UI/LongPressButton.h"
 #include "UI/LongPressButtonAudioConfig.h"
 #include "UI/Sprites.h"
@@ -156,7 +156,7 @@ BallView::LevelUpParameters BallView::ProcessLevelUpParameters(const Game::BallM
 std::string BallView::GetDamageAndLevelText(int mergeLevel) {
     const int bought =
         Game::GameState::Instance != nullptr ? Game::GameState::Instance->GetBallUpgradeLevel(mergeLevel) : 0;
-    return Format::Damage(Game::Calculate::BallDamage(mergeLevel, Game::SpecialSparkType::None, false), false) +
+    return Game::Format::Damage(Game::Calculate::BallDamage(mergeLevel, Game::SpecialSparkType::None, false), false) +
            "\n<size=60%>" + Library::Loca::GetUpper("Sparks/BallView/Level") + " " + std::to_string(bought) + "</size>";
 }
 
@@ -210,7 +210,7 @@ BallView::PriceLook BallView::PriceLookOf(const Game::BallModel& ballModel) {
     if (ballModel.Level == 0 && state->GetBallCountWithMergeLevel(0) < BallsPerMerge()) {
         const double price = ballModel.GetCostsForNextBall();
         look.HasBuyPrice = true;
-        look.BuyLabel = "+\n" + Format::Money(price);
+        look.BuyLabel = "+\n" + Game::Format::Money(price);
         look.BuyInteractable = Game::Money::CanAfford(price);
     }
     const ComfortLevelUpMode mode = state->ComfortLevelUpMode;
@@ -409,6 +409,9 @@ void BallView::OnDisable() {
 }
 
 void BallView::Update() {
+    if (_stateDirty) {
+        ApplyState();
+    }
     if (_pricesDirty) {
         ApplyPrices();
     }
@@ -420,7 +423,8 @@ void BallView::Refresh() {
 }
 
 void BallView::OnGameStateChanged(Game::GameState& /*gameState*/) {
-    ApplyState();
+    // Every hit changes the state: the texts are rebuilt once in the frame's update, not at each notice.
+    _stateDirty = true;
     // Sparks and level-ups change the prices too, whether or not money moved.
     _pricesDirty = true;
 }
@@ -438,6 +442,7 @@ void BallView::OnTextsChanged() {
 }
 
 void BallView::ApplyState() {
+    _stateDirty = false;
     if (_ballModel == nullptr || Game::GameState::Instance == nullptr) {
         return;
     }
@@ -484,16 +489,7 @@ void BallView::OnAddBallButton() {
         if (state->GetBallCountWithMergeLevel(0) >= BallsPerMerge()) {
             return;
         }
-        Game::Money::TryBuy(
-            _ballModel->GetCostsForNextBall(),
-            [field] {
-                if (const auto& meta = Game::Persistence::MetaState::Instance) {
-                    meta->PlayerActions += 1;
-                }
-                EventBus::PlayerActionsChanged();
-                field->AddBall(0, true, false);
-            },
-            false);
+        field->BuyBall(*_ballModel);
     }
     SetScrollEnabled(false);
 }

@@ -164,6 +164,8 @@ private:
 
     // Money changes of one frame are drawn once, in Update.
     bool _pricesDirty = false;
+    // The state changed since its texts were last applied.
+    bool _stateDirty = false;
     bool _connected = false;
     Platform::Ui::UiEvent<>::ListenerId _addBallListener = 0;
     Platform::Ui::UiEvent<>::ListenerId _levelUpListener = 0;

@@ -63,7 +63,6 @@ ColoredElementsController::~ColoredElementsController() {
 }
 
 void ColoredElementsController::Awake() {
-    Instance = this;
     Library::ColorExtensions::SetHighlightColorSource(&CurrentHighlightColor);
     EventBus::OnGameStateSwitched.Add(this, &ColoredElementsController::OnGameStateSwitched);
     if (_visualModels.empty()) {

@@ -60,7 +60,7 @@ void Floater::OnDisable() {
     }
 }
 
-void Floater::Show(FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback) {
+void Floater::Show(Game::FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback) {
     _floaterType = type;
     _reward = std::move(reward);
     _callback = std::move(callback);
@@ -74,12 +74,12 @@ void Floater::Show(FloaterType type, std::shared_ptr<Game::Reward> reward, Callb
     SlideIn(0.0f, {});
 }
 
-void Floater::Show(FloaterType type, std::string_view titleTerm, Callback callback) {
+void Floater::Show(Game::FloaterType type, std::string_view titleTerm, Callback callback) {
     _floaterType = type;
     _callback = std::move(callback);
     RewardIcon* icon = _rewardIcon.Get();
     Platform::Ui::Label* title = _buttonText.Get();
-    if (type == FloaterType::NotificationPermissionRequest) {
+    if (type == Game::FloaterType::NotificationPermissionRequest) {
         if (title != nullptr) {
             title->GetGameObject().SetActive(false);
         }
@@ -99,7 +99,7 @@ void Floater::Show(FloaterType type, std::string_view titleTerm, Callback callba
     SlideIn(0.0f, {});
 }
 
-void Floater::ShowMystery(FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback,
+void Floater::ShowMystery(Game::FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback,
                           Platform::Ui::RectTransform& floatingRewardIcon) {
     _floaterType = type;
     _reward = std::move(reward);

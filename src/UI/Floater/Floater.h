@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Game/FloaterType.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "UI/Floater/FloaterHighlight.h"
-#include "UI/Floater/FloaterType.h"
 #include "UI/RewardIcon.h"
 
 #include <cstdint>
@@ -50,15 +50,15 @@ public:
 
     static Floater& Create(Platform::GameObject& parent);
 
-    void Show(FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback);
-    void Show(FloaterType type, std::string_view titleTerm, Callback callback);
+    void Show(Game::FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback);
+    void Show(Game::FloaterType type, std::string_view titleTerm, Callback callback);
     // The gift's floater: it appears after a pause and catches the flying icon.
-    void ShowMystery(FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback,
+    void ShowMystery(Game::FloaterType type, std::shared_ptr<Game::Reward> reward, Callback callback,
                      Platform::Ui::RectTransform& floatingRewardIcon);
     // What a tap does.
     void OnTap();
 
-    FloaterType Type() const { return _floaterType; }
+    Game::FloaterType Type() const { return _floaterType; }
     const std::shared_ptr<Game::Reward>& Reward() const { return _reward; }
     RewardIcon* Icon() const { return _rewardIcon.Get(); }
     Platform::Ui::Label* Title() const { return _buttonText.Get(); }
@@ -83,7 +83,7 @@ private:
     Platform::Ref<Platform::Ui::Label> _buttonText;
     Platform::Ref<RewardIcon> _rewardIcon;
     Platform::Ref<Platform::Ui::RectTransform> _floatingIcon;
-    FloaterType _floaterType = FloaterType::RandomReward;
+    Game::FloaterType _floaterType = Game::FloaterType::RandomReward;
     std::shared_ptr<Game::Reward> _reward;
     Callback _callback;
     uint64_t _tapListener = 0;

@@ -10,15 +10,12 @@
 
 namespace UI::Floater {
 
-bool FloatersController::IsVolatile(FloaterType type, const Game::Reward* reward) {
+bool FloatersController::IsVolatile(Game::FloaterType type, const Game::Reward* reward) {
     if (reward != nullptr && reward->RewardType == Game::RewardType::Cash && !reward->IsIapReward) {
         return true;
     }
-    return type == FloaterType::MysteryReward || type == FloaterType::Tutorial || type == FloaterType::ThemeUnlocked;
-}
-
-void FloatersController::Awake() {
-    Instance = this;
+    return type == Game::FloaterType::MysteryReward || type == Game::FloaterType::Tutorial ||
+           type == Game::FloaterType::ThemeUnlocked;
 }
 
 void FloatersController::OnDestroy() {
@@ -51,7 +48,7 @@ Floater* FloatersController::Make() {
     return &floater;
 }
 
-Floater* FloatersController::AddFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+Floater* FloatersController::AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                                         Floater::Callback callback) {
     Floater* floater = Make();
     if (floater != nullptr) {
@@ -60,7 +57,7 @@ Floater* FloatersController::AddFloater(FloaterType floaterType, std::shared_ptr
     return floater;
 }
 
-Floater* FloatersController::AddFloater(FloaterType floaterType, std::string_view titleTerm,
+Floater* FloatersController::AddFloater(Game::FloaterType floaterType, std::string_view titleTerm,
                                         Floater::Callback callback) {
     Floater* floater = Make();
     if (floater != nullptr) {
@@ -69,7 +66,7 @@ Floater* FloatersController::AddFloater(FloaterType floaterType, std::string_vie
     return floater;
 }
 
-Floater* FloatersController::AddLockedRewardFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+Floater* FloatersController::AddLockedRewardFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                                                     Floater::Callback callback,
                                                     Platform::Ui::RectTransform& floatingRewardIcon) {
     Floater* floater = Make();
@@ -82,7 +79,7 @@ Floater* FloatersController::AddLockedRewardFloater(FloaterType floaterType, std
 void FloatersController::RemoveAllAdOffers() {
     for (auto it = _floaters.rbegin(); it != _floaters.rend();) {
         Floater* floater = it->Get();
-        if (floater != nullptr && floater->Type() == FloaterType::AdOffer) {
+        if (floater != nullptr && floater->Type() == Game::FloaterType::AdOffer) {
             floater->GetGameObject().Destroy();
             it = std::make_reverse_iterator(_floaters.erase(std::next(it).base()));
         } else {
@@ -98,7 +95,7 @@ void FloatersController::ClearVolatileFloaters() {
         if (floater == nullptr || !IsVolatile(floater->Type(), floater->Reward().get())) {
             continue;
         }
-        if (floater->Type() == FloaterType::MysteryReward) {
+        if (floater->Type() == Game::FloaterType::MysteryReward) {
             // The gift stays in the run's uncollected rewards: free it to be shown again, with a new flying icon.
             if (floater->Reward() != nullptr) {
                 floater->Reward()->IsBeingDisplayed = false;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Game/FloaterType.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "UI/Floater/Floater.h"
-#include "UI/Floater/FloaterType.h"
 
 #include <functional>
 #include <memory>
@@ -27,15 +27,16 @@ public:
     static inline FloatersController* Instance = nullptr;
 
     // A floater is volatile when it shows plain cash that was not bought, or is a gift, hint or theme unlock.
-    static bool IsVolatile(FloaterType type, const Game::Reward* reward);
+    static bool IsVolatile(Game::FloaterType type, const Game::Reward* reward);
 
     // Where floaters are made; set by the screen that holds the row.
     void SetFloatersParent(Platform::GameObject& parent);
 
-    Floater* AddFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward, Floater::Callback callback);
-    Floater* AddFloater(FloaterType floaterType, std::string_view titleTerm, Floater::Callback callback);
+    Floater* AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                        Floater::Callback callback);
+    Floater* AddFloater(Game::FloaterType floaterType, std::string_view titleTerm, Floater::Callback callback);
     // The gift's floater, which catches the flying icon.
-    Floater* AddLockedRewardFloater(FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+    Floater* AddLockedRewardFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                                     Floater::Callback callback, Platform::Ui::RectTransform& floatingRewardIcon);
     void RemoveAllAdOffers();
     void ClearVolatileFloaters();
@@ -46,7 +47,6 @@ public:
     std::size_t EntryCount() const { return _floaters.size(); }
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

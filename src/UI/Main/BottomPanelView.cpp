@@ -144,10 +144,6 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
     return view;
 }
 
-void BottomPanelView::Awake() {
-    Instance = this;
-}
-
 void BottomPanelView::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;

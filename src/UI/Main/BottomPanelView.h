@@ -72,7 +72,6 @@ public:
     Platform::GameObject* BoostItemsSaleOverlay() const { return _boostItemsSaleOverlay.Get(); }
 
 protected:
-    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;

@@ -1,11 +1,11 @@
 #include "UI/OfflineProgress/OfflineProgressContent.h"
 
+#include "Game/Format.h"
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
 #include "Library/StringExtensions.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventMilestone.h"
-#include "UI/Format.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ std::string Term(std::string_view term) {
 }
 
 std::string Duration(int64_t seconds) {
-    return Format::Time(static_cast<float>(seconds));
+    return Game::Format::Time(static_cast<float>(seconds));
 }
 
 bool HasMilestone(const Model::EventGameStates::EventConfiguration* configuration,
@@ -58,7 +58,7 @@ OfflineProgressContent::From(const Game::OfflineGains& gains,
     }
     if (HasMilestone(eventConfiguration, EventMilestoneType::TotalDamageDealt)) {
         lines.push_back(
-            ReplaceAll(Term("OfflineProgress/DamageDealt"), "{AMOUNT}", Format::Damage(gains.Damage, false)));
+            ReplaceAll(Term("OfflineProgress/DamageDealt"), "{AMOUNT}", Game::Format::Damage(gains.Damage, false)));
     }
     if (limited) {
         lines.push_back(ReplaceAll(Term("OfflineProgress/LostByLimit"), "{DURATION}",

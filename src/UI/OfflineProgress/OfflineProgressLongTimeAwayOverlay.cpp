@@ -1,5 +1,6 @@
 #include "UI/OfflineProgress/OfflineProgressLongTimeAwayOverlay.h"
 
+#include "Game/Format.h"
 #include "Game/Loot.h"
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
@@ -11,7 +12,6 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
-#include "UI/Format.h"
 #include "UI/RewardIcon.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -50,7 +50,7 @@ OfflineProgressLongTimeAwayOverlay& OfflineProgressLongTimeAwayOverlay::Create(P
 
 std::string OfflineProgressLongTimeAwayOverlay::BodyText(int64_t days, const Game::Reward& reward) {
     const std::string rewardText = reward.RewardType == Game::RewardType::Premium
-                                       ? Format::PremiumWithIcon(reward.NumValueAsInt())
+                                       ? Game::Format::PremiumWithIcon(reward.NumValueAsInt())
                                        : reward.TitleText();
     return ReplaceAll(ReplaceAll(Library::Loca::Get("OfflineProgress/LongTimeAwayBody").value_or(std::string()),
                                  "{AMOUNT}", std::to_string(days)),

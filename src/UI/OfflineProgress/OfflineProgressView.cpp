@@ -6,6 +6,7 @@
 #include "Game/BoostModel.h"
 #include "Game/BoostType.h"
 #include "Game/Events/EventConfigController.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Money.h"
 #include "Game/OfflineController.h"
@@ -28,7 +29,6 @@
 #include "Platform/Ui/VerticalLayoutGroup.h"
 #include "Texts.h"
 #include "UI/AdButton.h"
-#include "UI/Format.h"
 #include "UI/OfflineProgress/OfflineProgressContent.h"
 #include "UI/OfflineProgress/OfflineProgressExpiredBoostView.h"
 #include "UI/OfflineProgress/OfflineProgressLongTimeAwayOverlay.h"
@@ -388,7 +388,7 @@ void OfflineProgressView::BuildBoostRows(const std::vector<Game::OfflineGains::B
 
 void OfflineProgressView::SetMoneyText(double value) {
     if (Platform::Ui::Label* money = _money.Get()) {
-        money->SetText(std::string(CreditsSprite) + Format::Money(value, false, false, false));
+        money->SetText(std::string(CreditsSprite) + Game::Format::Money(value, false, false, false));
     }
 }
 
@@ -413,14 +413,14 @@ Platform::Routine OfflineProgressView::FadeIn() {
 }
 
 void OfflineProgressView::Book(const std::shared_ptr<Game::OfflineGains>& gains) {
-    const std::shared_ptr<Game::GameState> owner = Game::GameState::Instance;
     Game::OfflineController* offline = Game::OfflineController::Instance;
-    if (owner == nullptr || offline == nullptr) {
-        Platform::Log::Error("Offline gains shown without a running game state: not booked");
+    if (offline == nullptr) {
+        Platform::Log::Error("Offline gains shown without the offline calculation: not booked");
         return;
     }
-    offline->Apply(owner, gains, true);
-    _bookings.push_back({owner, gains->Money});
+    if (const auto booking = offline->BookIntoRunningState(gains)) {
+        _bookings.push_back(*booking);
+    }
 }
 
 // ---- Closing ----
@@ -445,8 +445,7 @@ void OfflineProgressView::OnDoubleGainsSuccess() {
     _adError = false;
     _adSucceeded = true;
     if (const std::shared_ptr<Game::Persistence::MetaState> meta = Game::Persistence::MetaState::Instance) {
-        meta->PlayerActions += 1;
-        EventBus::PlayerActionsChanged();
+        meta->CountPlayerAction();
     }
     if (_waitingForAdSuccess) {
         _waitingForAdSuccess = false;
@@ -493,17 +492,8 @@ Platform::Routine OfflineProgressView::WaitForAdSuccess() {
 }
 
 void OfflineProgressView::BookDoubling() {
-    Game::OfflineController* offline = Game::OfflineController::Instance;
-    for (const Booking& booking : _bookings) {
-        const std::shared_ptr<Game::GameState> owner = booking.owner.lock();
-        if (owner == nullptr || offline == nullptr) {
-            Platform::Log::Warning("Offline doubling: the game state it was earned in is gone");
-            continue;
-        }
-        auto extra = std::make_shared<Game::OfflineGains>();
-        extra->Money = booking.money;
-        // Only the running state announces its money; another state's money would show on the HUD.
-        offline->Apply(owner, extra, owner == Game::GameState::Instance);
+    if (Game::OfflineController* offline = Game::OfflineController::Instance) {
+        offline->BookDoubling(_bookings);
     }
 }
 

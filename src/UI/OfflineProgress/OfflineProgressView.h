@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Events/EventStateVisualModel.h"
+#include "Game/OfflineController.h"
 #include "Game/OfflineGains.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
@@ -87,12 +88,6 @@ protected:
     void OnDisable() override;
 
 private:
-    // Money booked into one game state by one showing, which a watched video books once more.
-    struct Booking {
-        std::weak_ptr<Game::GameState> owner;
-        double money = 0.0;
-    };
-
     Platform::Routine FadeIn();
     Platform::Routine WaitForAdSuccess();
     void Book(const std::shared_ptr<Game::OfflineGains>& gains);
@@ -126,7 +121,8 @@ private:
     bool _adError = false;
 
     std::vector<Game::Events::EventStateVisualModel> _visualModels;
-    std::vector<Booking> _bookings;
+    // The bookings of this showing, which a watched video books once more.
+    std::vector<Game::OfflineController::Booking> _bookings;
     Platform::Tween _countUp;
     Platform::RoutineHandle _graceRoutine;
     uint64_t _collectListener = 0;

@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/Balancing.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/UpgradeController.h"
 #include "Library/Loca.h"
@@ -12,7 +13,6 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
-#include "UI/Format.h"
 #include "UI/PaginatedHelpView.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/Statistics/StatisticsDisplayHelper.h"
@@ -128,7 +128,7 @@ ResetTab::AscendLook ResetTab::AscendButtonLook(const Game::GameState& gameState
     if (look.Interactable) {
         look.Text = "<b>" + Library::Loca::GetUpper("Progress/RestartButtonNow") + "</b>\n<size=75%>" +
                     Library::Loca::GetUpper("Progress/RestartButtonBonus") + ": +" +
-                    Format::Percent((CollectedAndBonus(gameState) + s) * BonusPerSoulSpark(), 0) + "</size>";
+                    Game::Format::Percent((CollectedAndBonus(gameState) + s) * BonusPerSoulSpark(), 0) + "</size>";
     } else {
         look.Text = Library::Loca::GetUpper("Main/ButtonSoon") + "\n<size=75%>(" +
                     ReplaceAll(Text("Progress/RestartButtonRequired"), "{AMOUNT}", std::to_string(r)) + ")";
@@ -137,23 +137,23 @@ ResetTab::AscendLook ResetTab::AscendButtonLook(const Game::GameState& gameState
 }
 
 std::string ResetTab::UncollectedText(const Game::GameState& gameState) {
-    return Text("Progress/UncollectedSoulSparks") + ": <pos=69%>" + Format::Soulballs(gameState.Soulballs()) +
+    return Text("Progress/UncollectedSoulSparks") + ": <pos=69%>" + Game::Format::Soulballs(gameState.Soulballs()) +
            "</pos>\n";
 }
 
 std::string ResetTab::CollectedText(const Game::GameState& gameState) {
-    return Text("Progress/CollectedSoulSparks") + ": <pos=69%>" + Format::Soulballs(CollectedAndBonus(gameState)) +
-           "</pos>";
+    return Text("Progress/CollectedSoulSparks") + ": <pos=69%>" +
+           Game::Format::Soulballs(CollectedAndBonus(gameState)) + "</pos>";
 }
 
 std::string ResetTab::EffectText(const Game::GameState& gameState) {
     return Text("Progress/RestartCurrentBonus") + ": <pos=69%>+" +
-           Format::Percent(CollectedAndBonus(gameState) * BonusPerSoulSpark(), 0) + "</pos>";
+           Game::Format::Percent(CollectedAndBonus(gameState) * BonusPerSoulSpark(), 0) + "</pos>";
 }
 
 std::string ResetTab::CurrentBonusText() {
     return ReplaceAll(Text("Progress/RestartCurrentSoulSparkBonusPercentage"), "{DAMAGEBONUS}",
-                      Format::Percent(BonusPerSoulSpark(), 0));
+                      Game::Format::Percent(BonusPerSoulSpark(), 0));
 }
 
 void ResetTab::UpdateFields(const Game::GameState& gameState) {

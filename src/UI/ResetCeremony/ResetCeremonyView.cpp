@@ -1,7 +1,8 @@
 #include "UI/ResetCeremony/ResetCeremonyView.h"
 
 #include "Game/Balancing.h"
-#include "Game/GameController.h"
+#include "Game/FlowPort.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/UpgradeController.h"
 #include "Library/ListExtension.h"
@@ -17,7 +18,6 @@
 #include "Texts.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Colored/ColoredElementsTheme.h"
-#include "UI/Format.h"
 #include "UI/LocaText.h"
 #include "UI/ResetCeremony/ResetAnimLinearMovement.h"
 #include "UI/ResetCeremony/ResetAnimParticlesOne.h"
@@ -182,7 +182,7 @@ std::string ResetCeremonyView::BonusText() {
     const double bonusPerSoulSpark =
         Game::Balancing::Instance().BonusPerSoulBall + Game::UpgradeController::Current().SoulSparksEffectBonus;
     return "\n\n" + LocaText::Get("Main/ResetFlasherBonusText") + " +" +
-           Format::Percent(soulSparks * bonusPerSoulSpark, 0);
+           Game::Format::Percent(soulSparks * bonusPerSoulSpark, 0);
 }
 
 void ResetCeremonyView::ShowTexts(Platform::ColorF backgroundColor, Platform::ColorF textColor,
@@ -262,8 +262,8 @@ void ResetCeremonyView::Continue() {
                 }
             });
         // The game plays on under the fading view.
-        if (Game::GameController::Instance != nullptr) {
-            Game::GameController::Instance->Unpause();
+        if (Game::FlowPort::Instance != nullptr) {
+            Game::FlowPort::Instance->Unpause();
         }
     };
     if (_ctaText) {

@@ -1,5 +1,6 @@
 #include "UI/Statistics/StatisticsDisplayHelper.h"
 
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Statistics/GameStatistics.h"
@@ -8,7 +9,6 @@
 #include "Platform/Random/SharedRandom.h"
 #include "Service/TimeController.h"
 #include "Texts.h"
-#include "UI/Format.h"
 #include "UI/GenericPopupListEntryData.h"
 #include "UI/LocaText.h"
 
@@ -69,7 +69,7 @@ int64_t ToInt64(uint64_t value) {
 }
 
 std::string Count(double value) {
-    return Format::Damage(value, true);
+    return Game::Format::Damage(value, true);
 }
 
 // Seconds from start to now; none for an unknown start, 0 when the clock went back.
@@ -82,7 +82,7 @@ std::optional<float> SecondsSince(int64_t start, int64_t now) {
 
 std::string Duration(int64_t start, int64_t now) {
     const std::optional<float> seconds = SecondsSince(start, now);
-    return seconds.has_value() ? Format::Time(*seconds) : std::string(UnknownValue);
+    return seconds.has_value() ? Game::Format::Time(*seconds) : std::string(UnknownValue);
 }
 
 std::string WhileAway() {
@@ -121,15 +121,15 @@ GenericPopupV2::GenericPopupData StatisticsDisplayHelper::CurrentStatsPopup(cons
                                                            : 0.0f;
     const std::array rows{
         Row("Stats/CurrentLevel", std::to_string(gameState.CurrentLevel)),
-        GenericPopupListEntryData(WhileAway(), Format::Percent(levelsAway, 0)),
-        Row("Stats/MoneyEarned", Format::Money(run.TotalMoneyEarned)),
+        GenericPopupListEntryData(WhileAway(), Game::Format::Percent(levelsAway, 0)),
+        Row("Stats/MoneyEarned", Game::Format::Money(run.TotalMoneyEarned)),
         GenericPopupListEntryData(WhileAway(),
-                                  Format::Percent(Quotient(run.OfflineMoneyEarned, run.TotalMoneyEarned), 2)),
+                                  Game::Format::Percent(Quotient(run.OfflineMoneyEarned, run.TotalMoneyEarned), 2)),
         Row("Stats/Collisions", Count(static_cast<double>(run.TotalNumBallCollisions))),
         Row("Stats/SparksSpawned", Count(static_cast<double>(run.NumBallsPurchased))),
         Row("Stats/SpecialSparksSpawned", Count(run.SpecialSparksStarted)),
         Row("Stats/BoostsActivated", Count(run.BoostsActivated)),
-        Row("Stats/SpeedUpHeldDown", Format::Time(std::max(0.0f, run.SpeedUpButtonHeldDownSeconds))),
+        Row("Stats/SpeedUpHeldDown", Game::Format::Time(std::max(0.0f, run.SpeedUpButtonHeldDownSeconds))),
         Row("Stats/TimeSinceLastRestart", Duration(run.LastRestartTimestamp, now)),
         Texts::GetRandomFunStat(),
     };
@@ -148,8 +148,8 @@ GenericPopupV2::GenericPopupData StatisticsDisplayHelper::OverallStatsPopup(cons
     const std::array rows{
         Row("Stats/HighestLevel", Count(gameState.MaxLevelReached)),
         Row("Stats/LevelsCleared", Count(static_cast<double>(lifetime.TotalLevelsCleared))),
-        Row("Stats/MoneyEarned", Format::Money(ToDouble(lifetime.TotalMoneyEarned))),
-        Row("Stats/PrismsReceived", Format::PremiumWithIcon(ToInt64(lifetime.TotalPremiumEarned))),
+        Row("Stats/MoneyEarned", Game::Format::Money(ToDouble(lifetime.TotalMoneyEarned))),
+        Row("Stats/PrismsReceived", Game::Format::PremiumWithIcon(ToInt64(lifetime.TotalPremiumEarned))),
         Row("Stats/Collisions", Count(static_cast<double>(lifetime.TotalNumBallCollisions))),
         Row("Stats/SparksSpawned", Count(static_cast<double>(lifetime.NumBallsPurchased))),
         Row("Stats/SparkLevelUps", Count(static_cast<double>(lifetime.NumBallLevelUps))),
@@ -171,23 +171,23 @@ std::string StatisticsDisplayHelper::ResetCeremonyLine(int k, const GameStatisti
     switch (k) {
     case 0:
         return WithValue("Stats/Reset/DamagePercentageOfTotal",
-                         Format::Percent(RunShare(run.TotalDamageDealt, lifetime.TotalDamageDealt), 3));
+                         Game::Format::Percent(RunShare(run.TotalDamageDealt, lifetime.TotalDamageDealt), 3));
     case 1:
         return WithValue("Stats/Reset/MoneyPercentageOfTotal",
-                         Format::Percent(RunShare(run.TotalMoneyEarned, lifetime.TotalMoneyEarned), 3));
+                         Game::Format::Percent(RunShare(run.TotalMoneyEarned, lifetime.TotalMoneyEarned), 3));
     case 2:
         return WithValue("Stats/Reset/SkillsPicked", std::to_string(run.NumSkillsPicked));
     case 3: {
         const std::optional<float> seconds = SecondsSince(run.LastRestartTimestamp, now);
-        return seconds.has_value() ? WithValue("Stats/Reset/Duration", Format::Time(*seconds)) : std::string();
+        return seconds.has_value() ? WithValue("Stats/Reset/Duration", Game::Format::Time(*seconds)) : std::string();
     }
     case 4:
         return WithValue("Stats/Reset/OfflineDamagePercentage",
-                         Format::Percent(Quotient(run.OfflineDamageDealt, run.TotalDamageDealt), 3));
+                         Game::Format::Percent(Quotient(run.OfflineDamageDealt, run.TotalDamageDealt), 3));
     case 5:
         return WithValue("Stats/Reset/OfflineLevelsProgressed", Count(run.OfflineLevelsProgressed));
     case ResetLinePremium:
-        return WithValue("Stats/Reset/PremiumReceived", Format::PremiumWithIcon(ToInt64(run.TotalPremiumEarned)));
+        return WithValue("Stats/Reset/PremiumReceived", Game::Format::PremiumWithIcon(ToInt64(run.TotalPremiumEarned)));
     default:
         return {};
     }

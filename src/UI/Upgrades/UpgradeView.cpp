@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/Calculate.h"
+#include "Game/Format.h"
 #include "Game/Money.h"
 #include "Game/UpgradeModel.h"
 #include "Library/Loca.h"
@@ -11,7 +12,6 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
-#include "UI/Format.h"
 #include "UI/Sprites.h"
 #include "UI/UiBuild.h"
 
@@ -38,7 +38,7 @@ UpgradeView::Look UpgradeView::LookOf(const Game::UpgradeModel& upgradeModel, in
     look.Title = upgradeModel.Title(upgradeLevel);
     look.Description = upgradeModel.Description(upgradeLevel);
     look.Price = Game::Calculate::UpgradeCost(upgradeModel.Cost(upgradeLevel));
-    look.ButtonText = ReplacePrice(Library::Loca::GetUpper("Main/ButtonUpgrade"), Format::Money(look.Price));
+    look.ButtonText = ReplacePrice(Library::Loca::GetUpper("Main/ButtonUpgrade"), Game::Format::Money(look.Price));
     look.Interactable = Game::Money::CanAfford(look.Price);
     return look;
 }

@@ -1,9 +1,9 @@
 #include "UI/Vault/RestartView.h"
 
 #include "EventBus.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Library/Loca.h"
-#include "UI/Format.h"
 
 namespace UI::Vault {
 
@@ -12,8 +12,8 @@ TileLook RestartView::LookOf(const Game::GameState* gameState, const Game::Persi
     look.Title = Library::Loca::GetSmallCaps("Vault/RestartTitle");
     look.Description = Library::Loca::Get("Vault/RestartDesc").value_or(std::string());
     const double soulballs = gameState != nullptr ? gameState->Soulballs() : 0.0;
-    look.ButtonText = Library::Loca::GetUpper("Main/ButtonShow") + "\n<size=75%>" + Format::Soulballs(soulballs) + " " +
-                      Library::Loca::GetUpper("Vault/RestartUncollected") + "</size>";
+    look.ButtonText = Library::Loca::GetUpper("Main/ButtonShow") + "\n<size=75%>" + Game::Format::Soulballs(soulballs) +
+                      " " + Library::Loca::GetUpper("Vault/RestartUncollected") + "</size>";
     look.Interactable = true;
     return look;
 }

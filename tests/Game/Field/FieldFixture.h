@@ -29,9 +29,9 @@ protected:
     FieldFixture() : Loop(Env.Clock) {
         Platform::Tweens::Reset();
         Platform::SharedRandom::InitState(7);
-        Game::UpgradeController::Instance = &Upgrades;
-        Game::BoostController::Instance = &Boosts;
-        Field = &Game::FieldController::Create(Loop.GetScene());
+        Env.Install(Game::UpgradeController::Instance, &Upgrades);
+        Env.Install(Game::BoostController::Instance, &Boosts);
+        Field = &Env.BuildField(Loop.GetScene());
         Loop.AddLateFrameHook(100, [](float dt) { Platform::Tweens::Update(dt); });
         EventBus::OnLevelFinished.Add(this, [this] {
             Events.push_back("LevelFinished");
@@ -56,8 +56,6 @@ protected:
         EventBus::OnMergingBallStatus.Remove(this);
         EventBus::OnAutoMergeStatus.Remove(this);
         Platform::Tweens::Reset();
-        Game::UpgradeController::Instance = nullptr;
-        Game::BoostController::Instance = nullptr;
     }
 
     // Runs frames of 0.1 s (five fixed steps each) until that much time has passed.

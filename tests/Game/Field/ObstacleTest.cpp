@@ -76,9 +76,9 @@ TEST_F(ObstacleTest, TheCriticalRollIsDrawnEvenWithNoChanceAndACertainOneMultipl
     certain.CriticalDamageChance = 1.0;
     certain.CriticalDamageFactor = 3.0;
     effects.SetSkillEffects(0, certain);
-    Game::Skills::SkillEffectController::Instance = &effects;
+    Env.Install(Game::Skills::SkillEffectController::Instance, &effects);
     obstacle.Damage(spark, obstacle.SitePosition());
-    Game::Skills::SkillEffectController::Instance = nullptr;
+    Env.Install(Game::Skills::SkillEffectController::Instance, nullptr);
     EXPECT_DOUBLE_EQ(obstacle.Hitpoints(), 1e9 - 4.0);
 }
 

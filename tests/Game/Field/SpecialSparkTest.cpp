@@ -168,11 +168,11 @@ TEST_F(SpecialSparkTest, ADrillLetsGoWhenItsTargetDiesOrWhenItIsTeleported) {
 TEST_F(SpecialSparkTest, DuringTheOfflineCalculationExpiringSparksGoAtOnce) {
     Fakes::FakeOfflineController offline;
     offline.Calculating = true;
-    Game::OfflineController::Instance = &offline;
+    Env.Install(Game::OfflineController::Instance, &offline);
     const Platform::Ref<Game::Ball> ghost(Specials->AddSpecialSpark(SpecialSparkType::Ghost));
     Specials->RemoveSpecialSpark(SpecialSparkType::Ghost);
     EXPECT_FALSE(ghost.IsAlive());
-    Game::OfflineController::Instance = nullptr;
+    Env.Install(Game::OfflineController::Instance, nullptr);
 
     const Platform::Ref<Game::Ball> drill(Specials->AddSpecialSpark(SpecialSparkType::Drill));
     Specials->RemoveSpecialSpark(SpecialSparkType::Drill);

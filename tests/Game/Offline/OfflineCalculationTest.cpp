@@ -259,11 +259,10 @@ TEST_F(OfflineCalculationTest, TheClockIsRealAgainWhenARateThrows) {
             return ClockWatchingSparks::HasSpecialSpark(type);
         }
     } throwing;
-    Game::SpecialSparkController::Instance = &throwing;
+    Env.Install<Game::FieldPort>(Game::FieldPort::Instance, &throwing);
     EXPECT_THROW(Calculate(), std::runtime_error);
     EXPECT_FALSE(Offline.IsCalculating());
     EXPECT_EQ(Service::TimeController::Instance().GetTimestamp(), Now);
-    Game::SpecialSparkController::Instance = &Sparks;
 }
 
 struct EventCase {

@@ -54,9 +54,9 @@ protected:
     }
 };
 
-// The special sparks of the rates; none on the field. Each read of the offline damage rate asks for a ghost spark
+// The field of the rates, with no special spark on it. Each read of the offline damage rate asks for a ghost spark
 // once, so this is where the test sees the clock the rates were taken at.
-class ClockWatchingSparks : public Game::SpecialSparkController {
+class ClockWatchingSparks : public Fakes::FakeField {
 public:
     struct Reading {
         int64_t Device = 0;
@@ -104,13 +104,13 @@ protected:
     static constexpr int64_t Now = Fakes::GameTestEnvironment::Now;
 
     OfflineFixture() {
-        Game::OfflineController::Instance = &Offline;
-        Game::UpgradeController::Instance = &Upgrades;
-        Game::BoostController::Instance = &Boosts;
-        Game::ChapterController::Instance = &Chapters;
-        Game::Skills::SkillEffectController::Instance = &SkillEffects;
-        Game::SpecialSparkController::Instance = &Sparks;
-        Service::RemoteEvents::RemoteEventController::Instance = &RemoteEvents;
+        Env.Install(Game::OfflineController::Instance, &Offline);
+        Env.Install(Game::UpgradeController::Instance, &Upgrades);
+        Env.Install(Game::BoostController::Instance, &Boosts);
+        Env.Install(Game::ChapterController::Instance, &Chapters);
+        Env.Install(Game::Skills::SkillEffectController::Instance, &SkillEffects);
+        Env.Install<Game::FieldPort>(Game::FieldPort::Instance, &Sparks);
+        Env.Install(Service::RemoteEvents::RemoteEventController::Instance, &RemoteEvents);
         Platform::SharedRandom::InitState(11);
         Game::GameState& state = Env.State();
         state.CurrentBalls = {10, 0, 0, 0, 0, 0};
@@ -120,16 +120,7 @@ protected:
         SetAway(1000);
     }
 
-    ~OfflineFixture() override {
-        Game::UpgradeController::Instance = nullptr;
-        Game::BoostController::Instance = nullptr;
-        Game::ChapterController::Instance = nullptr;
-        Game::Skills::SkillEffectController::Instance = nullptr;
-        Game::SpecialSparkController::Instance = nullptr;
-        Service::RemoteEvents::RemoteEventController::Instance = nullptr;
-        Game::Events::EventsController::Instance = nullptr;
-        Game::Events::EventConfigController::Instance = nullptr;
-    }
+    ~OfflineFixture() override {}
 
     Game::GameState& State() { return Env.State(); }
 
@@ -149,8 +140,8 @@ protected:
     // The running run becomes the run of event "test_0", whose play-through ends at serverEnd; none: the event has
     // no configuration.
     void MakeEventRun(std::optional<int64_t> serverEnd) {
-        Game::Events::EventsController::Instance = &Events;
-        Game::Events::EventConfigController::Instance = serverEnd.has_value() ? &Events : nullptr;
+        Env.Install(Game::Events::EventsController::Instance, &Events);
+        Env.Install(Game::Events::EventConfigController::Instance, serverEnd.has_value() ? &Events : nullptr);
         if (serverEnd.has_value()) {
             Events.Event.StartTimestamp =
                 *serverEnd - Events.Event.DurationBonusSeconds - Events.Config.DurationSeconds;

@@ -6,6 +6,7 @@
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Persistence/SavegameCryptography.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/Run.h"
 #include "Platform/Storage/AtomicFile.h"
 #include "Platform/Storage/DataFolder.h"
 #include "Platform/Storage/Preferences.h"
@@ -82,8 +83,7 @@ protected:
         Game::Persistence::StateLoader::ResetForTests();
         Game::Persistence::SavegameController::ResetForTests();
         Game::Persistence::SavegameCryptography::Configure(TestCipherKey());
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
+        Game::Run::End();
     }
 
     std::filesystem::path SaveFile(int index) const { return Folder / ("progress.dat_" + std::to_string(index)); }

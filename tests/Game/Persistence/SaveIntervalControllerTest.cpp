@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/Obstacle.h"
+#include "Game/Run.h"
 #include "PersistenceFixture.h"
 #include "Platform/Scene/Time.h"
 
@@ -118,8 +119,7 @@ TEST_F(SaveIntervalControllerTest, EachOfTheSixEventsFlagsAChange) {
 
 // A refused save (no state yet) does not count as a save, so the check repeats every step until a state exists.
 TEST_F(SaveIntervalControllerTest, RefusedSaveIsTriedAgainAtEveryStep) {
-    Game::GameState::Instance.reset();
-    Game::Persistence::MetaState::Instance.reset();
+    Game::Run::End();
     SavegameController::Initialize();
     const std::vector<double> attempts = Run(61.0);
     EXPECT_GE(attempts.size(), 60u); // every step after the 60th second

@@ -71,7 +71,7 @@ TEST_F(SavegameControllerTest, FileIsTheBareCipherTextOfTheCompactJson) {
     EXPECT_EQ(bytes.size() % 16, 0u);
     const std::optional<std::string> text = DecipherFile(SaveFile(1));
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, ProgressJson::Write(*StateLoader::Progress));
+    EXPECT_EQ(*text, ProgressJson::Write(*Game::Run::Root()));
     EXPECT_EQ(text->front(), '{');
 
     // Whole blocks of padding: 16 bytes of JSON take 32 bytes of file.
@@ -147,7 +147,7 @@ TEST_F(SavegameControllerTest, DamagedNewerFileFallsBackToTheOlderOne) {
         EXPECT_EQ(ReadBytes(SaveFile(1)), c.newerBytes) << c.name;
 
         // The next save goes to the damaged file; the good one stays.
-        StateLoader::Progress = loaded;
+        Game::Run::Begin(loaded);
         SaveWithMoney(3.0);
         EXPECT_EQ(MoneyIn(1), 3.0) << c.name;
         EXPECT_EQ(MoneyIn(0), 1.0) << c.name;
@@ -182,8 +182,7 @@ TEST_F(SavegameControllerTest, DamagedFileWithoutAnOtherGivesNull) {
 
 TEST_F(SavegameControllerTest, SaveBeforeAnyStateIsRefusedAndLoggedOnce) {
     SavegameController::Initialize();
-    Game::GameState::Instance.reset();
-    Game::Persistence::MetaState::Instance.reset();
+    Game::Run::End();
     for (int i = 0; i < 3; ++i) {
         SavegameController::Save(false);
     }
@@ -248,7 +247,7 @@ TEST_F(SavegameControllerTest, FullDiskShowsTheErrorOnceAndKeepsTheOlderFile) {
         SaveWithMoney(10.0 + i);
     }
     ASSERT_EQ(Env.Ui.Popups.size(), 1u);
-    const UI::GenericPopupContent& popup = Env.Ui.Popups[0];
+    const Game::GenericPopupContent& popup = Env.Ui.Popups[0];
     EXPECT_EQ(popup.Title, "Popups/ErrorTitle");
     EXPECT_TRUE(popup.TitleIsTerm);
     ASSERT_EQ(popup.Texts.size(), 1u);

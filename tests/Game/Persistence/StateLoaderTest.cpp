@@ -36,8 +36,7 @@ public:
 
 class StateLoaderTest : public PersistenceTesting::PersistenceFixture {
 protected:
-    StateLoaderTest() { Game::Events::EventsController::Instance = &Events; }
-    ~StateLoaderTest() override { Game::Events::EventsController::Instance = nullptr; }
+    StateLoaderTest() { Env.Install(Game::Events::EventsController::Instance, &Events); }
 
     std::shared_ptr<EventState> AddEvent(Progress& progress, std::string configId, int repeats, bool joined) {
         auto eventState = std::make_shared<EventState>();
@@ -61,7 +60,7 @@ TEST_F(StateLoaderTest, FirstStartIsANewGameAtLevelOneWithoutAFile) {
     Boot();
     EventBus::OnMoneyChanged.Remove(this);
 
-    ASSERT_NE(StateLoader::Progress, nullptr);
+    ASSERT_NE(Game::Run::Root(), nullptr);
     EXPECT_EQ(Game::GameState::Instance, StateLoader::DefaultGameState());
     EXPECT_EQ(Game::Persistence::MetaState::Instance, StateLoader::MetaState());
     EXPECT_EQ(Game::GameState::Instance->CurrentLevel, 1);
@@ -80,7 +79,7 @@ TEST_F(StateLoaderTest, SecondStartContinuesWhereTheFirstEnded) {
     Game::GameState::Instance->CurrentLevel = 77;
     Game::Persistence::MetaState::Instance->Premium = 99;
     SavegameController::Save(false);
-    const std::string saved = ProgressJson::Write(*StateLoader::Progress);
+    const std::string saved = ProgressJson::Write(*Game::Run::Root());
 
     Restart();
     Boot();
@@ -88,7 +87,7 @@ TEST_F(StateLoaderTest, SecondStartContinuesWhereTheFirstEnded) {
     EXPECT_EQ(Game::GameState::Instance->CurrentLevel, 77);
     EXPECT_EQ(Game::GameState::Instance->LastActiveTimestamp, Fakes::GameTestEnvironment::Now);
     EXPECT_EQ(Game::Persistence::MetaState::Instance->Premium, 99);
-    EXPECT_EQ(ProgressJson::Write(*StateLoader::Progress), saved);
+    EXPECT_EQ(ProgressJson::Write(*Game::Run::Root()), saved);
 }
 
 TEST_F(StateLoaderTest, EventsWithoutAKnownConfigurationAreRemovedAndListedFromTheEnd) {
@@ -105,7 +104,7 @@ TEST_F(StateLoaderTest, EventsWithoutAKnownConfigurationAreRemovedAndListedFromT
     // The named event is gone, so the home game runs.
     EXPECT_EQ(Game::GameState::Instance, StateLoader::DefaultGameState());
     ASSERT_EQ(Env.Ui.Popups.size(), 1u);
-    const UI::GenericPopupContent& popup = Env.Ui.Popups[0];
+    const Game::GenericPopupContent& popup = Env.Ui.Popups[0];
     EXPECT_EQ(popup.Title, "Removed Events!");
     EXPECT_FALSE(popup.TitleIsTerm);
     EXPECT_EQ(popup.Texts,
@@ -193,7 +192,7 @@ TEST_F(StateLoaderTest, OlderSaveIsRefusedAndKeptUnchanged) {
     EXPECT_TRUE(Env.Logged("version 50, older than this build's 63"));
     const std::string kept = "progress.dat_0.unreadable-" + std::to_string(Fakes::GameTestEnvironment::Now);
     EXPECT_EQ(ReadBytes(Folder / kept), original);
-    EXPECT_EQ(StateLoader::Progress->SavegameVersion, 63);
+    EXPECT_EQ(Game::Run::Root()->SavegameVersion, 63);
 }
 
 TEST_F(StateLoaderTest, UnusableCipherSettingStopsTheStartAndTouchesNothing) {

@@ -59,8 +59,8 @@ protected:
         Platform::Preferences::Open(folder / "prefs.json");
         Game::Settings::SettingsController::ResetForTests();
         Platform::SharedRandom::InitState(11);
-        Game::UpgradeController::Instance = &Upgrades;
-        Game::BoostController::Instance = &Boosts;
+        Env.Install(Game::UpgradeController::Instance, &Upgrades);
+        Env.Install(Game::BoostController::Instance, &Boosts);
         Loop.AddLateFrameHook(100, [](float dt) { Platform::Tweens::Update(dt); });
         // The game controller's level chain: a finished level starts the next one at once.
         EventBus::OnLevelFinished.Add(this, [this] {
@@ -76,17 +76,14 @@ protected:
         EventBus::OnLevelFinished.Remove(this);
         Platform::Tweens::Reset();
         Platform::RenderPasses::Reset();
-        Game::Collectibles::LevelThemeController::Instance = nullptr;
         Game::Settings::SettingsController::ResetForTests();
         Platform::Preferences::ResetForTests();
-        Game::UpgradeController::Instance = nullptr;
-        Game::BoostController::Instance = nullptr;
     }
 
     // Makes the field, then the field view. With startLevel, level 1 of the run starts.
     void Build(bool startLevel = true) {
-        Field = &Game::FieldController::Create(Loop.GetScene());
-        Camera = &Game::CameraController::Create(Loop.GetScene());
+        Field = &Env.BuildField(Loop.GetScene());
+        Camera = &Env.Root.BuildFieldView(Loop.GetScene());
         if (startLevel) {
             Field->StartLevel(Env.State().CurrentLevel, nullptr, 0.0, false, false);
         }
@@ -96,7 +93,8 @@ protected:
 
     void UseTheme(const Game::Collectibles::LevelTheme& theme) {
         Theme = std::make_unique<FixedThemeController>(theme);
-        Game::Collectibles::LevelThemeController::Instance = Theme.get();
+        Env.Install<Game::Collectibles::LevelThemeController>(Game::Collectibles::LevelThemeController::Instance,
+                                                              Theme.get());
     }
 
     void RunFrames(int frames, double seconds = 1.0 / 60.0) {

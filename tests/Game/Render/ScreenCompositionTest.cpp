@@ -52,12 +52,12 @@ TEST(ScreenCompositionTest, TheAppFrameShowsTheFieldTextureOnTheFieldImageUnderT
     ASSERT_NE(host, nullptr) << error;
     Game::UpgradeController upgrades;
     Game::BoostController boosts;
-    Game::UpgradeController::Instance = &upgrades;
-    Game::BoostController::Instance = &boosts;
+    env.Install(Game::UpgradeController::Instance, &upgrades);
+    env.Install(Game::BoostController::Instance, &boosts);
 
     Platform::Scene& scene = host->Loop().GetScene();
-    Game::FieldController& field = Game::FieldController::Create(scene);
-    Game::CameraController::Create(scene);
+    Game::FieldController& field = env.BuildField(scene);
+    env.Root.BuildFieldView(scene);
     Platform::Ui::Canvas& canvas = Platform::Ui::UiObjects::CreateCanvas(scene);
     // The field image where the backdrop's field square is (canvas y grows down: 300..1300 from the top).
     auto& fieldImage = Box(canvas.GetGameObject(), "FieldImage", 40, 620, 1000, 1000)
@@ -103,8 +103,6 @@ TEST(ScreenCompositionTest, TheAppFrameShowsTheFieldTextureOnTheFieldImageUnderT
     host.reset();
     Platform::RenderPasses::Reset();
     Platform::Tweens::Reset();
-    Game::UpgradeController::Instance = nullptr;
-    Game::BoostController::Instance = nullptr;
     Platform::Preferences::ResetForTests();
 }
 

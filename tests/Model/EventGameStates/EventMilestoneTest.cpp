@@ -1,11 +1,13 @@
 #include "Model/EventGameStates/EventMilestone.h"
+#include "AppController.h"
 #include "Fakes/TestLanguage.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/Progress.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/Run.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Log/Log.h"
-#include "UI/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,6 @@ protected:
         Event.GameStatistics->TotalDamageDealt = 5e6;
         Event.GameStatistics->NumHits = 900;
     }
-    ~EventMilestoneTest() override { Game::Persistence::StateLoader::Progress.reset(); }
 
     Game::GameState Game;
     EventState Event;
@@ -78,10 +79,11 @@ TEST_F(EventMilestoneTest, TheIntroCountsOnceARunOfItWasFinished) {
     const EventMilestone finishedIntro(EventMilestoneType::HasFinishedIntroEvent, 0.5, nullptr);
     EXPECT_FALSE(finishedIntro.IsReached(nullptr, &Game, Start));
 
-    Game::Persistence::StateLoader::Progress = std::make_shared<Game::Persistence::Progress>();
+    AppController root;
+    Game::Run::Begin(std::make_shared<Game::Persistence::Progress>());
     auto intro = std::make_shared<EventState>();
     intro->ConfigId = "intro_01";
-    Game::Persistence::StateLoader::EventStates().push_back(intro);
+    Game::Run::Root()->EventStates.push_back(intro);
     EXPECT_FALSE(finishedIntro.IsReached(nullptr, &Game, Start));
     intro->NumRepeats = 1;
     EXPECT_EQ(finishedIntro.GetCurrentValue(nullptr, &Game, Start), 1.0);
@@ -98,9 +100,9 @@ TEST_F(EventMilestoneTest, DescriptionsByType) {
     const std::vector<std::pair<EventMilestone, std::string>> cases = {
         {{T::DaysPlayed, 3, nullptr}, ""},
         {{T::MaxLevelReached, 250, nullptr}, "Reach level 250"},
-        {{T::CollectedSoulsparks, 12.7, nullptr}, "Collect " + UI::Format::Soulballs(12.0)},
-        {{T::TotalDamageDealt, 2.5e9, nullptr}, "Deal " + UI::Format::Damage(2.5e9)},
-        {{T::NumHits, 5000, nullptr}, "Hit " + UI::Format::Damage(5000) + " times"},
+        {{T::CollectedSoulsparks, 12.7, nullptr}, "Collect " + Game::Format::Soulballs(12.0)},
+        {{T::TotalDamageDealt, 2.5e9, nullptr}, "Deal " + Game::Format::Damage(2.5e9)},
+        {{T::NumHits, 5000, nullptr}, "Hit " + Game::Format::Damage(5000) + " times"},
         {{T::HasFinishedIntroEvent, 0.5, nullptr}, "Finish the intro"},
     };
     for (const auto& [milestone, text] : cases) {

@@ -4,6 +4,7 @@
 #include "Game/Collectibles/LevelTheme.h"
 #include "Game/Collectibles/LevelThemeDatabase.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Game/Voronoi/FieldCalculator.h"
 #include "Library/NumericCasts.h"
 #include "Platform/Geometry/Polygon.h"
@@ -68,7 +69,7 @@ int GiftIndex(const LevelModel& model) {
 class LevelModelTest : public testing::Test {
 protected:
     void SetUp() override {
-        Game::GameState::Instance.reset();
+        Game::Run::Switch(nullptr);
         Platform::Log::SetSinkForTests([this](Platform::Log::LogType type, std::string_view line) {
             if (type == Platform::Log::LogType::Warning) {
                 warnings.emplace_back(line);
@@ -359,7 +360,7 @@ TEST_F(LevelModelTest, ThemeDataErrorIsPassedOnAndStillRestoresTheGenerator) {
 
 TEST_F(LevelModelTest, MainSeedZeroTakesTheClock) {
     Fakes::GameTestEnvironment env;
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     const int32_t fromClock = Library::WrappingAdd(Library::LowBits32(Fakes::GameTestEnvironment::Now), 17);
     EXPECT_EQ(LevelModel::GetData(0, 3, VoronoiTheme).Seed, Library::WrappingAdd(fromClock, 3));
     env.Clock.Advance(1.0);
@@ -399,7 +400,7 @@ TEST_F(LevelModelTest, GiftCadenceByDistanceAndProgress) {
         SetProgressIndicator(state, c.indicator);
         EXPECT_EQ(LevelModel::ShouldHaveGiftObstacle(c.level), c.gift) << c.name;
     }
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     EXPECT_FALSE(LevelModel::ShouldHaveGiftObstacle(500));
 }
 
@@ -466,9 +467,9 @@ TEST_F(LevelModelTest, RebuildKeepsTheGiftOnTheSameObstacle) {
             }
             // Without a running game there is no gift to keep.
             const auto saved = Game::GameState::Instance;
-            Game::GameState::Instance.reset();
+            Game::Run::Switch(nullptr);
             EXPECT_EQ(GiftIndex(LevelModel::GetData(seed, 301, theme)), -1);
-            Game::GameState::Instance = saved;
+            Game::Run::Switch(saved);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Game/Collectibles/LevelThemeDatabase.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Game/Voronoi/FieldCalculator.h"
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Geometry/Polygon.h"
@@ -126,7 +127,7 @@ const char* LayoutName(LevelPointDistributionType type) {
 // what the level holds: the start cell empty, the other obstacles drawn.
 TEST(LevelPictureTest, WritesOnePictureOfAGeneratedLevelPerLayout) {
     const auto saved = Game::GameState::Instance;
-    Game::GameState::Instance.reset();
+    Game::Run::Switch(nullptr);
     const std::filesystem::path root = Platform::Resources::Root();
     Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
     const auto db = Game::Collectibles::LevelThemeDatabase::Load();
@@ -166,7 +167,7 @@ TEST(LevelPictureTest, WritesOnePictureOfAGeneratedLevelPerLayout) {
         const auto& site = model.ObstacleModels[static_cast<std::size_t>(other)];
         EXPECT_NE(picture.At(site.Vector), FieldFloor) << name << ": obstacle " << other << " is drawn";
     }
-    Game::GameState::Instance = saved;
+    Game::Run::Switch(saved);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Game/Ball.h"
 #include "Game/BallModel.h"
 #include "Game/FieldController.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Device/PointerEvent.h"
@@ -16,7 +17,6 @@
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/UiObjects.h"
 #include "UI/Balls/TabBalls.h"
-#include "UI/Format.h"
 #include "UI/LongPressButton.h"
 #include "UI/ScreenPicture.h"
 #include "UI/UIController.h"
@@ -38,12 +38,7 @@ class BallViewTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        UI::Format::Initialize();
-        UI::LongPressButton::INTERVAL_SECONDS = UI::LongPressButton::INTERVAL_SECONDS_BASE;
-    }
-    void TearDown() override {
-        Game::FieldController::Instance = nullptr;
-        UiFixture::TearDown();
+        Game::Format::Initialize();
     }
 
     Game::GameState& State() { return env.State(); }
@@ -71,7 +66,7 @@ protected:
         GetScene().Instantiate(
             "Field", nullptr,
             [&](Platform::GameObject& object) { field = &object.AddComponent<Game::FieldController>(); }, false);
-        Game::FieldController::Instance = field;
+        env.Install(Game::FieldController::Instance, field);
         return *field;
     }
     BallView& Row(int level) { return *tab->GetBallView(level); }
@@ -175,7 +170,7 @@ TEST_F(BallViewTest, BuyPriceAppearsWhileLevelZeroHasRoomAndIsTappableWhenAfford
         const BallView::PriceLook look = BallView::PriceLookOf(Game::BallModel::Get(0));
         EXPECT_EQ(look.HasBuyPrice, c.hasPrice);
         if (c.hasPrice) {
-            EXPECT_EQ(look.BuyLabel, "+\n" + UI::Format::Money(price));
+            EXPECT_EQ(look.BuyLabel, "+\n" + Game::Format::Money(price));
             EXPECT_EQ(look.BuyInteractable, c.tappable);
         }
     }
@@ -217,7 +212,7 @@ TEST_F(BallViewTest, LevelUpModesGiveTheirCountPriceAndLabel) {
         EXPECT_EQ(parameters.Count, c.count);
         EXPECT_DOUBLE_EQ(parameters.Price, price);
         const BallView::PriceLook look = BallView::PriceLookOf(Game::BallModel::Get(0));
-        EXPECT_EQ(look.LevelUpLabel, c.prefix + "LEVEL UP " + UI::Format::Money(price));
+        EXPECT_EQ(look.LevelUpLabel, c.prefix + "LEVEL UP " + Game::Format::Money(price));
         EXPECT_EQ(look.LevelUpInteractable, c.tappable);
     }
 }
@@ -285,7 +280,7 @@ TEST_F(BallViewTest, BuyTapPaysAddsASparkAndCountsAnAction) {
     EXPECT_EQ(env.Meta().PlayerActions, actions + 1);
     EXPECT_EQ(Row(0).CountText()->Text(), "4");
     EXPECT_EQ(Row(0).AddBallButtonText()->Text(),
-              "+\n" + UI::Format::Money(Game::BallModel::Get(0).GetCostsForNextBall()));
+              "+\n" + Game::Format::Money(Game::BallModel::Get(0).GetCostsForNextBall()));
     EXPECT_FALSE(Row(0).AddBallButton()->Interactable()) << "the rest of the money buys no second spark";
 
     // Without the money the tap changes nothing.
@@ -380,7 +375,7 @@ TEST_F(BallViewTest, UnlockTapMergesAndAnimatesThenLevelZeroShowsItsPriceAgain) 
     EXPECT_FALSE(Row(1).UnlockButton()->GetGameObject().ActiveSelf());
     EXPECT_EQ(Row(1).AddBallButtonText()->Text(), "MERGE\n0 / 10");
     EXPECT_EQ(Row(0).AddBallButtonText()->Text(),
-              "+\n" + UI::Format::Money(Game::BallModel::Get(0).GetCostsForNextBall()));
+              "+\n" + Game::Format::Money(Game::BallModel::Get(0).GetCostsForNextBall()));
     EXPECT_TRUE(Row(0).AddBallButton()->Interactable());
 }
 

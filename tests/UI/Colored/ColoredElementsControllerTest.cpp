@@ -1,8 +1,10 @@
 #include "UI/Colored/ColoredElementsController.h"
 
+#include "AppController.h"
 #include "EventBus.h"
 #include "Game/Events/EventStateVisualModel.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Log/Log.h"
@@ -60,17 +62,17 @@ protected:
         Platform::Tweens::Reset();
         EventBus::OnUiThemeChanged.Add(this,
                                        [this](const ColoredElementsTheme& theme) { raised_.push_back(theme.Id()); });
-        Game::GameState::Instance = std::make_shared<Game::GameState>();
+        Game::Run::Switch(std::make_shared<Game::GameState>());
 
         Platform::GameObject& object = loop_.GetScene().CreateObject("Colors");
         controller_ = &object.AddComponent<ColoredElementsController>(dark_, light_);
+        root_.Use(ColoredElementsController::Instance, controller_);
         controller_->Initialize();
     }
     void TearDown() override {
         DestroyAll();
         Platform::Tweens::Reset();
         EventBus::ResetForTests();
-        Game::GameState::Instance = nullptr;
         Game::Settings::SettingsController::ResetForTests();
         Platform::Preferences::ResetForTests();
     }
@@ -106,6 +108,7 @@ protected:
     ColoredElementsTheme dark_ = MakeTheme("dark", 0.1f);
     ColoredElementsTheme light_ = MakeTheme("light", 0.6f);
     Platform::ManualClock clock_;
+    AppController root_;
     Platform::MainLoop loop_{clock_};
     ColoredElementsController* controller_ = nullptr;
     std::vector<std::string> raised_;
@@ -168,8 +171,9 @@ TEST_F(ColoredElementsControllerTest, EventThemeOverridesUntilHomeAgain) {
     Frame();
 
     auto switchTo = [](std::optional<std::string> eventId) {
-        Game::GameState::Instance = std::make_shared<Game::GameState>();
-        Game::GameState::Instance->EventId = std::move(eventId);
+        auto state = std::make_shared<Game::GameState>();
+        state->EventId = std::move(eventId);
+        Game::Run::Switch(state);
         EventBus::GameStateSwitched();
         Platform::Tweens::Update(1.0f);
     };

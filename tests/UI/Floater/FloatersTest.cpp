@@ -2,6 +2,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Reward.h"
+#include "Game/Run.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/CanvasGroup.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
+using Game::FloaterType;
 using Game::RewardType;
 using UI::Floater::Floater;
 using UI::Floater::FloatersController;
-using UI::Floater::FloaterType;
 
 std::shared_ptr<Game::Reward> MakeReward(RewardType type, bool bought = false) {
     auto reward = std::make_shared<Game::Reward>();
@@ -40,11 +41,11 @@ class FloatersTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        ui = &UI::MainScreen::Build(GetScene());
+        ui = &root.BuildMainScreen(GetScene());
         floaters = FloatersController::Instance;
     }
-    std::vector<FloaterType> Types() const {
-        std::vector<FloaterType> types;
+    std::vector<Game::FloaterType> Types() const {
+        std::vector<Game::FloaterType> types;
         for (Floater* floater : floaters->Floaters()) {
             types.push_back(floater->Type());
         }
@@ -57,22 +58,22 @@ protected:
 
 TEST_F(FloatersTest, VolatileAreUnboughtCashAndTheGiftHintAndThemeKinds) {
     struct Case {
-        FloaterType type;
+        Game::FloaterType type;
         std::shared_ptr<Game::Reward> reward;
         bool isVolatile;
     };
     const std::vector<Case> cases{
-        {FloaterType::RandomReward, MakeReward(RewardType::Cash), true},
-        {FloaterType::RandomReward, MakeReward(RewardType::Cash, true), false},
-        {FloaterType::RandomReward, MakeReward(RewardType::Premium), false},
-        {FloaterType::AdOffer, MakeReward(RewardType::Cash), true},
-        {FloaterType::AdOffer, MakeReward(RewardType::Ghost), false},
-        {FloaterType::MysteryReward, MakeReward(RewardType::Premium), true},
-        {FloaterType::Tutorial, nullptr, true},
-        {FloaterType::ThemeUnlocked, MakeReward(RewardType::LevelTheme), true},
-        {FloaterType::IapReward, nullptr, false},
-        {FloaterType::Technical, nullptr, false},
-        {FloaterType::NotificationPermissionRequest, nullptr, false},
+        {Game::FloaterType::RandomReward, MakeReward(RewardType::Cash), true},
+        {Game::FloaterType::RandomReward, MakeReward(RewardType::Cash, true), false},
+        {Game::FloaterType::RandomReward, MakeReward(RewardType::Premium), false},
+        {Game::FloaterType::AdOffer, MakeReward(RewardType::Cash), true},
+        {Game::FloaterType::AdOffer, MakeReward(RewardType::Ghost), false},
+        {Game::FloaterType::MysteryReward, MakeReward(RewardType::Premium), true},
+        {Game::FloaterType::Tutorial, nullptr, true},
+        {Game::FloaterType::ThemeUnlocked, MakeReward(RewardType::LevelTheme), true},
+        {Game::FloaterType::IapReward, nullptr, false},
+        {Game::FloaterType::Technical, nullptr, false},
+        {Game::FloaterType::NotificationPermissionRequest, nullptr, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FloatersController::IsVolatile(c.type, c.reward.get()), c.isVolatile)
@@ -81,28 +82,28 @@ TEST_F(FloatersTest, VolatileAreUnboughtCashAndTheGiftHintAndThemeKinds) {
 }
 
 TEST_F(FloatersTest, AscensionAndSwitchesClearTheRunsFloatersAndAdOffersGoWhenSwitchedOff) {
-    floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Cash), nullptr);
-    floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
-    floaters->AddFloater(FloaterType::AdOffer, MakeReward(RewardType::Ghost), nullptr);
-    floaters->AddFloater(FloaterType::Tutorial, "Tutorial/SpeedUp", nullptr);
+    floaters->AddFloater(Game::FloaterType::RandomReward, MakeReward(RewardType::Cash), nullptr);
+    floaters->AddFloater(Game::FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
+    floaters->AddFloater(Game::FloaterType::AdOffer, MakeReward(RewardType::Ghost), nullptr);
+    floaters->AddFloater(Game::FloaterType::Tutorial, "Tutorial/SpeedUp", nullptr);
 
     EventBus::Ascended(12);
-    EXPECT_EQ(Types(), (std::vector<FloaterType>{FloaterType::RandomReward, FloaterType::AdOffer}));
+    EXPECT_EQ(Types(), (std::vector<Game::FloaterType>{Game::FloaterType::RandomReward, Game::FloaterType::AdOffer}));
     EXPECT_EQ(floaters->Floaters()[0]->Reward()->RewardType, RewardType::Premium);
 
-    floaters->AddFloater(FloaterType::Tutorial, "Tutorial/Events", nullptr);
+    floaters->AddFloater(Game::FloaterType::Tutorial, "Tutorial/Events", nullptr);
     EventBus::GameStateSwitched();
     EventBus::GameStateSwitched();
-    EXPECT_EQ(Types(), (std::vector<FloaterType>{FloaterType::RandomReward, FloaterType::AdOffer}));
+    EXPECT_EQ(Types(), (std::vector<Game::FloaterType>{Game::FloaterType::RandomReward, Game::FloaterType::AdOffer}));
 
     floaters->RemoveAllAdOffers();
-    EXPECT_EQ(Types(), std::vector<FloaterType>{FloaterType::RandomReward});
+    EXPECT_EQ(Types(), std::vector<Game::FloaterType>{Game::FloaterType::RandomReward});
 }
 
 TEST_F(FloatersTest, ATapRemovesTheFloaterOnlyWhenItsHandlerSaysSo) {
     int taps = 0;
     bool usedUp = false;
-    Floater* floater = floaters->AddFloater(FloaterType::AdOffer, MakeReward(RewardType::Ghost), [&] {
+    Floater* floater = floaters->AddFloater(Game::FloaterType::AdOffer, MakeReward(RewardType::Ghost), [&] {
         ++taps;
         return usedUp;
     });
@@ -121,7 +122,7 @@ TEST_F(FloatersTest, ATapRemovesTheFloaterOnlyWhenItsHandlerSaysSo) {
 }
 
 TEST_F(FloatersTest, AFloaterSlidesInThenLightsUp) {
-    Floater* floater = floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Cash), nullptr);
+    Floater* floater = floaters->AddFloater(Game::FloaterType::RandomReward, MakeReward(RewardType::Cash), nullptr);
     auto* group = floater->Holder()->GetGameObject().GetComponent<Platform::Ui::CanvasGroup>();
     EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_FLOAT_EQ(floater->Holder()->LocalPosition().y, -Floater::RiseDistance);
@@ -139,19 +140,20 @@ TEST_F(FloatersTest, AFloaterSlidesInThenLightsUp) {
 }
 
 TEST_F(FloatersTest, TitleFloatersShowTheUpperCasedTermExceptThePermissionRequest) {
-    Floater* hint = floaters->AddFloater(FloaterType::Tutorial, "Main/ButtonShop", nullptr);
+    Floater* hint = floaters->AddFloater(Game::FloaterType::Tutorial, "Main/ButtonShop", nullptr);
     EXPECT_EQ(hint->Title()->Text(), "SHOP");
     EXPECT_TRUE(hint->Title()->GetGameObject().ActiveSelf());
     EXPECT_FALSE(hint->Icon()->GetGameObject().ActiveSelf());
 
-    Floater* permission = floaters->AddFloater(FloaterType::NotificationPermissionRequest, "Main/ButtonShop", nullptr);
+    Floater* permission =
+        floaters->AddFloater(Game::FloaterType::NotificationPermissionRequest, "Main/ButtonShop", nullptr);
     EXPECT_FALSE(permission->Title()->GetGameObject().ActiveSelf());
     EXPECT_EQ(permission->Icon()->ShownPictures(),
               std::vector<UI::RewardIcon::Picture>{UI::RewardIcon::Picture::RemoteEventAnnouncementOnly});
 }
 
 TEST_F(FloatersTest, RaysTurnAlternatelyWithPeriodsGrowingBySevenSeconds) {
-    Floater* floater = floaters->AddFloater(FloaterType::Technical, "Main/ButtonOk", nullptr);
+    Floater* floater = floaters->AddFloater(Game::FloaterType::Technical, "Main/ButtonOk", nullptr);
     Run(0.4);
     const auto& rays = floater->Highlight()->Rays();
     ASSERT_EQ(rays.size(), 3u);
@@ -175,14 +177,11 @@ class GiftFloaterTest : public FloatersTest {
 protected:
     void SetUp() override {
         FloatersTest::SetUp();
-        Game::GameState::Instance = std::make_shared<Game::GameState>();
-        Game::Persistence::MetaState::Instance = std::make_shared<Game::Persistence::MetaState>();
+        Game::Run::Play(std::make_shared<Game::GameState>(), std::make_shared<Game::Persistence::MetaState>());
         EventBus::OnUncollectedRewardsChanged.Add(this, [this] { ++rewardNotices; });
     }
     void TearDown() override {
         EventBus::OnUncollectedRewardsChanged.Remove(this);
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
         FloatersTest::TearDown();
     }
     // Runs the gift's flight and the floater's entrance; the gift's floater.
@@ -202,7 +201,7 @@ TEST_F(GiftFloaterTest, TheGiftFliesInBecomesAMysteryFloaterAndATapGrantsIt) {
     const auto gift = MakeReward(RewardType::Cash);
     Floater* floater = FlyGift(gift);
     ASSERT_NE(floater, nullptr);
-    EXPECT_EQ(floater->Type(), FloaterType::MysteryReward);
+    EXPECT_EQ(floater->Type(), Game::FloaterType::MysteryReward);
     ASSERT_NE(floater->FloatingIcon(), nullptr);
     Run(1.5);
     EXPECT_EQ(floater->FloatingIcon()->GetGameObject().Parent(), &floater->Holder()->GetGameObject())

@@ -14,7 +14,7 @@ namespace {
 class GenericPopupScreenshotTest : public UiFixture {};
 
 TEST_F(GenericPopupScreenshotTest, APopupDrawsItsPanelTitleAndButtonsOverTheDimmedScreen) {
-    UI::UIController& ui = UI::MainScreen::Build(GetScene());
+    UI::UIController& ui = root.BuildMainScreen(GetScene());
     Platform::Ui::Canvas* canvas = UI::MainScreen::CanvasOf(ui);
     canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
     ui.GenericPopup()

@@ -23,7 +23,7 @@ class GenericPopupViewTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        ui = &UI::MainScreen::Build(GetScene());
+        ui = &root.BuildMainScreen(GetScene());
         view = ui->GenericPopupView();
     }
 
@@ -229,7 +229,7 @@ TEST_F(GenericPopupViewTest, AnOfferCardThatCannotBeBuiltIsLeftOutAndTheQueueGoe
 }
 
 TEST_F(GenericPopupViewTest, ContentFromTheRulesShowsItsTextsLiterally) {
-    UI::GenericPopupContent content;
+    Game::GenericPopupContent content;
     content.Title = "Popups/ErrorTitle";
     content.Texts.push_back("Main/ButtonOk stays as written");
     content.Buttons.push_back({"Main/ButtonOk", true, nullptr});

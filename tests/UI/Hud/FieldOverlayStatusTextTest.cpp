@@ -2,10 +2,10 @@
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/BoostController.h"
 #include "Game/BoostType.h"
+#include "Game/Format.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Label.h"
 #include "UI/FieldOverlayStatusTextController.h"
-#include "UI/Format.h"
 #include "UI/MainScreen.h"
 #include "UI/UiFixture.h"
 
@@ -18,20 +18,17 @@ class FieldOverlayStatusTextTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        UI::Format::Initialize();
-        Game::BoostController::CreateInstance();
-        UI::MainScreen::Build(GetScene());
+        Game::Format::Initialize();
+        env.Install(Game::BoostController::Instance, &boosts);
+        root.BuildMainScreen(GetScene());
         Frame();
         status = GetScene().Find("MainScreen/FieldStatus")->GetComponent<UI::FieldOverlayStatusTextController>();
         line = GetScene().Find("MainScreen/FieldStatus/Text");
     }
-    void TearDown() override {
-        Game::BoostController::DestroyInstance();
-        UiFixture::TearDown();
-    }
     std::string Shown() const { return line->GetComponent<Platform::Ui::Label>()->Text(); }
 
     Fakes::GameTestEnvironment env;
+    Game::BoostController boosts;
     UI::FieldOverlayStatusTextController* status = nullptr;
     Platform::GameObject* line = nullptr;
 };
@@ -64,7 +61,7 @@ TEST_F(FieldOverlayStatusTextTest, LinesFollowTheHubStatuses) {
     Game::BoostController::Instance->SuddenDeathOverride = true;
     EventBus::SuddenDeathStatusChanged(2);
     Run(0.2);
-    EXPECT_EQ(Shown(), "<smallcaps>Frenzy spurt: " + UI::Format::Time(75.0f));
+    EXPECT_EQ(Shown(), "<smallcaps>Frenzy spurt: " + Game::Format::Time(75.0f));
 
     EventBus::SuddenDeathStatusChanged(-1);
     Run(0.2);

@@ -1,6 +1,7 @@
 #include "UI/MainScreen.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/FieldController.h"
+#include "Game/Format.h"
 #include "Platform/Device/PointerEvent.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
@@ -9,7 +10,6 @@
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
-#include "UI/Format.h"
 #include "UI/ScreenPicture.h"
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
@@ -34,12 +34,13 @@ protected:
 };
 
 TEST_F(MainScreenTest, HoldingTheFieldOrTheSpeedUpButtonSpeedsUpButNotTheHud) {
-    UI::UIController& ui = UI::MainScreen::Build(GetScene());
+    UI::UIController& ui = root.BuildMainScreen(GetScene());
     ui.EvaluateScreenSize({1080.0f, 1920.0f}); // narrow: the separate button shows
     Game::FieldController* field = nullptr;
     GetScene().Instantiate(
         "Field", nullptr, [&](Platform::GameObject& object) { field = &object.AddComponent<Game::FieldController>(); },
         false);
+    root.Use(Game::FieldController::Instance, field);
     Run(0.04);
     Platform::Ui::PointerDispatcher pointers(*UI::MainScreen::CanvasOf(ui));
     using Platform::PointerPhase;
@@ -70,12 +71,11 @@ TEST_F(MainScreenTest, HoldingTheFieldOrTheSpeedUpButtonSpeedsUpButNotTheHud) {
     EXPECT_TRUE(field->IsBashing());
     pointers.Handle(Pointer(PointerPhase::Up, 2, onButton));
     EXPECT_FALSE(field->IsBashing());
-    Game::FieldController::Instance = nullptr;
 }
 
 TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
     Fakes::GameTestEnvironment env;
-    UI::Format::Initialize();
+    Game::Format::Initialize();
     env.State().Money = 1234567.0;
     env.State().UncollectedMoney = 250.0;
     env.State().CurrentLevel = 250;
@@ -83,7 +83,7 @@ TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
     env.State().CurrentLevelState.TotalHitpoints = 100.0;
     env.State().CurrentLevelState.Sites[0] = Game::ObstacleState{75.0};
     env.Meta().Premium = 1500;
-    UI::UIController& ui = UI::MainScreen::Build(GetScene());
+    UI::UIController& ui = root.BuildMainScreen(GetScene());
     Platform::Ui::Canvas* canvas = UI::MainScreen::CanvasOf(ui);
     canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
     Run(0.04);

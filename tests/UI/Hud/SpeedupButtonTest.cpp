@@ -26,8 +26,7 @@ protected:
         Platform::Preferences::ResetForTests();
         Platform::Preferences::Open(prefs);
         Game::Settings::SettingsController::ResetForTests();
-        Game::BoostController::CreateInstance();
-        UI::MainScreen::Build(GetScene());
+        root.BuildMainScreen(GetScene());
         Frame();
         Platform::GameObject* object = GetScene().Find("MainScreen/SpeedUpButtonParent/SpeedUpButton");
         ASSERT_NE(object, nullptr);
@@ -38,7 +37,6 @@ protected:
             GetScene().Find("MainScreen/SpeedUpButtonParent/SpeedUpButton/Text")->GetComponent<Platform::Ui::Label>();
     }
     void TearDown() override {
-        Game::BoostController::DestroyInstance();
         Game::Settings::SettingsController::ResetForTests();
         Platform::Preferences::ResetForTests();
         UiFixture::TearDown();

@@ -3,6 +3,7 @@
 #include "Game/Audio/UIAudioClipType.h"
 #include "Game/BoostController.h"
 #include "Game/BoostType.h"
+#include "Game/Format.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Canvas.h"
@@ -10,7 +11,6 @@
 #include "Platform/Ui/PointerData.h"
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/UiObjects.h"
-#include "UI/Format.h"
 #include "UI/TopPanelController.h"
 #include "UI/UiFixture.h"
 
@@ -25,13 +25,7 @@ class TopPanelTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        UI::Format::Initialize();
-    }
-    void TearDown() override {
-        if (Game::BoostController::Instance != nullptr) {
-            Game::BoostController::DestroyInstance();
-        }
-        UiFixture::TearDown();
+        Game::Format::Initialize();
     }
 
     UI::TopPanelController& MakePanel() {
@@ -41,7 +35,7 @@ protected:
         return made;
     }
     std::string Money() const { return panel->MoneyText()->Text(); }
-    static std::string Shown(double money) { return UI::Format::LongMoney(money, false); }
+    static std::string Shown(double money) { return Game::Format::LongMoney(money, false); }
     // A money change as the game state announces it.
     void Earn(double amount, bool autoCollect = false) {
         env.State().Money += amount;
@@ -49,6 +43,7 @@ protected:
     }
 
     Fakes::GameTestEnvironment env;
+    Game::BoostController boosts;
     UI::TopPanelController* panel = nullptr;
 };
 
@@ -91,7 +86,7 @@ TEST_F(TopPanelTest, FirstFrameShowsTheSavedStateAtOnce) {
         EXPECT_EQ(Money(), Shown(c.money));
         EXPECT_FALSE(panel->IsCountingUp());
         EXPECT_TRUE(audio.Played.empty()) << "no sound for what was already there";
-        EXPECT_EQ(panel->PremiumText()->Text(), UI::Format::PremiumWithIcon(c.premium));
+        EXPECT_EQ(panel->PremiumText()->Text(), Game::Format::PremiumWithIcon(c.premium));
         EXPECT_EQ(panel->CollectButtonText()->Text(), c.collect);
         EXPECT_TRUE(panel->CollectButton()->Interactable());
         EXPECT_EQ(panel->LevelTextLabel()->Text(), c.level_);
@@ -174,7 +169,7 @@ TEST_F(TopPanelTest, HiddenPanelIgnoresTheHubUntilShownAgain) {
 }
 
 TEST_F(TopPanelTest, CollectButtonFollowsAutoCollect) {
-    Game::BoostController::CreateInstance();
+    env.Install(Game::BoostController::Instance, &boosts);
     env.State().UncollectedMoney = 300.0;
     panel = &MakePanel();
     Platform::Ui::Button* button = panel->CollectButton();
@@ -191,11 +186,11 @@ TEST_F(TopPanelTest, CollectButtonFollowsAutoCollect) {
     env.State().ActiveBoosts.push_back({Game::BoostType::ItemAutoCollect, Fakes::GameTestEnvironment::Now + 90});
     Game::BoostController::Instance->AutoCollect = true;
     EventBus::BoostsChanged();
-    EXPECT_EQ(text->Text(), "COLLECTING...\n" + UI::Format::Time(90.0f));
+    EXPECT_EQ(text->Text(), "COLLECTING...\n" + Game::Format::Time(90.0f));
     EXPECT_FALSE(button->Interactable());
     env.Clock.Advance(30.0);
     Run(0.3);
-    EXPECT_EQ(text->Text(), "COLLECTING...\n" + UI::Format::Time(60.0f)) << "the remaining time runs down";
+    EXPECT_EQ(text->Text(), "COLLECTING...\n" + Game::Format::Time(60.0f)) << "the remaining time runs down";
 
     env.State().ActiveBoosts.clear();
     Game::BoostController::Instance->AutoCollect = false;
@@ -210,7 +205,7 @@ TEST_F(TopPanelTest, CollectButtonFollowsAutoCollect) {
 TEST_F(TopPanelTest, AutoCollectWithoutATimedBoostStillSaysCollecting) {
     Game::GameState state;
     state.UncollectedMoney = 5.0;
-    Game::BoostController& boosts = Game::BoostController::CreateInstance();
+    env.Install(Game::BoostController::Instance, &boosts);
     boosts.AutoCollect = true;
     const auto look = UI::TopPanelController::CollectButtonLook(state, &boosts, 5.0, 0);
     EXPECT_EQ(look.text, "COLLECTING...");

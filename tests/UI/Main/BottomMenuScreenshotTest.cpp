@@ -1,9 +1,9 @@
 #include "Fakes/GameTestEnvironment.h"
+#include "Game/Format.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
-#include "UI/Format.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/MainScreen.h"
 #include "UI/Progress/ProgressPopup.h"
@@ -27,8 +27,8 @@ class BottomMenuScreenshotTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        UI::Format::Initialize();
-        ui = &UI::MainScreen::Build(GetScene());
+        Game::Format::Initialize();
+        ui = &root.BuildMainScreen(GetScene());
         canvas = UI::MainScreen::CanvasOf(*ui);
         canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
         Frame();

@@ -37,7 +37,6 @@ TEST_F(BottomPanelViewTest, TabsShowTheirLabelsAndTheToggleThatIsOnShowsItsConte
         EXPECT_EQ(menu->TabLabel(i)->Text(), labels[static_cast<std::size_t>(i)]);
         EXPECT_EQ(menu->TabContent(i)->ActiveSelf(), i == BottomPanelView::SparksIndex);
     }
-    EXPECT_EQ(BottomPanelView::Instance, menu);
     EXPECT_FALSE(menu->BoostItemsSaleOverlay()->ActiveSelf());
     EXPECT_FALSE(menu->VaultHighlight()->GetGameObject().ActiveSelf());
 

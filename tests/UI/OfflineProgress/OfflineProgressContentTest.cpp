@@ -1,10 +1,10 @@
 #include "UI/OfflineProgress/OfflineProgressContent.h"
 
+#include "Game/Format.h"
 #include "Game/Reward.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventMilestone.h"
 #include "Platform/Localization/Localization.h"
-#include "UI/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class OfflineProgressContentTest : public testing::Test {
 protected:
     void SetUp() override { Platform::Localization::LoadLanguage("en"); }
 
-    static std::string Time(int64_t seconds) { return UI::Format::Time(static_cast<float>(seconds)); }
+    static std::string Time(int64_t seconds) { return Game::Format::Time(static_cast<float>(seconds)); }
 
     static Model::EventGameStates::EventConfiguration Event(std::vector<EventMilestoneType> types) {
         Model::EventGameStates::EventConfiguration configuration;
@@ -66,7 +66,7 @@ TEST_F(OfflineProgressContentTest, SubtitleLinesFollowTheCapTheLevelsAndTheEvent
          1,
          {EventMilestoneType::NumHits, EventMilestoneType::TotalDamageDealt},
          {"You were away for " + Time(900), "1 levels cleared", "41 hits",
-          UI::Format::Damage(1234.5, false) + " damage dealt"}},
+          Game::Format::Damage(1234.5, false) + " damage dealt"}},
         {"event without those goals",
          900,
          900,

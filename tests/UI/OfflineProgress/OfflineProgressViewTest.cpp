@@ -6,6 +6,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/Reward.h"
 #include "Game/RewardModel.h"
+#include "Game/Run.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/CanvasGroup.h"
@@ -48,18 +49,12 @@ class OfflineProgressViewTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(0);
         home = Game::GameState::GetInitialGameState();
-        Game::GameState::Instance = home;
-        ui = &UI::MainScreen::Build(GetScene());
+        Game::Run::Play(home, Game::Persistence::MetaState::GetInitialMetaState(0));
+        ui = &root.BuildMainScreen(GetScene());
         Run(0.1);
         view = ui->OfflineProgressView();
         ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override {
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
-        UiFixture::TearDown();
     }
 
     bool Shown() const { return ui->IsOfflineProgressViewVisible(); }
@@ -127,7 +122,7 @@ TEST_F(OfflineProgressViewTest, ASecondShowingBooksIntoItsOwnStateAndTheVideoDou
     ui->ShowOfflineProgress(Gains(100.0));
     const std::string subtitle = view->SubtitleText()->Text();
     // A resume switched to the event run and computed its gains while the screen was still up.
-    Game::GameState::Instance = event;
+    Game::Run::Switch(event);
     ui->ShowOfflineProgress(Gains(30.0, 1, 600));
     EXPECT_EQ(home->Money, 100.0);
     EXPECT_EQ(event->Money, 30.0);

@@ -64,9 +64,7 @@ TEST_F(ProgressPopupTest, RestartTabShowsTheSoulSparksAndWhatAscendingWouldGive)
         SetSoulSparks(c.uncollected);
         env.State().CollectedSoulballs = c.collected;
         env.State().SoulballsBonus = c.bonus;
-        Game::UpgradeController& upgrades = Game::UpgradeController::Instance != nullptr
-                                                ? *Game::UpgradeController::Instance
-                                                : Game::UpgradeController::CreateInstance();
+        env.Install(Game::UpgradeController::Instance, &upgrades);
         upgrades.SoulSparksEffectBonus = c.enhancementBonus;
 
         ResetTab* tab = OpenRestart().Restart();

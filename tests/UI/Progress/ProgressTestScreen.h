@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fakes/GameTestEnvironment.h"
+#include "Game/Format.h"
 #include "Game/UpgradeController.h"
 #include "Platform/Device/PointerEvent.h"
 #include "Platform/Scene/GameObject.h"
@@ -8,7 +9,6 @@
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiObjects.h"
-#include "UI/Format.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -22,7 +22,7 @@ class ProgressTestScreen : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        UI::Format::Initialize();
+        Game::Format::Initialize();
         canvas = &Platform::Ui::UiObjects::CreateCanvas(GetScene(), "MainScreen");
         popups = &UI::UiBuild::Stretched(canvas->GetGameObject(), "Popups").GetGameObject();
         UI::UIController::SceneRefs refs;
@@ -32,9 +32,6 @@ protected:
     void TearDown() override {
         UI::Progress::ProgressPopup::HideProgressPopup();
         Frame();
-        if (Game::UpgradeController::Instance != nullptr) {
-            Game::UpgradeController::DestroyInstance();
-        }
         UiFixture::TearDown();
     }
 
@@ -54,6 +51,7 @@ protected:
     }
 
     Fakes::GameTestEnvironment env;
+    Game::UpgradeController upgrades;
     Platform::Ui::Canvas* canvas = nullptr;
     Platform::GameObject* popups = nullptr;
 };

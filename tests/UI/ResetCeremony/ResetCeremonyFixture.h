@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Fakes/FakeServices.h"
+#include "Game/FlowPort.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/Statistics/GameStatistics.h"
 #include "Game/Persistence/Statistics/MetaStatistics.h"
+#include "Game/Run.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/PointerDispatcher.h"
@@ -24,22 +26,16 @@ class ResetCeremonyFixture : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        ui = &UI::MainScreen::Build(GetScene());
+        ui = &root.BuildMainScreen(GetScene());
         canvas = UI::MainScreen::CanvasOf(*ui);
         pointers = std::make_unique<Platform::Ui::PointerDispatcher>(*canvas);
-        Game::GameController::Instance = &game;
+        root.Use<Game::FlowPort>(Game::FlowPort::Instance, &game);
         state = std::make_shared<Game::GameState>();
         state->CollectedSoulballs = 12.0;
-        Game::GameState::Instance = state;
+        Game::Run::Switch(state);
         run.TotalDamageDealt = 250.0;
         lifetime.TotalDamageDealt = 1000;
         Frame();
-    }
-
-    void TearDown() override {
-        Game::GameController::Instance = nullptr;
-        Game::GameState::Instance = nullptr;
-        UiFixture::TearDown();
     }
 
     UI::ResetCeremony::ResetCeremonyView* View() const { return UI::ResetCeremony::ResetCeremonyView::Shown(); }
@@ -56,7 +52,7 @@ protected:
     UI::UIController* ui = nullptr;
     Platform::Ui::Canvas* canvas = nullptr;
     std::unique_ptr<Platform::Ui::PointerDispatcher> pointers;
-    Fakes::FakeGameController game;
+    Fakes::FakeFlow game;
     std::shared_ptr<Game::GameState> state;
     Game::Persistence::Statistics::GameStatistics run{1'700'000'000};
     Game::Persistence::Statistics::MetaStatistics lifetime{1'600'000'000};

@@ -4,6 +4,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/Reward.h"
 #include "Game/RewardModel.h"
+#include "Game/Run.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Image.h"
@@ -38,15 +39,12 @@ class RewardCeremonyViewTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        Game::Persistence::MetaState::Instance = Game::Persistence::MetaState::GetInitialMetaState(0);
-        Game::GameState::Instance = Game::GameState::GetInitialGameState();
-        ui = &UI::MainScreen::Build(GetScene());
+        Game::Run::Play(Game::GameState::GetInitialGameState(), Game::Persistence::MetaState::GetInitialMetaState(0));
+        ui = &root.BuildMainScreen(GetScene());
         Run(0.1);
     }
     void TearDown() override {
         RewardCeremonyView::FindCatalogueProduct = nullptr;
-        Game::GameState::Instance.reset();
-        Game::Persistence::MetaState::Instance.reset();
         UiFixture::TearDown();
     }
 

@@ -2,6 +2,7 @@
 #include "EventBus.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/Calculate.h"
+#include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/UpgradeController.h"
 #include "Game/UpgradeLevels.h"
@@ -15,7 +16,6 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/UiObjects.h"
-#include "UI/Format.h"
 #include "UI/ScreenPicture.h"
 #include "UI/UiBuild.h"
 #include "UI/UiFixture.h"
@@ -38,12 +38,9 @@ class TabUpgradesTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        UI::Format::Initialize();
-        UpgradeController::CreateInstance();
-    }
-    void TearDown() override {
-        UpgradeController::DestroyInstance();
-        UiFixture::TearDown();
+        Game::Format::Initialize();
+        upgrades.Attach();
+        env.Install(UpgradeController::Instance, &upgrades);
     }
 
     Game::GameState& State() { return env.State(); }
@@ -89,6 +86,7 @@ protected:
     }
 
     Fakes::GameTestEnvironment env;
+    UpgradeController upgrades;
     Platform::Ui::Canvas* canvas = nullptr;
     UI::Upgrades::TabUpgrades* tab = nullptr;
 };
@@ -108,7 +106,7 @@ TEST_F(TabUpgradesTest, RowsShowTheCheapestOffersInOrderWithTitlePriceAndButton)
         EXPECT_DOUBLE_EQ(row.CostsForNextLevel(), price);
         EXPECT_EQ(row.TitleText()->Text(), model->Title(level));
         EXPECT_EQ(row.DescriptionText()->Text(), model->Description(level));
-        EXPECT_EQ(row.ButtonText()->Text(), "UPGRADE " + UI::Format::Money(price));
+        EXPECT_EQ(row.ButtonText()->Text(), "UPGRADE " + Game::Format::Money(price));
         EXPECT_EQ(row.Button()->Interactable(), price <= 5000.0);
         if (i > 0) {
             EXPECT_LE(Row(i - 1).CostsForNextLevel(), price) << "cheapest first";

@@ -2,6 +2,7 @@
 
 #include "Platform/Scene/Ref.h"
 
+#include <functional>
 #include <memory>
 
 namespace Platform {
@@ -14,14 +15,14 @@ class PointerDispatcher;
 } // namespace Platform::Ui
 
 class AppController;
-
-namespace Game {
-
+namespace UI {
 class GDPRConsentPopup;
+}
 
-// Puts the game into a running app host: the splash with the consent questions, then the main scene, and the
-// host's app-pause and low-memory notices. It owns the host, so the scene and its components go before the state
-// they use. The window and the headless driver boot the game this one way.
+// Puts the game into a running app host: the composition root with its systems, the splash with the consent
+// questions, then the main scene, and the host's app-pause and low-memory notices. It owns the host, so the scene and
+// its components go before the systems and the state they use. The window, the headless driver and the test harness
+// boot the game this one way.
 class GameBoot {
 public:
     enum class ConsentPrompt {
@@ -34,14 +35,17 @@ public:
 
     // The splash frames that need no player run at once (a headless boot is in play when this returns);
     // otherwise the host's frames go on with them.
-    explicit GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt = ConsentPrompt::UnlessHeadless);
+    // choose runs on the new root before its systems are installed, to put stand-ins or fakes into its slots.
+    explicit GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt = ConsentPrompt::UnlessHeadless,
+                      const std::function<void(AppController&)>& choose = {});
     ~GameBoot();
     GameBoot(const GameBoot&) = delete;
     GameBoot& operator=(const GameBoot&) = delete;
 
     Platform::AppHost& Host() { return *host_; }
+    AppController& App() { return *app_; }
     // The splash while it runs; nullptr once the main scene is loaded.
-    GDPRConsentPopup* Splash() const;
+    UI::GDPRConsentPopup* Splash() const;
     bool HasLoadedMainScene() const { return mainLoaded_; }
 
     // Adds the home game's members to a headless run's summary: level, maxLevel, money, uncollectedMoney,
@@ -61,8 +65,6 @@ private:
     std::unique_ptr<Platform::AppHost> host_;
     // The window's pointers on the main screen; goes before the scene that holds the screen.
     std::unique_ptr<Platform::Ui::PointerDispatcher> pointers_;
-    Platform::Ref<GDPRConsentPopup> splash_;
+    Platform::Ref<UI::GDPRConsentPopup> splash_;
     bool mainLoaded_ = false;
 };
-
-} // namespace Game

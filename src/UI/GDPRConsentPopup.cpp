@@ -1,6 +1,5 @@
-#include "Game/GDPRConsentPopup.h"
+#include "UI/GDPRConsentPopup.h"
 
-#include "AppController.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
 #include "Platform/Consent/ConsentPlatform.h"
@@ -23,7 +22,7 @@
 #include <string>
 #include <utility>
 
-namespace Game {
+namespace UI {
 
 namespace {
 
@@ -33,10 +32,10 @@ constexpr Platform::ColorF AcceptLook{0.2f, 0.72f, 0.42f, 1.0f};
 constexpr Platform::ColorF PolicyLook{0.24f, 0.27f, 0.38f, 1.0f};
 
 // A term's text, or the term itself when it has none.
-constexpr auto Term = &UI::LocaText::Get;
+constexpr auto Term = &LocaText::Get;
 
 Platform::Ui::Label& ButtonLabel(Platform::GameObject& button, float fontSize) {
-    return UI::UiBuild::AddLabel(UI::UiBuild::Stretched(button, "Text").GetGameObject(), "", fontSize, Text);
+    return UiBuild::AddLabel(UiBuild::Stretched(button, "Text").GetGameObject(), "", fontSize, Text);
 }
 
 } // namespace
@@ -45,33 +44,33 @@ GDPRConsentPopup& GDPRConsentPopup::Create(Platform::Scene& scene, std::function
                                            bool acceptWithoutAsking) {
     Platform::Ui::Canvas& canvas = Platform::Ui::UiObjects::CreateCanvas(scene, "Splash");
     Platform::GameObject& root = canvas.GetGameObject();
-    UI::UiBuild::AddImage(UI::UiBuild::Stretched(root, "Backdrop").GetGameObject(), Backdrop).raycastTarget = false;
+    UiBuild::AddImage(UiBuild::Stretched(root, "Backdrop").GetGameObject(), Backdrop).raycastTarget = false;
     Platform::Ui::Label& loading =
-        UI::UiBuild::AddLabel(UI::UiBuild::Rect(root, "Loading", {900.0f, 120.0f}, {0.0f, -760.0f}).GetGameObject(), "",
-                              44.0f, {1.0f, 1.0f, 1.0f, 0.7f});
+        UiBuild::AddLabel(UiBuild::Rect(root, "Loading", {900.0f, 120.0f}, {0.0f, -760.0f}).GetGameObject(), "", 44.0f,
+                          {1.0f, 1.0f, 1.0f, 0.7f});
 
-    Platform::GameObject& popup = UI::UiBuild::Stretched(root, "AcceptScreen").GetGameObject();
+    Platform::GameObject& popup = UiBuild::Stretched(root, "AcceptScreen").GetGameObject();
     // The screen takes every press: nothing behind it is for the player yet.
-    UI::UiBuild::AddImage(popup, Backdrop);
-    Platform::GameObject& panel = UI::UiBuild::Rect(popup, "Panel", {960.0f, 1300.0f}).GetGameObject();
-    Platform::Ui::Label& welcome = UI::UiBuild::AddLabel(
-        UI::UiBuild::Rect(panel, "Headline", {940.0f, 220.0f}, {0.0f, 420.0f}).GetGameObject(), "", 84.0f, Text);
+    UiBuild::AddImage(popup, Backdrop);
+    Platform::GameObject& panel = UiBuild::Rect(popup, "Panel", {960.0f, 1300.0f}).GetGameObject();
+    Platform::Ui::Label& welcome = UiBuild::AddLabel(
+        UiBuild::Rect(panel, "Headline", {940.0f, 220.0f}, {0.0f, 420.0f}).GetGameObject(), "", 84.0f, Text);
     Platform::Ui::Label& notice =
-        UI::UiBuild::AddLabel(UI::UiBuild::Rect(panel, "Notice", {860.0f, 320.0f}, {0.0f, 130.0f}).GetGameObject(), "",
-                              46.0f, {0.85f, 0.87f, 0.95f, 1.0f});
+        UiBuild::AddLabel(UiBuild::Rect(panel, "Notice", {860.0f, 320.0f}, {0.0f, 130.0f}).GetGameObject(), "", 46.0f,
+                          {0.85f, 0.87f, 0.95f, 1.0f});
 
     Platform::GameObject& policy =
-        UI::UiBuild::Rect(panel, "PrivacyPolicyButton", {620.0f, 120.0f}, {0.0f, -200.0f}).GetGameObject();
-    Platform::Ui::Button& policyButton = UI::UiBuild::AddButton(policy, PolicyLook);
+        UiBuild::Rect(panel, "PrivacyPolicyButton", {620.0f, 120.0f}, {0.0f, -200.0f}).GetGameObject();
+    Platform::Ui::Button& policyButton = UiBuild::AddButton(policy, PolicyLook);
     Platform::Ui::Label& policyText = ButtonLabel(policy, 42.0f);
 
     Platform::GameObject& accept =
-        UI::UiBuild::Rect(panel, "AcceptButton", {760.0f, 180.0f}, {0.0f, -430.0f}).GetGameObject();
-    Platform::Ui::Button& acceptButton = UI::UiBuild::AddButton(accept, AcceptLook);
-    Platform::GameObject& highlightObject = UI::UiBuild::Stretched(accept, "Highlight").GetGameObject();
-    Platform::Ui::Image& highlightImage = UI::UiBuild::AddImage(highlightObject, {1.0f, 1.0f, 1.0f, 0.0f});
+        UiBuild::Rect(panel, "AcceptButton", {760.0f, 180.0f}, {0.0f, -430.0f}).GetGameObject();
+    Platform::Ui::Button& acceptButton = UiBuild::AddButton(accept, AcceptLook);
+    Platform::GameObject& highlightObject = UiBuild::Stretched(accept, "Highlight").GetGameObject();
+    Platform::Ui::Image& highlightImage = UiBuild::AddImage(highlightObject, {1.0f, 1.0f, 1.0f, 0.0f});
     highlightImage.raycastTarget = false;
-    auto& highlight = highlightObject.AddComponent<UI::HighlightButton>();
+    auto& highlight = highlightObject.AddComponent<HighlightButton>();
     highlight.SetHighlight(highlightImage);
     Platform::Ui::Label& acceptText = ButtonLabel(accept, 60.0f);
 
@@ -80,7 +79,7 @@ GDPRConsentPopup& GDPRConsentPopup::Create(Platform::Scene& scene, std::function
     splash->_popup = Platform::Ref<Platform::GameObject>(popup);
     splash->_ppButton = Platform::Ref<Platform::Ui::Button>(policyButton);
     splash->_acceptButton = Platform::Ref<Platform::Ui::Button>(acceptButton);
-    splash->_acceptButtonHighlight = Platform::Ref<UI::HighlightButton>(highlight);
+    splash->_acceptButtonHighlight = Platform::Ref<HighlightButton>(highlight);
     splash->_welcomeText = Platform::Ref<Platform::Ui::Label>(welcome);
     splash->_privacyConfirmationText = Platform::Ref<Platform::Ui::Label>(notice);
     splash->_acceptButtonText = Platform::Ref<Platform::Ui::Label>(acceptText);
@@ -101,11 +100,6 @@ bool GDPRConsentPopup::IsGdprApplicable() {
 }
 
 void GDPRConsentPopup::Initialize() {
-    if (AppController::Instance != nullptr) {
-        AppController::Instance->Initialize();
-    } else {
-        Platform::Log::Error("The splash started without the app controller: the save files are not set up");
-    }
     if (IsPolicyAccepted() || !IsGdprApplicable()) {
         if (Platform::GameObject* popup = _popup.Get()) {
             popup->SetActive(false);
@@ -123,7 +117,7 @@ void GDPRConsentPopup::Initialize() {
 }
 
 void GDPRConsentPopup::Start() {
-    Settings::SettingsController::CheckFps();
+    Game::Settings::SettingsController::CheckFps();
     // The answer may come at once, before the routines below start: it only clears the flag they read.
     Platform::ConsentPlatform::Current().RequestConsentInfoUpdate(
         [self = Platform::Ref<GDPRConsentPopup>(this)](const std::string& error) {
@@ -184,14 +178,14 @@ Platform::Routine GDPRConsentPopup::Show() {
             if (Platform::Ui::Label* label = _acceptButtonText.Get()) {
                 label->SetText(Library::Loca::GetUpper("SplashScreen/ButtonAccept"));
             }
-            if (UI::HighlightButton* highlight = _acceptButtonHighlight.Get()) {
+            if (HighlightButton* highlight = _acceptButtonHighlight.Get()) {
                 highlight->Play();
             }
             if (Platform::GameObject* popup = _popup.Get()) {
                 popup->SetActive(true);
             }
             co_await Platform::WaitUntil([this] { return _accepted; });
-            if (UI::HighlightButton* highlight = _acceptButtonHighlight.Get()) {
+            if (HighlightButton* highlight = _acceptButtonHighlight.Get()) {
                 highlight->Stop();
             }
             Platform::Preferences::SetInt(PP_KEY, 1);
@@ -230,4 +224,4 @@ Platform::Routine GDPRConsentPopup::SwitchToMainWhenReady() {
     }
 }
 
-} // namespace Game
+} // namespace UI

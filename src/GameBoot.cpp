@@ -1,7 +1,6 @@
-#include "Game/GameBoot.h"
+#include "GameBoot.h"
 
 #include "AppController.h"
-#include "Game/GDPRConsentPopup.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
@@ -14,14 +13,22 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Ui/PointerDispatcher.h"
+#include "UI/GDPRConsentPopup.h"
 #include "UI/UIController.h"
 
 #include <utility>
 
-namespace Game {
+using Game::GameController;
+using Game::GameState;
+namespace Persistence = Game::Persistence;
 
-GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt)
+GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt,
+                   const std::function<void(AppController&)>& choose)
     : app_(std::make_unique<AppController>()), host_(std::move(host)) {
+    if (choose) {
+        choose(*app_);
+    }
+    app_->InstallSystems();
     // Every screen from the splash on shows translated texts.
     if (Platform::Localization::CurrentLanguage().empty() && !Platform::Localization::LoadStartLanguage()) {
         Platform::Log::Error("No language could be loaded; texts show their terms");
@@ -50,14 +57,16 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt
 
     const bool ask = prompt == ConsentPrompt::Always || !host_->IsHeadless();
     Platform::ConsentPlatform::Current().SetAnswerWithoutAsking(!ask);
-    GDPRConsentPopup& splash = GDPRConsentPopup::Create(
+    // The save files are set up as the splash comes, before anything may save.
+    app_->Initialize();
+    UI::GDPRConsentPopup& splash = UI::GDPRConsentPopup::Create(
         host_->Loop().GetScene(), [this] { LoadMainScene(); }, !ask);
-    splash_ = Platform::Ref<GDPRConsentPopup>(splash);
+    splash_ = Platform::Ref<UI::GDPRConsentPopup>(splash);
     ShowCanvas(splash.Canvas());
     if (host_->IsHeadless()) {
         // No clock moves: these frames take no game time and run no fixed step.
         for (int frame = 0; frame < SettleFrames && !mainLoaded_; ++frame) {
-            GDPRConsentPopup* running = splash_.Get();
+            UI::GDPRConsentPopup* running = splash_.Get();
             if (running == nullptr || running->IsWaitingForPlayer()) {
                 break;
             }
@@ -66,7 +75,7 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt
     }
 }
 
-GDPRConsentPopup* GameBoot::Splash() const {
+UI::GDPRConsentPopup* GameBoot::Splash() const {
     return splash_.Get();
 }
 
@@ -83,7 +92,7 @@ void GameBoot::LoadMainScene() {
         return;
     }
     mainLoaded_ = true;
-    if (GDPRConsentPopup* splash = splash_.Get()) {
+    if (UI::GDPRConsentPopup* splash = splash_.Get()) {
         splash->GetGameObject().Destroy();
     }
     splash_ = {};
@@ -94,9 +103,8 @@ void GameBoot::LoadMainScene() {
 GameBoot::~GameBoot() {
     pointers_.reset();
     host_.reset();
-    // The running states outlive nothing that used them.
-    GameState::Instance.reset();
-    Persistence::MetaState::Instance.reset();
+    // The root goes last: the systems and the running states outlive nothing that used them.
+    app_.reset();
 }
 
 void GameBoot::AddSummary(Platform::RunSummary& summary) {
@@ -136,5 +144,3 @@ void GameBoot::AddSummary(Platform::RunSummary& summary) {
         return sparks;
     });
 }
-
-} // namespace Game

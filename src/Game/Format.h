@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace UI {
+namespace Game {
 
 // Every number the player sees becomes text here: money, damage, soul sparks, premium currency, counts,
 // percentages, durations, dates and roman numerals, in the invariant culture ("," groups, "." decimals).
@@ -74,4 +74,4 @@ public:
     static void ResetForTests();
 };
 
-} // namespace UI
+} // namespace Game

@@ -16,12 +16,10 @@ class Canvas;
 class Label;
 } // namespace Platform::Ui
 namespace UI {
+
 class HighlightButton;
-}
 
-namespace Game {
-
-// The splash: starts the app-wide services, asks for privacy consent where the data-protection rules apply (the
+// The splash: asks for privacy consent where the data-protection rules apply (the
 // game's accept screen, then the consent platform's form) and then has the main scene loaded. The consent the
 // game may act on is read only once the form is answered; until then everything is denied.
 class GDPRConsentPopup : public Platform::Component {
@@ -65,7 +63,7 @@ private:
     Platform::Ref<Platform::GameObject> _popup;
     Platform::Ref<Platform::Ui::Button> _ppButton;
     Platform::Ref<Platform::Ui::Button> _acceptButton;
-    Platform::Ref<UI::HighlightButton> _acceptButtonHighlight;
+    Platform::Ref<HighlightButton> _acceptButtonHighlight;
     Platform::Ref<Platform::Ui::Label> _welcomeText;
     Platform::Ref<Platform::Ui::Label> _privacyConfirmationText;
     Platform::Ref<Platform::Ui::Label> _acceptButtonText;
@@ -81,4 +79,4 @@ private:
     std::function<void()> _loadMainScene;
 };
 
-} // namespace Game
+} // namespace UI

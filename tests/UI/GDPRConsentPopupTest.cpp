@@ -1,4 +1,4 @@
-#include "Game/GDPRConsentPopup.h"
+#include "UI/GDPRConsentPopup.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Harness/GameHarness.h"
@@ -24,10 +24,10 @@
 
 namespace {
 
-using Game::GDPRConsentPopup;
 using Platform::ConsentFlags;
 using Platform::ConsentPlatform;
 using Platform::Preferences;
+using UI::GDPRConsentPopup;
 
 // A consent platform whose answers come only when the test gives them, as a slow one's would.
 class SlowConsentPlatform final : public ConsentPlatform {
@@ -56,7 +56,7 @@ protected:
         std::filesystem::create_directories(folder);
         Preferences::ResetForTests();
         Preferences::Open(folder / "prefs.json");
-        ConsentPlatform::Instance = &platform;
+        root.Use(ConsentPlatform::Instance, &platform);
         Platform::UrlOpener::SetHandlerForTests([this](std::string_view url) {
             opened.emplace_back(url);
             return true;
@@ -64,7 +64,6 @@ protected:
     }
     void TearDown() override {
         Platform::UrlOpener::SetHandlerForTests({});
-        ConsentPlatform::Instance = previous;
         Preferences::ResetForTests();
         UiFixture::TearDown();
     }
@@ -96,7 +95,6 @@ protected:
     }
 
     SlowConsentPlatform platform;
-    ConsentPlatform* previous = ConsentPlatform::Instance;
     std::vector<std::string> opened;
     int mainLoads = 0;
 };
@@ -217,16 +215,16 @@ TEST_F(GDPRConsentPopupTest, TheAcceptScreenShowsItsTextsAndButtonsOnTheBackdrop
 
 namespace {
 
-Game::GDPRConsentPopup* RunningSplash(Harness::GameHarness& game) {
+UI::GDPRConsentPopup* RunningSplash(Harness::GameHarness& game) {
     Platform::GameObject* object = game.Host().Loop().GetScene().Find("Splash");
-    return object != nullptr ? object->GetComponent<Game::GDPRConsentPopup>() : nullptr;
+    return object != nullptr ? object->GetComponent<UI::GDPRConsentPopup>() : nullptr;
 }
 
 TEST(AppStartTest, TheFirstStartAsksByTouchAndALaterStartGoesStraightToPlay) {
     Harness::GameHarness game("ConsentAtStart", false);
     game.AskForConsent = true;
     game.Boot();
-    Game::GDPRConsentPopup* splash = RunningSplash(game);
+    UI::GDPRConsentPopup* splash = RunningSplash(game);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(Game::GameController::Instance, nullptr) << "no play before the questions are answered";
     EXPECT_TRUE(splash->IsAcceptScreenShown());
@@ -248,7 +246,7 @@ TEST(AppStartTest, TheFirstStartAsksByTouchAndALaterStartGoesStraightToPlay) {
     game.Restart();
     EXPECT_EQ(RunningSplash(game), nullptr) << "answered before: straight into play";
     ASSERT_NE(Game::GameController::Instance, nullptr);
-    EXPECT_EQ(Preferences::GetInt(Game::GDPRConsentPopup::PP_KEY, 0), 1);
+    EXPECT_EQ(Preferences::GetInt(UI::GDPRConsentPopup::PP_KEY, 0), 1);
     EXPECT_EQ(Preferences::GetString(ConsentPlatform::PurposeConsentsKey, ""), "0000000000");
 }
 
@@ -256,7 +254,7 @@ TEST(AppStartTest, AHeadlessBootWithNobodyToAskPlaysAtOnceAndStoresNoAnswer) {
     Harness::GameHarness game("ConsentHeadless");
     EXPECT_EQ(RunningSplash(game), nullptr);
     ASSERT_NE(Game::GameController::Instance, nullptr);
-    EXPECT_FALSE(Preferences::HasKey(Game::GDPRConsentPopup::PP_KEY));
+    EXPECT_FALSE(Preferences::HasKey(UI::GDPRConsentPopup::PP_KEY));
     EXPECT_FALSE(Preferences::HasKey(ConsentPlatform::PurposeConsentsKey));
     EXPECT_EQ(ConsentPlatform::Current().ConsentInEffect(), ConsentFlags{});
 }

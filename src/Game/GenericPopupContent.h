@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace UI {
+namespace Game {
 
 // What a generic popup shows: a title, texts and buttons, each either a localisation term or literal text. Every
 // button closes the popup after its action (if any) has run.
@@ -22,4 +22,4 @@ struct GenericPopupContent {
     std::vector<Button> Buttons;
 };
 
-} // namespace UI
+} // namespace Game

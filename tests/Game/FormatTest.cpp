@@ -1,4 +1,4 @@
-#include "UI/Format.h"
+#include "Game/Format.h"
 
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using UI::Format;
+using Game::Format;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -1,4 +1,4 @@
-#include "UI/Format.h"
+#include "Game/Format.h"
 
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-namespace UI {
+namespace Game {
 
 namespace {
 
-using Settings = Game::Settings::SettingsController;
+using Settings::SettingsController;
 
 constexpr int LastNamedPower = 90; // the last power with a name of its own; letter pairs follow
 constexpr int FirstBigPower = 93;  // "ba"
@@ -31,7 +31,7 @@ constexpr double LongestDurationSeconds = 922337203685.0;
 
 struct Tables {
     bool isInitialized = false;
-    std::string currentNumberFormat{Settings::NumberFormatDefault};
+    std::string currentNumberFormat{SettingsController::NumberFormatDefault};
     // Indexed by power / 3 for the powers 0, 3, ..., 90.
     std::array<std::string, LastNamedPower / 3 + 1> powers;
     std::array<std::string, LastNamedPower / 3 + 1> powersShort;
@@ -170,7 +170,7 @@ std::string GetNumberSuffix(bool longString, int power) {
     if (static_cast<unsigned>(power) >= CapPower) {
         return std::string(Format::CapText);
     }
-    if (IsFormat(Settings::NumberFormatScientific)) {
+    if (IsFormat(SettingsController::NumberFormatScientific)) {
         return "x10<sup>" + std::to_string(power) + "</sup>";
     }
     if (power % 3 != 0) {
@@ -181,7 +181,7 @@ std::string GetNumberSuffix(bool longString, int power) {
         return tables.bigPowers[static_cast<std::size_t>((power - FirstBigPower) / 3)];
     }
     const auto index = static_cast<std::size_t>(power / 3);
-    if (IsFormat(Settings::NumberFormatDefault) && longString) {
+    if (IsFormat(SettingsController::NumberFormatDefault) && longString) {
         return tables.powers[index];
     }
     return tables.powersShort[index];
@@ -195,7 +195,7 @@ std::string MoneyDivider(bool withLinebreak, bool longString) {
 }
 
 std::string MoneyPostfix(int power, bool longString, bool withLinebreak) {
-    const bool isDefault = IsFormat(Settings::NumberFormatDefault) && power < FirstBigPower;
+    const bool isDefault = IsFormat(SettingsController::NumberFormatDefault) && power < FirstBigPower;
     if (isDefault && longString) {
         return MoneyDivider(withLinebreak, true) + "<smallcaps><size=60%>" + GetNumberSuffix(true, power) +
                "</size></smallcaps>";
@@ -250,10 +250,10 @@ void Format::InitializePowers(std::optional<std::string_view> overrideNumberForm
         }
     }
     std::string format =
-        overrideNumberFormat.has_value() ? std::string(*overrideNumberFormat) : Settings::GetNumberFormat();
-    if (format != Settings::NumberFormatScientific && format != Settings::NumberFormatCalculator &&
-        format != Settings::NumberFormatIdleGame) {
-        format = Settings::NumberFormatDefault;
+        overrideNumberFormat.has_value() ? std::string(*overrideNumberFormat) : SettingsController::GetNumberFormat();
+    if (format != SettingsController::NumberFormatScientific && format != SettingsController::NumberFormatCalculator &&
+        format != SettingsController::NumberFormatIdleGame) {
+        format = SettingsController::NumberFormatDefault;
     }
     tables.currentNumberFormat = std::move(format);
 
@@ -265,11 +265,11 @@ void Format::InitializePowers(std::optional<std::string_view> overrideNumberForm
         const std::string letters = IdleSuffix(power);
         const std::string shortName = Library::Loca::Get(PowerTerm(power, true)).value_or(letters);
         tables.powers[index] = Library::Loca::Get(PowerTerm(power, false)).value_or(shortName);
-        if (IsFormat(Settings::NumberFormatDefault)) {
+        if (IsFormat(SettingsController::NumberFormatDefault)) {
             tables.powersShort[index] = shortName;
-        } else if (IsFormat(Settings::NumberFormatCalculator)) {
+        } else if (IsFormat(SettingsController::NumberFormatCalculator)) {
             tables.powersShort[index] = "<size=75%>E</size>" + std::to_string(power);
-        } else if (IsFormat(Settings::NumberFormatIdleGame)) {
+        } else if (IsFormat(SettingsController::NumberFormatIdleGame)) {
             tables.powersShort[index] = letters;
         }
     }
@@ -467,4 +467,4 @@ void Format::ResetForTests() {
     Library::Loca::SetMoneyFormatter(nullptr);
 }
 
-} // namespace UI
+} // namespace Game

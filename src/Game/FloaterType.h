@@ -1,6 +1,6 @@
 #pragma once
 
-namespace UI::Floater {
+namespace Game {
 
 // What a floater offers, and so whether it outlives the run (see FloatersController::IsVolatile).
 enum class FloaterType : int {
@@ -14,4 +14,4 @@ enum class FloaterType : int {
     NotificationPermissionRequest = 7,
 };
 
-} // namespace UI::Floater
+} // namespace Game

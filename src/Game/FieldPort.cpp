@@ -1,0 +1,7 @@
+#include "Game/FieldPort.h"
+
+namespace Game {
+
+FieldPort* FieldPort::Instance = nullptr;
+
+} // namespace Game

@@ -1,0 +1,7 @@
+#include "Game/FlowPort.h"
+
+namespace Game {
+
+FlowPort* FlowPort::Instance = nullptr;
+
+} // namespace Game

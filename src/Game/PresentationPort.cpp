@@ -1,0 +1,7 @@
+#include "Game/PresentationPort.h"
+
+namespace Game {
+
+PresentationPort* PresentationPort::Instance = nullptr;
+
+} // namespace Game

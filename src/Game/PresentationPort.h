@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Game/FloaterType.h"
+#include "Game/GenericPopupContent.h"
+#include "Game/WorldPoint.h"
+
+#include <functional>
+#include <memory>
+
+namespace Game::Persistence::Statistics {
+class GameStatistics;
+class MetaStatistics;
+} // namespace Game::Persistence::Statistics
+namespace Platform::Ui {
+class RawImage;
+}
+
+namespace Game {
+
+class Reward;
+struct OfflineGains;
+
+// What the rules ask of the screens: the popups, ceremonies, floaters and views that a rule opens itself. The UI
+// controller of the main screen implements it and the app installs it; tests install a recording one. While
+// Instance is null the rules show nothing and go on.
+class PresentationPort {
+public:
+    virtual ~PresentationPort() = default;
+
+    static PresentationPort* Instance;
+
+    // Puts the bottom menu on its sparks tab.
+    virtual void SetTabBalls() = 0;
+    // Does nothing while a reset ceremony is shown.
+    virtual void ShowResetCeremony(int numAscensions, const Persistence::Statistics::GameStatistics& gameStatistics,
+                                   const Persistence::Statistics::MetaStatistics& metaStatistics) = 0;
+    // Flies a locked icon from the field point to the screen's middle; a tap on the resulting floater (while no
+    // reward ceremony is open) runs doneCallback and opens the ceremony that applies the reward.
+    virtual void ShowGiftObstacleReward(WorldPoint position, std::shared_ptr<Reward> reward,
+                                        std::function<void()> doneCallback) = 0;
+    // A floater in the floater row; a tap runs onTap, which answers whether the floater goes.
+    virtual void AddFloater(FloaterType floaterType, std::shared_ptr<Reward> reward, std::function<bool()> onTap) = 0;
+    virtual void ShowNotEnoughPrismsPopup() = 0;
+    virtual void ShowCollectionLevelThemes() = 0;
+    virtual void ShowCollectionSparkThemes() = 0;
+    virtual void ShowCollectionTrailThemes() = 0;
+    // Queues a generic popup described by its title, texts and buttons.
+    virtual void ShowGenericPopup(GenericPopupContent content) = 0;
+    // Opens the offline-progress view with gains the offline calculation returned for the running game state.
+    virtual void ShowOfflineProgress(std::shared_ptr<OfflineGains> gains) = 0;
+    // The app goes to the background: the held speed-up ends and pressed touch points are forgotten.
+    virtual void OnSuspend() = 0;
+    // The widget the field camera's picture is shown on; null without a main screen.
+    virtual Platform::Ui::RawImage* FieldImage() const = 0;
+};
+
+} // namespace Game
