@@ -15,6 +15,7 @@
 #include "Platform/Storage/Preferences.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/TimeController.h"
+#include "TestOutput.h"
 #include "UI/Driving/UiDriver.h"
 
 #include <SDL_events.h>
@@ -46,8 +47,7 @@ void ForgetProcessState() {
 
 } // namespace
 
-GameHarness::GameHarness(const std::string& name, bool boot)
-    : folder_(std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "Harness" / name) {
+GameHarness::GameHarness(const std::string& name, bool boot) : folder_(TestOutput::Folder() / "Harness" / name) {
     std::filesystem::remove_all(folder_);
     if (boot) {
         Boot();

@@ -1,6 +1,7 @@
 #include "Tools/ChildProcess.h"
 
 #include "Platform/Storage/AtomicFile.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,7 @@ TEST(FixedRunSummaryTest, AFixedStartTimePlaysTheRecordedRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::filesystem::path folder =
-            std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "FixedRunSummary" / c.name;
+        const std::filesystem::path folder = TestOutput::Folder() / "FixedRunSummary" / c.name;
         std::filesystem::remove_all(folder);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--start-time", StartTime, "--data-dir", folder.string()});
