@@ -18,7 +18,10 @@ bool LooksLikeLongOption(std::string_view arg) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 std::optional<double> ParseSeconds(std::string_view text) {
