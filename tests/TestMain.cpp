@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Platform/Scene/Resources.h"
+#include "TestOutput.h"
 
 // Every test runs headless: SDL's offscreen video driver and no audio device.
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     // Assets are found from the source tree, wherever ctest starts the program.
     Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
     testing::InitGoogleTest(&argc, argv);
+    TestOutput::InstallPerTestFolders();
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/Resources.h"
 #include "Service/AuthController.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ public:
 class TextsTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "TextsTest";
+        root_ = TestOutput::Folder() / "TextsTest";
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Languages");
         std::ofstream(root_ / "Languages" / "lang-en.json") << TestTerms;

@@ -51,7 +51,7 @@ void GiftObstacleRewardController::EmitReward(WorldPoint sitePosition, float ran
     std::shared_ptr<Reward> reward = Reward::FromRewardModel(*model, false);
     reward->IsBeingDisplayed = true;
     auto& pending = GameState::Instance->UncollectedRewards;
-    pending.insert(pending.begin(), reward);
+    pending.insert(pending.begin(), {reward});
     Show(sitePosition, reward);
 }
 

@@ -405,10 +405,12 @@ void OfflineController::Apply(const std::shared_ptr<GameState>& gameState, const
             statistics.TotalDamageDealt += gains->Damage;
         }
     }
-    for (const std::shared_ptr<Reward>& gift : gains->GiftRewards) {
-        if (doRaiseEvents) {
-            state.UncollectedRewards.insert(state.UncollectedRewards.begin(), gift);
-        } else {
+    if (doRaiseEvents) {
+        // Each gift waits in front of the rewards before it: the last one found comes first.
+        state.UncollectedRewards.insert(state.UncollectedRewards.begin(), gains->GiftRewards.rbegin(),
+                                        gains->GiftRewards.rend());
+    } else {
+        for (const std::shared_ptr<Reward>& gift : gains->GiftRewards) {
             gift->Apply();
         }
     }

@@ -40,6 +40,13 @@ std::string Bold(const std::string& text) {
     return "<b>" + text + "</b>";
 }
 
+// A bonus shown with its sign.
+std::string Plus(const std::string& text) {
+    std::string bonus = "+";
+    bonus += text;
+    return bonus;
+}
+
 void ShowNimbraControlsInfo() {
     if (Game::PresentationPort::Instance == nullptr) {
         return;
@@ -184,12 +191,12 @@ struct UpgradeCatalogue {
         UpgradeModel& bsmi = Run(
             "bsmi", T::BallSpeedMin, 4, [](int l) { return (l + 1.0) * 1.5e14 + pow(26.0, l) * 2.15e15; },
             [](int l) { return Text(l + 1); }, "speed_min", "circle_special");
-        bsmi._descRepFunc = [](int) { return "+" + Percent(static_cast<double>(0.2f)); };
+        bsmi._descRepFunc = [](int) { return Plus(Percent(static_cast<double>(0.2f))); };
 
         UpgradeModel& bsma = Run(
             "bsma", T::BallSpeedMax, 5, [](int l) { return (l + 1.0) * 1e10 + pow(24.5, l) * 2.25e15; },
             [](int l) { return Text(l + 1); }, "speed_max", "circle_special");
-        bsma._descRepFunc = [](int) { return "+" + Percent(static_cast<double>(0.15f)); };
+        bsma._descRepFunc = [](int) { return Plus(Percent(static_cast<double>(0.15f))); };
 
         UpgradeModel& usd = Run(
             "usd", T::SuddenDeath, 5,

@@ -499,9 +499,9 @@ void UIController::ShowGiftObstacleReward(Game::WorldPoint position, std::shared
         return;
     }
     RewardIcon& icon = RewardIcon::Create(*parent, Floater::Floater::Size * 0.6f);
-    auto* rect = icon.GetGameObject().GetComponent<Platform::Ui::RectTransform>();
-    rect->SetWorldPosition(FieldToWorld(position));
-    rect->localScale = {0.2f, 0.2f};
+    Platform::Ui::RectTransform& rect = Platform::Ui::RectTransform::Of(icon.GetGameObject());
+    rect.SetWorldPosition(FieldToWorld(position));
+    rect.localScale = {0.2f, 0.2f};
     icon.SetReward(Game::Reward::Locked());
 
     const Platform::Ref<Platform::Ui::RectTransform> iconRef(rect);

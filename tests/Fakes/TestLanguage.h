@@ -3,6 +3,7 @@
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Localization/Localization.h"
 #include "Platform/Scene/Resources.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,12 @@
 
 namespace Fakes {
 
-// Loads an English term table made of the given terms from a temporary resource folder, so that text tests do not
-// depend on the shipped texts; the real resources and an empty table are back on destruction.
+// Loads an English term table made of the given terms from a resource folder in the test's own, so that text tests do
+// not depend on the shipped texts; the real resources and an empty table are back on destruction.
 class TestLanguage {
 public:
     explicit TestLanguage(const std::map<std::string, std::string>& terms)
-        : _root(std::filesystem::temp_directory_path() /
-                ("velmora-test-language-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+        : _root(TestOutput::Folder() / ("test-language-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
         std::filesystem::create_directories(_root / "Languages");
         Platform::JsonValue table = Platform::JsonValue::MakeObject();
         for (const auto& [term, text] : terms) {

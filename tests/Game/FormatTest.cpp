@@ -5,6 +5,7 @@
 #include "Platform/Localization/Localization.h"
 #include "Platform/Scene/Resources.h"
 #include "Platform/Storage/Preferences.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ constexpr std::string_view TestTerms = R"({
 class FormatTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "FormatTest";
+        root_ = TestOutput::Folder() / "FormatTest";
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Languages");
         WriteTerms(TestTerms);

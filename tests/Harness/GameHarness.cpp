@@ -7,6 +7,7 @@
 #include "GameBoot.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/Scene/ManualClock.h"
+#include "TestOutput.h"
 #include "UI/Driving/UiDriver.h"
 
 #include <SDL_events.h>
@@ -26,8 +27,7 @@ constexpr std::string_view TestIv = "harness-iv-01234";
 
 } // namespace
 
-GameHarness::GameHarness(const std::string& name, bool boot)
-    : folder_(std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "Harness" / name) {
+GameHarness::GameHarness(const std::string& name, bool boot) : folder_(TestOutput::Folder() / "Harness" / name) {
     std::filesystem::remove_all(folder_);
     if (boot) {
         Boot();

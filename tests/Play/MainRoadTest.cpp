@@ -12,6 +12,7 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Selectable.h"
+#include "TestOutput.h"
 #include "UI/Driving/UiDriver.h"
 #include "UI/Floater/Floater.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
@@ -59,14 +60,11 @@ public:
         });
         UseMainScreen = true;
         RenderOffscreen = true;
-        std::filesystem::create_directories(ScreensFolder());
         Boot();
     }
 
-    static std::filesystem::path ScreensFolder() { return std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens"; }
-
     void Shot(const std::string& name) {
-        const std::filesystem::path file = ScreensFolder() / ("main-road-" + name + ".png");
+        const std::filesystem::path file = TestOutput::ScreenFile("main-road-" + name + ".png");
         Screenshot(file);
         EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
     }

@@ -1,6 +1,7 @@
 #include "Tools/ChildProcess.h"
 
 #include "Platform/Json/JsonValue.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ std::filesystem::path MainRoadScript() {
 
 TEST(MainRoadScriptTest, TheSimulatorPlaysTheMainRoadToOneAscensionAndBooksTheLastAbsence) {
     ASSERT_TRUE(std::filesystem::exists(MainRoadScript())) << MainRoadScript();
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "MainRoadScript" / "data";
+    const std::filesystem::path folder = TestOutput::Folder() / "MainRoadScript" / "data";
     std::filesystem::remove_all(folder);
     const ChildProcess::Result r = ChildProcess::Run(
         ChildProcess::BuiltProgram("velmora-sim"),

@@ -1,6 +1,7 @@
 #include "Tools/ChildProcess.h"
 
 #include "AppInfo.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,7 +23,7 @@ const std::filesystem::path& Velmora() {
 }
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "VelmoraProgram" / name;
+    const std::filesystem::path dir = TestOutput::Folder() / "VelmoraProgram" / name;
     std::filesystem::remove_all(dir);
     return dir;
 }

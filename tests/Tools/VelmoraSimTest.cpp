@@ -2,6 +2,7 @@
 
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Render/Png.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ const std::filesystem::path& Sim() {
 }
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "VelmoraSim" / name;
+    const std::filesystem::path dir = TestOutput::Folder() / "VelmoraSim" / name;
     std::filesystem::remove_all(dir);
     return dir;
 }

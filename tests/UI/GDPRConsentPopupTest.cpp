@@ -10,6 +10,7 @@
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
+#include "TestOutput.h"
 #include "UI/Driving/UiDriver.h"
 #include "UI/ScreenPicture.h"
 #include "UI/UiFixture.h"
@@ -51,7 +52,7 @@ class GDPRConsentPopupTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        const auto folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "GDPRConsentPopup";
+        const auto folder = TestOutput::Folder() / "GDPRConsentPopup";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         Preferences::ResetForTests();

@@ -4,6 +4,7 @@
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/SdlUiPainter.h"
 #include "Platform/Ui/UiRenderPass.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,8 @@ ScreenPicture ScreenPicture::Of(Platform::Ui::Canvas& canvas, Platform::Color be
 }
 
 void ScreenPicture::SavePng(const std::string& file, int width, int height, std::span<const uint8_t> rgba) {
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
     std::string error;
-    EXPECT_TRUE(Platform::WritePng(folder / file, width, height, rgba, &error)) << file << ": " << error;
+    EXPECT_TRUE(Platform::WritePng(TestOutput::ScreenFile(file), width, height, rgba, &error)) << file << ": " << error;
 }
 
 const uint8_t* ScreenPicture::At(Platform::Vec2 world) const {

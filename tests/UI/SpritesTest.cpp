@@ -15,6 +15,7 @@
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiRenderPass.h"
 #include "Platform/Ui/UiTexture.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST_F(SpritesTest, IconsCarryThePicturesPixelsAndDrawThem) {
 }
 
 TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
-    const std::filesystem::path root = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "SpritesTestPicture";
+    const std::filesystem::path root = TestOutput::Folder() / "SpritesTestPicture";
     const std::filesystem::path folder =
         root / std::filesystem::path(std::string(Sprites::AtlasResource)).parent_path();
     std::filesystem::remove_all(root);
@@ -214,7 +215,7 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
 }
 
 TEST_F(SpritesTest, MissingAtlasIsAnErrorNotACrash) {
-    const std::filesystem::path empty = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "SpritesTestEmpty";
+    const std::filesystem::path empty = TestOutput::Folder() / "SpritesTestEmpty";
     std::filesystem::create_directories(empty);
     Platform::Resources::SetRoot(empty);
     EXPECT_EQ(Sprites::Get("credits"), nullptr);

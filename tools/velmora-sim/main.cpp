@@ -32,6 +32,7 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
     options.renderOffscreen = commandLine.screenshot.has_value() || (script.has_value() && script->TakesScreenshots());
     options.dataFolder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
     options.assetsRoot = VELMORA_ASSETS_DIR;
+    options.headlessStartUnixSeconds = commandLine.startTime;
     std::string error;
     auto host = Platform::AppHost::Create(options, &error);
     if (host == nullptr) {

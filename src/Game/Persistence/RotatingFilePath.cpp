@@ -12,7 +12,8 @@ RotatingFilePath::RotatingFilePath(std::filesystem::path baseFilePath, int numFi
 
 std::filesystem::path RotatingFilePath::GetCompoundFilePath(int index) const {
     std::filesystem::path path = _baseFilePath;
-    path += "_" + std::to_string(index);
+    path += '_';
+    path += std::to_string(index);
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "Game/Persistence/SaveJsonWriter.h"
 
+#include "Platform/BigInt/BigInt.h"
 #include "Platform/Json/JsonText.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -94,7 +95,7 @@ SaveJsonWriter& SaveJsonWriter::String(std::string_view value) {
 }
 
 SaveJsonWriter& SaveJsonWriter::Big(const boost::multiprecision::cpp_int& value) {
-    _impl->Raw(value.str(), rapidjson::kNumberType);
+    _impl->Raw(Platform::ToString(value), rapidjson::kNumberType);
     return *this;
 }
 

@@ -151,10 +151,8 @@ std::vector<Vec2> TriangularSubdivisionsLayout(LevelGenerationContext& context) 
     }
     const int tens = (context.Level % 100) / 10;
     const float p = std::clamp(0.3f + 0.05f * static_cast<float>(tens), 0.3f, 0.8f);
-    std::vector<float> areas;
-    for (const SubdivisionTriangle& t : triangles) {
-        areas.push_back(Game::Voronoi::FieldCalculator::CalculateArea(t));
-    }
+    std::vector<float> areas = {Game::Voronoi::FieldCalculator::CalculateArea(triangles[0]),
+                                Game::Voronoi::FieldCalculator::CalculateArea(triangles[1])};
     // The two starting halves are in the order a stable sort by area gives (equal areas keep their order).
     if (areas[1] > areas[0]) {
         std::swap(triangles[0], triangles[1]);

@@ -149,8 +149,8 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
         host->renderer_ = SdlRenderer::ForWindow(host->window_->Handle(), true, error);
     } else {
         auto manual = std::make_unique<ManualClock>();
-        // A headless run stands for playing now: device time starts at the machine's time.
-        manual->SetDeviceUnixSeconds(SystemClock().DeviceUnixSeconds());
+        // A headless run stands for playing now, unless it is asked to start at a given time.
+        manual->SetDeviceUnixSeconds(options.headlessStartUnixSeconds.value_or(SystemClock().DeviceUnixSeconds()));
         host->manualClock_ = manual.get();
         host->clock_ = std::move(manual);
         if (options.renderOffscreen) {

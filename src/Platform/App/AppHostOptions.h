@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace Platform {
@@ -16,6 +18,8 @@ struct AppHostOptions {
     std::filesystem::path assetsRoot;
     // Headless only: draw every frame into an offscreen picture (for screenshots) instead of the null renderer.
     bool renderOffscreen = false;
+    // Headless only: the device clock's unix seconds at the start; unset starts at the machine's time.
+    std::optional<int64_t> headlessStartUnixSeconds;
     // The window's first size, or the size of the headless picture.
     int width = 540;
     int height = 960;

@@ -18,7 +18,10 @@ bool LooksLikeLongOption(std::string_view arg) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 std::optional<double> ParseSeconds(std::string_view text) {
@@ -26,6 +29,16 @@ std::optional<double> ParseSeconds(std::string_view text) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int64_t> ParseWholeNumber(std::string_view text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
         return std::nullopt;
     }
     return value;
@@ -53,7 +66,7 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
             version = true;
             continue;
         }
-        const bool simValue = arg == "--seconds" || arg == "--script" || arg == "--screenshot";
+        const bool simValue = arg == "--seconds" || arg == "--script" || arg == "--screenshot" || arg == "--start-time";
         const bool takesValue = arg == "--data-dir" || (program == Program::Sim && simValue);
         if (!takesValue) {
             return fail(LooksLikeOption(arg) ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg));
@@ -73,6 +86,13 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
                 return fail(std::string(arg) + " needs a file, got an empty text");
             }
             (arg == "--script" ? result.script : result.screenshot) = std::filesystem::path(value);
+        } else if (arg == "--start-time") {
+            const std::optional<int64_t> startTime = ParseWholeNumber(value);
+            if (!startTime || *startTime < 0 || *startTime > MaxStartTime) {
+                return fail("--start-time needs whole unix seconds between 0 and " + std::to_string(MaxStartTime) +
+                            ", got " + Quoted(value));
+            }
+            result.startTime = *startTime;
         } else {
             const std::optional<double> seconds = ParseSeconds(value);
             if (!seconds) {
@@ -126,7 +146,10 @@ std::string CommandLine::Usage(Program program) {
            "                   blank lines and lines starting with '#' are left out; an action that cannot\n"
            "                   be done (a widget not there or not usable) ends the run with status 1\n"
            "  --screenshot FILE\n"
-           "                   write the last frame as a PNG picture to FILE at the end of the run\n" +
+           "                   write the last frame as a PNG picture to FILE at the end of the run\n"
+           "  --start-time UNIXSECONDS\n"
+           "                   start the device clock at UNIXSECONDS instead of the machine's time; a new game\n"
+           "                   takes its seed from it, so runs on fresh data folders play the same\n" +
            dataDir + common;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -19,6 +20,9 @@ public:
     static constexpr int UsageErrorStatus = 2;
     // A year of game time: more would be a typing slip, and frame counts stay far from any integer limit.
     static constexpr double MaxSeconds = 365.0 * 24.0 * 3600.0;
+    // The last second of the year 9999: later start times are typing slips, and adding years of absence to one
+    // stays far from any integer limit.
+    static constexpr int64_t MaxStartTime = 253'402'300'799;
 
     // args are the arguments after the program name. The first bad argument makes the action Fail, whatever
     // else the line asks for; otherwise --help wins over --version, which wins over running.
@@ -38,6 +42,9 @@ public:
     std::optional<std::filesystem::path> script;
     // Where to write the last frame as a PNG at the end of the run (Sim only).
     std::optional<std::filesystem::path> screenshot;
+    // The device clock in unix seconds when the headless run starts (Sim only): a new game takes its seed from it,
+    // so a fixed start time plays the same run every time. Unset starts at the machine's time.
+    std::optional<int64_t> startTime;
 };
 
 } // namespace Platform

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -22,7 +24,26 @@ BigInt FromDoubleTruncated(double value) {
 }
 
 std::string ToString(const BigInt& value) {
-    return value.str();
+    // Eighteen decimal digits at a time, the lowest first; every block below the highest is padded with zeros.
+    constexpr uint64_t Block = 1'000'000'000'000'000'000ULL;
+    constexpr std::size_t BlockDigits = 18;
+    BigInt rest = abs(value);
+    std::vector<uint64_t> blocks;
+    do {
+        BigInt quotient;
+        BigInt remainder;
+        divide_qr(rest, BigInt(Block), quotient, remainder);
+        blocks.push_back(static_cast<uint64_t>(remainder));
+        rest = std::move(quotient);
+    } while (rest != 0);
+    std::string text = value < 0 ? "-" : "";
+    text += std::to_string(blocks.back());
+    for (auto block = blocks.rbegin() + 1; block != blocks.rend(); ++block) {
+        const std::string digits = std::to_string(*block);
+        text.append(BlockDigits - digits.size(), '0');
+        text += digits;
+    }
+    return text;
 }
 
 std::optional<BigInt> ParseBigInt(std::string_view text) {

@@ -123,7 +123,9 @@ ShieldedText ShieldLongNumbers(std::string_view input) {
                 shielded.text.assign(input);
             }
             shielded.originals.emplace(ordinal, std::string(token));
-            shielded.text.replace(i, token.size(), "0" + std::string(token.size() - 1, ' '));
+            // A plain zero padded to the token's length keeps every later offset in place.
+            shielded.text.replace(i, token.size(), token.size(), ' ');
+            shielded.text[i] = '0';
         }
         ++ordinal;
         i = end - 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 namespace Platform {
 
@@ -21,7 +22,14 @@ public:
     bool IsAlive() const { return target_ != nullptr && !anchor_.expired() && !target_->IsDestroyed(); }
     // The target while it is alive, else nullptr.
     T* Get() const { return IsAlive() ? target_ : nullptr; }
-    T* operator->() const { return Get(); }
+    // Only on a live target (test the Ref first); reaching through a dead one is a fault in the caller and throws.
+    T* operator->() const {
+        T* target = Get();
+        if (target == nullptr) {
+            throw std::logic_error("a member was reached through a Ref whose target is gone");
+        }
+        return target;
+    }
     explicit operator bool() const { return IsAlive(); }
     void Reset() { *this = Ref(); }
 

@@ -1,9 +1,8 @@
 #include "Platform/Scene/Resources.h"
 
 #include "Platform/Log/Log.h"
+#include "Platform/Storage/AtomicFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -56,12 +55,8 @@ std::optional<std::string> Resources::ReadText(std::string_view relative) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
         return std::nullopt;
     }
     return text;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace Platform::Ui {
 
@@ -15,6 +16,14 @@ Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
 }
 
 } // namespace
+
+RectTransform& RectTransform::Of(GameObject& object) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr) {
+        throw std::logic_error("'" + object.Path() + "' is not a UI object: it has no rectangle");
+    }
+    return *rect;
+}
 
 RectTransform* RectTransform::ParentRect() const {
     GameObject* parent = GetGameObject().Parent();

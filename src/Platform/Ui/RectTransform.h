@@ -25,6 +25,10 @@ public:
     // Counter-clockwise, about the pivot; any number of turns.
     float localRotation = 0.0f;
 
+    // The rectangle of a UI object: every object made as a rectangle has one from its creation on. An object
+    // without one is a fault of the caller and throws.
+    static RectTransform& Of(GameObject& object);
+
     // The parent's rectangle, or none for the top of a UI tree.
     RectTransform* ParentRect() const;
 

@@ -50,7 +50,10 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 std::string SecondsText(double seconds) {

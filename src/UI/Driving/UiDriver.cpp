@@ -32,7 +32,10 @@ bool Fail(std::string* error, std::string message) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 std::string PointText(Platform::RenderPoint point) {
@@ -120,7 +123,11 @@ bool UiDriver::Aim(std::string_view path, PressPoint& point, std::string* error)
         return Fail(error, Quoted(path) + " is not a widget (it has no rectangle)");
     }
 
-    Platform::Ui::Canvas& canvas = *canvas_.Get();
+    Platform::Ui::Canvas* screen = canvas_.Get();
+    if (screen == nullptr) {
+        return Fail(error, "cannot press " + Quoted(path) + ": there is no main screen");
+    }
+    Platform::Ui::Canvas& canvas = *screen;
     // What the player sees is laid out; without a painted frame (headless) nothing else lays it out.
     canvas.RebuildLayout();
     const Platform::RenderPoint centre = canvas.WorldToCanvas(rect->LocalToWorld().Apply(rect->Rect().Center()));

@@ -20,8 +20,7 @@ OfflineProgressExpiredBoostView& OfflineProgressExpiredBoostView::Create(Platfor
     auto& row = object.AddComponent<OfflineProgressExpiredBoostView>();
 
     RewardIcon& icon = RewardIcon::Create(object, Height * 0.85f);
-    icon.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->anchoredPosition = {-width / 2 + Height / 2,
-                                                                                          0.0f};
+    Platform::Ui::RectTransform::Of(icon.GetGameObject()).anchoredPosition = {-width / 2 + Height / 2, 0.0f};
     row._rewardIcon = Platform::Ref<RewardIcon>(icon);
     const float textWidth = width - Height - 20.0f;
     const float textX = -width / 2 + Height + 20.0f + textWidth / 2;

@@ -37,7 +37,7 @@ OfflineProgressLongTimeAwayOverlay& OfflineProgressLongTimeAwayOverlay::Create(P
     auto& overlay = object.AddComponent<OfflineProgressLongTimeAwayOverlay>();
     overlay._canvasGroup = Platform::Ref<Platform::Ui::CanvasGroup>(object.AddComponent<Platform::Ui::CanvasGroup>());
     RewardIcon& icon = RewardIcon::Create(object, 180.0f);
-    icon.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->anchoredPosition = {-370.0f, 0.0f};
+    Platform::Ui::RectTransform::Of(icon.GetGameObject()).anchoredPosition = {-370.0f, 0.0f};
     overlay._rewardIcon = Platform::Ref<RewardIcon>(icon);
     Platform::GameObject& title = UiBuild::Rect(object, "Title", {680.0f, 70.0f}, {100.0f, 75.0f}).GetGameObject();
     overlay._titleText = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(

@@ -206,8 +206,8 @@ void ResetCeremonyView::ShowTexts(Platform::ColorF backgroundColor, Platform::Co
         _ctaText->color = backgroundColor;
         const Platform::Ref<ResetCeremonyView> self(this);
         ColorTo(_ctaText, textHighlightColor, TextFadeInSeconds).SetDelay(CtaTextDelaySeconds).OnStart([self] {
-            if (self) {
-                self.Get()->_canContinue = true;
+            if (ResetCeremonyView* view = self.Get()) {
+                view->_canContinue = true;
             }
         });
     }
@@ -257,8 +257,8 @@ void ResetCeremonyView::Continue() {
             },
             0.0f, ViewFadeSeconds)
             .OnComplete([self] {
-                if (self) {
-                    self.Get()->Hide();
+                if (ResetCeremonyView* ceremony = self.Get()) {
+                    ceremony->Hide();
                 }
             });
         // The game plays on under the fading view.

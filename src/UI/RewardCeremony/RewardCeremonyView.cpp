@@ -64,9 +64,9 @@ void Emit(const Platform::Ref<Platform::Ui::UiParticleSystem>& particles, int co
     }
 }
 
-Platform::Ui::UiParticleSystem& Burst(Platform::GameObject& parent, std::string name, Platform::ColorF from,
-                                      Platform::ColorF to, float speed) {
-    Platform::GameObject& object = UiBuild::Rect(parent, std::move(name), {10.0f, 10.0f}).GetGameObject();
+Platform::Ui::UiParticleSystem& Burst(Platform::GameObject& parent, std::string name, Platform::Vec2 position,
+                                      Platform::ColorF from, Platform::ColorF to, float speed) {
+    Platform::GameObject& object = UiBuild::Rect(parent, std::move(name), {10.0f, 10.0f}, position).GetGameObject();
     auto& particles = object.AddComponent<Platform::Ui::UiParticleSystem>();
     particles.raycastTarget = false;
     particles.lifetime = 1.2f;
@@ -111,13 +111,11 @@ RewardCeremonyView& RewardCeremonyView::Create(Platform::GameObject& parent, UIC
     view._lockedRewardIcon = Platform::Ref<Platform::Ui::Image>(lockedImage);
 
     Platform::Ui::UiParticleSystem& particles =
-        Burst(object, "Particles", {1.0f, 0.9f, 0.4f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 500.0f);
-    particles.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->anchoredPosition = {0.0f, 60.0f};
+        Burst(object, "Particles", {0.0f, 60.0f}, {1.0f, 0.9f, 0.4f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 500.0f);
     view._particleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(particles);
     Platform::Ui::UiParticleSystem& second =
-        Burst(object, "SecondParticles", {0.7f, 0.8f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 250.0f);
+        Burst(object, "SecondParticles", {0.0f, 60.0f}, {0.7f, 0.8f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 250.0f);
     second.startSize = 30.0f;
-    second.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->anchoredPosition = {0.0f, 60.0f};
     view._secondParticleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(second);
 
     Platform::GameObject& title = UiBuild::Rect(object, "Title", {1000.0f, 160.0f}, {0.0f, 620.0f}).GetGameObject();
@@ -179,7 +177,7 @@ void RewardCeremonyView::Play(std::vector<std::shared_ptr<Game::Reward>> rewards
             RewardIcon& icon = RewardIcon::Create(iconParent->GetGameObject(), IconSize);
             icon.GetGameObject().SetName("RewardIcon" + std::to_string(k));
             icon.GetGameObject().SetActive(false);
-            icon.GetGameObject().GetComponent<Platform::Ui::RectTransform>()->anchoredPosition =
+            Platform::Ui::RectTransform::Of(icon.GetGameObject()).anchoredPosition =
                 RewardCeremonyLayout::IconPosition(k, n, starter);
             icon.SetReward(reward);
             _rewardIcons.emplace_back(icon);

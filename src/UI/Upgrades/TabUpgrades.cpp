@@ -28,11 +28,11 @@ TabUpgrades& TabUpgrades::Create(Platform::GameObject& parent) {
     tab._scrollRect = Platform::Ref<Platform::Ui::ScrollRect>(scroll);
     for (int i = 0; i < NumRows; ++i) {
         UpgradeView& view = UpgradeView::Create(rows.GetGameObject(), "Upgrade" + std::to_string(i));
-        auto* rect = view.GetGameObject().GetComponent<Platform::Ui::RectTransform>();
-        rect->anchorMin = {0.0f, 0.5f};
-        rect->anchorMax = {0.0f, 0.5f};
-        rect->pivot = {0.0f, 0.5f};
-        rect->anchoredPosition = {Spacing + static_cast<float>(i) * (UpgradeView::Width + Spacing), 0.0f};
+        Platform::Ui::RectTransform& rect = Platform::Ui::RectTransform::Of(view.GetGameObject());
+        rect.anchorMin = {0.0f, 0.5f};
+        rect.anchorMax = {0.0f, 0.5f};
+        rect.pivot = {0.0f, 0.5f};
+        rect.anchoredPosition = {Spacing + static_cast<float>(i) * (UpgradeView::Width + Spacing), 0.0f};
         tab._upgradeViews.emplace_back(view);
     }
     object.SetActive(wasActive);

@@ -26,9 +26,10 @@ TileLook BoostItemsView::LookOf(const Game::GameState* /*gameState*/, const Game
     look.Title = Library::Loca::GetSmallCaps("Boosts/BoostItemView/BoostItemsTitle");
     std::string description = Library::Loca::Get("Boosts/BoostItemView/BoostItemsDesc").value_or(std::string());
     if (owned > 0) {
+        description += '\n';
         description +=
-            "\n" + ReplaceAll(Library::Loca::Get("Boosts/BoostItemView/BoostItemsDescExtra").value_or(std::string()),
-                              "{[AMOUNT]}", std::to_string(owned));
+            ReplaceAll(Library::Loca::Get("Boosts/BoostItemView/BoostItemsDescExtra").value_or(std::string()),
+                       "{[AMOUNT]}", std::to_string(owned));
     }
     look.Description = std::move(description);
     look.ButtonText = Library::Loca::GetUpper("Main/ButtonShow");

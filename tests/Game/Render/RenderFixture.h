@@ -18,6 +18,7 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Storage/Preferences.h"
 #include "Platform/Tween/Tweens.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
         Platform::Tweens::Reset();
         Platform::RenderPasses::Reset();
         // Settings go to a file of the test's own, never to the player's data folder.
-        const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "RenderFixture";
+        const std::filesystem::path folder = TestOutput::Folder() / "RenderFixture";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         Platform::Preferences::ResetForTests();

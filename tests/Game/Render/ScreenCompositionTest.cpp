@@ -17,6 +17,7 @@
 #include "Platform/Ui/RawImage.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiObjects.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(ScreenCompositionTest, TheAppFrameShowsTheFieldTextureOnTheFieldImageUnderT
     Fakes::GameTestEnvironment env;
     Platform::Tweens::Reset();
     Platform::RenderPasses::Reset();
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "ScreenComposition";
+    const std::filesystem::path folder = TestOutput::Folder() / "ScreenComposition";
     std::filesystem::remove_all(folder);
     Platform::AppHostOptions options;
     options.mode = Platform::AppHostOptions::Mode::Headless;

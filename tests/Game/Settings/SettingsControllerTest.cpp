@@ -5,6 +5,7 @@
 #include "Platform/Device/Display.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Storage/Preferences.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using Game::Settings::SettingsKey;
 class SettingsControllerTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "SettingsControllerTest";
+        folder_ = TestOutput::Folder() / "SettingsControllerTest";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         Platform::Preferences::ResetForTests();

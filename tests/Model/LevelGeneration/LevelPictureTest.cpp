@@ -6,6 +6,7 @@
 #include "Platform/Geometry/Polygon.h"
 #include "Platform/Render/Png.h"
 #include "Platform/Scene/Resources.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,8 @@ const char* LayoutName(LevelPointDistributionType type) {
     return "Unknown";
 }
 
-// Writes test-output/levels/<layout>.png for the first authored theme of each layout, and checks the picture shows
-// what the level holds: the start cell empty, the other obstacles drawn.
+// Writes a picture test-output/screens/...-level-<layout>.png for the first authored theme of each layout, and checks
+// the picture shows what the level holds: the start cell empty, the other obstacles drawn.
 TEST(LevelPictureTest, WritesOnePictureOfAGeneratedLevelPerLayout) {
     const auto saved = Game::GameState::Instance;
     Game::Run::Switch(nullptr);
@@ -132,8 +133,6 @@ TEST(LevelPictureTest, WritesOnePictureOfAGeneratedLevelPerLayout) {
     Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
     const auto db = Game::Collectibles::LevelThemeDatabase::Load();
     Platform::Resources::SetRoot(root);
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "levels";
-    std::filesystem::create_directories(folder);
 
     for (int layout = 0; layout <= 5; ++layout) {
         const LevelTheme* theme = nullptr;
@@ -159,8 +158,9 @@ TEST(LevelPictureTest, WritesOnePictureOfAGeneratedLevelPerLayout) {
         }
         const std::string name = LayoutName(theme->PointDistributionType());
         std::string error;
-        ASSERT_TRUE(picture.Write(folder / (name + ".png"), &error)) << error;
-        EXPECT_GT(std::filesystem::file_size(folder / (name + ".png")), 1000u) << name;
+        const std::filesystem::path file = TestOutput::ScreenFile("level-" + name + ".png");
+        ASSERT_TRUE(picture.Write(file, &error)) << error;
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << name;
 
         EXPECT_EQ(picture.At(model.FirstSitePosition), FieldFloor) << name << ": the start cell stays empty";
         const int other = model.FirstSiteIndex == 1 ? 2 : 1;

@@ -7,6 +7,7 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Storage/AtomicFile.h"
 #include "Platform/Storage/Preferences.h"
+#include "TestOutput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ using Platform::AppHost;
 using Platform::AppHostOptions;
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "AppHost" / name;
+    const std::filesystem::path dir = TestOutput::Folder() / "AppHost" / name;
     std::filesystem::remove_all(dir);
     return dir;
 }

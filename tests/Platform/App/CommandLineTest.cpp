@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ TEST(CommandLineTest, ParsesBothProgramsOptionsByOneSetOfRules) {
         {Program::Sim, {"--script", "--seconds", "5"}, Action::Fail, "missing value for --script"},
         {Program::Sim, {"--script", ""}, Action::Fail, "--script needs a file"},
         {Program::Sim, {"--screenshot", ""}, Action::Fail, "--screenshot needs a file"},
+        {Program::Game, {"--start-time", "1700000000"}, Action::Fail, "unknown option '--start-time'"},
+        {Program::Sim, {"--start-time"}, Action::Fail, "missing value for --start-time"},
+        {Program::Sim, {"--start-time", "-1"}, Action::Fail, "between 0 and 253402300799, got '-1'"},
+        {Program::Sim, {"--start-time", "253402300800"}, Action::Fail, "got '253402300800'"},
+        {Program::Sim, {"--start-time", "1.5"}, Action::Fail, "whole unix seconds"},
+        {Program::Sim, {"--start-time", "99999999999999999999"}, Action::Fail, "got '99999999999999999999'"},
+        {Program::Sim, {"--start-time", ""}, Action::Fail, "got ''"},
     };
     for (const Case& c : cases) {
         std::string line = c.program == Program::Game ? "velmora" : "velmora-sim";
@@ -97,6 +105,26 @@ TEST(CommandLineTest, TheSimTakesAScriptAndAScreenshotFile) {
     }
 }
 
+TEST(CommandLineTest, TheSimTakesTheDeviceTimeItStartsAt) {
+    struct StartCase {
+        std::vector<std::string_view> args;
+        std::optional<int64_t> startTime;
+    };
+    const StartCase cases[] = {
+        {{}, std::nullopt},
+        {{"--start-time", "1700000000"}, 1'700'000'000},
+        {{"--start-time", "0"}, 0},
+        {{"--start-time", "253402300799"}, 253'402'300'799},
+        {{"--start-time", "1", "--start-time", "2"}, 2},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("none") : std::string(c.args.back()));
+        const CommandLine parsed = CommandLine::Parse(Program::Sim, c.args);
+        ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+        EXPECT_EQ(parsed.startTime, c.startTime);
+    }
+}
+
 TEST(CommandLineTest, UsageNamesEachProgramsOwnOptions) {
     const std::string game = CommandLine::Usage(Program::Game);
     const std::string sim = CommandLine::Usage(Program::Sim);
@@ -104,8 +132,8 @@ TEST(CommandLineTest, UsageNamesEachProgramsOwnOptions) {
     EXPECT_EQ(game.find("--seconds"), std::string::npos);
     EXPECT_NE(sim.find("--seconds N"), std::string::npos);
     EXPECT_NE(sim.find("--data-dir DIR"), std::string::npos);
-    for (const char* option : {"--script FILE", "--screenshot FILE", "tap <widget path>", "hold <widget path>", "back",
-                               "screenshot <file.png>", "away <seconds>"}) {
+    for (const char* option : {"--script FILE", "--screenshot FILE", "--start-time UNIXSECONDS", "tap <widget path>",
+                               "hold <widget path>", "back", "screenshot <file.png>", "away <seconds>"}) {
         EXPECT_NE(sim.find(option), std::string::npos) << option;
         EXPECT_EQ(game.find(option), std::string::npos) << option;
     }

@@ -11,6 +11,7 @@
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiObjects.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
         return text.str();
     }
 
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "ConsentPlatform";
+    const std::filesystem::path folder = TestOutput::Folder() / "ConsentPlatform";
     const std::filesystem::path file = folder / "prefs.json";
     ConsentPlatform platform;
     Platform::ManualClock clock;

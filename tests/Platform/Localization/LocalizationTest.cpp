@@ -1,5 +1,6 @@
 #include "Platform/Localization/Localization.h"
 #include "Platform/Scene/Resources.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
 
     // An assets folder of its own holding one term table with the given text.
     static std::filesystem::path AssetsWithTable(const std::string& code, const std::string& text) {
-        const std::filesystem::path root = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "LocalizationTest";
+        const std::filesystem::path root = TestOutput::Folder() / "LocalizationTest";
         std::filesystem::create_directories(root / "Languages");
         std::ofstream(root / "Languages" / ("lang-" + code + ".json"), std::ios::trunc) << text;
         return root;

@@ -1,4 +1,5 @@
 #include "Platform/Render/Png.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 std::filesystem::path OutputDir() {
-    std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "Png";
+    std::filesystem::path dir = TestOutput::Folder() / "Png";
     std::filesystem::create_directories(dir);
     return dir;
 }

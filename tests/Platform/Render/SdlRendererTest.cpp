@@ -3,6 +3,7 @@
 #include "Platform/Render/Backdrop.h"
 #include "Platform/Render/Png.h"
 #include "Platform/Render/ReferenceCanvas.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -39,7 +40,7 @@ std::vector<uint8_t> ReadPngFile(const std::filesystem::path& path, int& width, 
 }
 
 std::filesystem::path OutputDir() {
-    std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "Render";
+    std::filesystem::path dir = TestOutput::Folder() / "Render";
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -32,6 +33,7 @@ TEST_F(SceneDestroyTest, RefDiesAtOnceTheObjectIsFreedAtTheEndOfTheFrame) {
     EXPECT_FALSE(childRef.IsAlive());
     EXPECT_FALSE(recorderRef) << "a component dies with its object";
     EXPECT_EQ(recorderRef.Get(), nullptr);
+    EXPECT_THROW(static_cast<void>(childRef->Name()), std::logic_error) << "reaching through a dead Ref is refused";
     EXPECT_FALSE(memory.expired()) << "still in memory: code on the stack may still use it";
     EXPECT_EQ(GetScene().Find("Parent"), nullptr) << "it left the tree at once";
     EXPECT_TRUE(GetScene().Roots().empty());

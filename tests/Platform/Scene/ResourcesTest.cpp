@@ -1,4 +1,5 @@
 #include "Platform/Scene/Resources.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ class SceneResourcesTest : public testing::Test {
 protected:
     void SetUp() override {
         previous_ = Resources::Root();
-        root_ = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "scene-resources";
+        root_ = TestOutput::Folder() / "scene-resources";
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Languages");
         std::ofstream(root_ / "Languages" / "lang-en.json", std::ios::binary) << "{\"Main/Ok\":\"Ok\"}\n";

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "TestOutput.h"
+
 #include <filesystem>
 #include <set>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
-// An empty folder of its own under the test output folder for one test, removed again at the end. The process id
-// keeps tests that ctest runs side by side out of each other's folders.
+// An empty folder of its own in the running test's folder, removed again at the end.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "data-scratch" /
-                (name + "-" + std::to_string(getpid()))) {
+    explicit ScratchFolder(const std::string& name) : path_(TestOutput::Folder() / name) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -8,6 +8,7 @@
 #include "Platform/Ui/SpriteAtlas.h"
 #include "Platform/Ui/UiParticleSystem.h"
 #include "Platform/Ui/UiRenderPass.h"
+#include "TestOutput.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,9 +105,7 @@ TEST_F(UiRenderTest, DrawsImagesSlicesMasksOpacityAndTextToAPicture) {
     pixels = painter->ReadPixels();
     ASSERT_EQ(pixels.size(), 540u * 960u * 4u);
 
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "ui";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(Platform::WritePng(folder / "render.png", 540, 960, pixels, &error)) << error;
+    ASSERT_TRUE(Platform::WritePng(TestOutput::ScreenFile("render.png"), 540, 960, pixels, &error)) << error;
 
     ExpectColor(Probe(20, 20), background, 1, "background");
     ExpectColor(Probe(250, 1600), {255, 0, 0, 255}, 1, "red panel");

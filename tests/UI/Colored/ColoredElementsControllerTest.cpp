@@ -16,6 +16,7 @@
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "TestOutput.h"
 #include "UI/Colored/ColoredElement.h"
 #include "UI/Colored/ColoredElementsTheme.h"
 
@@ -51,7 +52,7 @@ void ExpectColorNear(ColorF actual, ColorF expected) {
 class ColoredElementsControllerTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "ColoredElementsControllerTest";
+        folder_ = TestOutput::Folder() / "ColoredElementsControllerTest";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         Platform::Preferences::ResetForTests();

@@ -1,4 +1,5 @@
 #include "UI/Driving/PlayScript.h"
+#include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(PlayScriptTest, AMalformedLineIsRefusedWithItsFileAndLine) {
 }
 
 TEST(PlayScriptTest, LoadReadsTheFileAndNamesItInMessages) {
-    const std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "PlayScript";
+    const std::filesystem::path dir = TestOutput::Folder() / "PlayScript";
     std::filesystem::create_directories(dir);
     const std::filesystem::path good = dir / "good.txt";
     const std::filesystem::path bad = dir / "bad.txt";

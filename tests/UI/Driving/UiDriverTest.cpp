@@ -7,6 +7,7 @@
 #include "Platform/Render/Png.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/RectTransform.h"
+#include "TestOutput.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/UIController.h"
 
@@ -210,9 +211,7 @@ struct Screenshot {
 };
 
 Screenshot Take(GameHarness& game, const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / name;
+    const std::filesystem::path file = TestOutput::ScreenFile(name);
     std::filesystem::remove(file);
     game.Screenshot(file);
     std::string error;
@@ -249,7 +248,7 @@ TEST(UiDriverTest, AScreenshotShowsTheScreenAsItIsNowWithTheFieldUnderTheHud) {
 
 TEST(UiDriverTest, AScreenshotOfAGameThatDrawsNothingIsRefused) {
     PlayedGame game("DriverNoPictures");
-    const std::filesystem::path file = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "screens" / "never.png";
+    const std::filesystem::path file = TestOutput::ScreenFile("never.png");
     std::filesystem::remove(file);
     EXPECT_NE(Refusal([&] { game.Screenshot(file); }).find("the app draws no pixels"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(file));

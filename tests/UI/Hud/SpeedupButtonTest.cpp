@@ -7,6 +7,7 @@
 #include "Platform/Ui/HoldDownButton.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerData.h"
+#include "TestOutput.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/MainScreen.h"
 #include "UI/UiFixture.h"
@@ -20,7 +21,7 @@ class SpeedupButtonTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        prefs = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / "SpeedupButtonTest" / "prefs.json";
+        prefs = TestOutput::Folder() / "SpeedupButtonTest" / "prefs.json";
         std::filesystem::remove_all(prefs.parent_path());
         std::filesystem::create_directories(prefs.parent_path());
         Platform::Preferences::ResetForTests();

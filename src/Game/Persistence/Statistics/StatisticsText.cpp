@@ -1,5 +1,7 @@
 #include "Game/Persistence/Statistics/StatisticsText.h"
 
+#include "Platform/BigInt/BigInt.h"
+
 #include <array>
 #include <charconv>
 
@@ -31,7 +33,7 @@ StatisticsText& StatisticsText::Add(std::string_view name, float value) {
 }
 
 StatisticsText& StatisticsText::Add(std::string_view name, const boost::multiprecision::cpp_int& value) {
-    return AddRaw(name, value.str());
+    return AddRaw(name, Platform::ToString(value));
 }
 
 StatisticsText& StatisticsText::AddRaw(std::string_view name, std::string_view value) {
