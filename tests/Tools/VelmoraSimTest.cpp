@@ -202,7 +202,7 @@ TEST(VelmoraSimTest, AScriptThatCannotPlayIsRefusedWithItsFileAndLine) {
          malformed.string() + ":3: unknown action 'jump'",
          false,
          0.0},
-        {"missing file", {"--script", (dir / "nothing.txt").string()}, 2, "cannot read the play script", false, 0.0},
+        {"missing file", {"--script", (dir / "nothing.txt").string()}, 2, "Cannot read the play script", false, 0.0},
         {"missing widget",
          {"--script", missingWidget.string(), "--seconds", "10"},
          1,

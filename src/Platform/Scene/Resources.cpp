@@ -1,9 +1,8 @@
 #include "Platform/Scene/Resources.h"
 
 #include "Platform/Log/Log.h"
+#include "Platform/Storage/OutsideFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -53,15 +52,14 @@ std::optional<std::string> Resources::ReadText(std::string_view relative) {
         return std::nullopt;
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    // A missing resource is for the caller to report; anything else that is there but cannot be read is told here.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::string text;
+    std::string reason;
+    if (!ReadOutsideFile(path, OutsideFiles::AssetText, text, &reason)) {
+        Log::Warning(reason);
         return std::nullopt;
     }
     return text;
