@@ -39,9 +39,9 @@ public:
     static constexpr std::size_t MaxTextLength = 4096;
     // Rewards waiting to be taken; the start shows each one. A gift needs a level of its own, and a late-game
     // run keeps a handful.
-    static constexpr std::size_t MaxPendingRewards = 1000;
-    // One state per live-event configuration; the game knows a handful at a time.
-    static constexpr std::size_t MaxEventStates = 16;
+    static constexpr std::size_t MaxPendingRewards = 100;
+    // One state per live-event configuration; the game knows four, and a few more at a time from the backend.
+    static constexpr std::size_t MaxEventStates = 8;
     // Theme lists, achievements, enhancements and other maps of ids the game offers by the dozen.
     static constexpr std::size_t MaxIdList = 256;
     // Boost-item sales announced over the life of an account.

@@ -20,8 +20,9 @@ namespace OutsideFiles {
 
 inline constexpr std::uintmax_t MiB = 1024 * 1024;
 
-// A save file; a late-game save is well below 1 MiB.
-inline constexpr OutsideFileKind Save{"save", 16 * MiB, false};
+// A save file: a late-game save holds about 30 KB, the largest one whose values the loader accepts about 700 KB.
+// Reading and parsing grow with the bytes, so this limit is what bounds the start.
+inline constexpr OutsideFileKind Save{"save", 1 * MiB, false};
 inline constexpr OutsideFileKind Preferences{"preferences file", 1 * MiB, false};
 // Two short lines.
 inline constexpr OutsideFileKind CipherSetting{"save cipher setting", 4096, false};

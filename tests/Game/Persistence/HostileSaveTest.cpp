@@ -63,9 +63,10 @@ std::function<std::string(std::string)> Replace(std::string from, std::string to
     };
 }
 
-std::string MillionLevels() {
+// The start of an upgrade's list of bought levels, with levels 40 to count - 1 before the saved ones.
+std::string Levels(std::size_t count) {
     std::string text = R"("UpgradesV2":{"BallDamage":{"pu":[)";
-    for (std::size_t level = 40; level < AMillion; ++level) {
+    for (std::size_t level = 40; level < count; ++level) {
         text += std::to_string(level) + ",";
     }
     return text;
@@ -92,112 +93,72 @@ TEST_F(HostileSaveTest, StartFinishesWithASoundRunAndTheOlderFileIntact) {
         Outcome outcome;
         double money; // of the home run that plays
     };
-    const double infinity = std::numeric_limits<double>::infinity();
+    // Amounts: put back in range, and the newer file plays.
+    const auto repaired = [](const char* name, std::function<void(Progress&)> edit, double money = NewerMoney) {
+        return Case{name, std::move(edit), {}, Outcome::Repaired, money};
+    };
+    // Everything else: the newer file is unreadable, and the older one plays.
+    const auto refused = [](const char* name, std::function<void(Progress&)> edit,
+                            std::function<std::string(std::string)> editText = {}) {
+        return Case{name, std::move(edit), std::move(editText), Outcome::OlderLoads, OlderMoney};
+    };
+    const auto sites = [](int count) {
+        return [count](Progress& p) {
+            for (int site = 0; site < count; ++site) {
+                p.DefaultGameState->CurrentLevelState.Sites[site] = Game::ObstacleState{1.0};
+            }
+        };
+    };
     const Case cases[] = {
-        {"money not a number",
-         [](Progress& p) { p.DefaultGameState->Money = std::nan(""); },
-         {},
-         Outcome::Repaired,
-         0.0},
-        {"money infinite", [&](Progress& p) { p.DefaultGameState->Money = infinity; }, {}, Outcome::Repaired, 1e308},
-        {"money negative", [](Progress& p) { p.DefaultGameState->Money = -5e20; }, {}, Outcome::Repaired, 0.0},
-        {"premium negative", [](Progress& p) { p.MetaState->Premium = -40; }, {}, Outcome::Repaired, NewerMoney},
-        {"a million sparks of one merge level",
-         [](Progress& p) { p.DefaultGameState->CurrentBalls[0] = 1'000'000; },
-         {},
-         Outcome::Repaired,
-         NewerMoney},
-        {"negative spark count",
-         [](Progress& p) { p.DefaultGameState->CurrentBalls[3] = -7; },
-         {},
-         Outcome::Repaired,
-         NewerMoney},
-        {"level-ups two billion below zero",
-         [](Progress& p) { p.DefaultGameState->BallUpgrades[0] = -2'000'000'000; },
-         {},
-         Outcome::Repaired,
-         NewerMoney},
-        {"level at the integer limit",
-         [](Progress& p) { p.DefaultGameState->CurrentLevel = std::numeric_limits<int>::max(); },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"level beyond the integer limit",
-         {},
-         Replace(R"("CurrentLevel":1312)", R"("CurrentLevel":99999999999)"),
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"event level of billions",
-         [](Progress& p) { p.EventStates[0]->GameState->CurrentLevel = 2'000'000'000; },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"merge level 9 unlocked",
-         [](Progress& p) {
-             p.DefaultGameState->UnlockedMergeLevels = {0, 9};
-         },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"skill pick at merge level 40",
-         [](Progress& p) { p.DefaultGameState->Skills.AvailableSkillPicks[0].BallMergeLevel = 40; },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"unknown boost type",
-         [](Progress& p) { p.DefaultGameState->ActiveBoosts[0].Type = static_cast<Game::BoostType>(999); },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"a million spark counts",
-         [](Progress& p) { p.DefaultGameState->CurrentBalls.assign(AMillion, 1); },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
+        repaired(
+            "money not a number", [](Progress& p) { p.DefaultGameState->Money = std::nan(""); }, 0.0),
+        repaired(
+            "money infinite", [](Progress& p) { p.DefaultGameState->Money = std::numeric_limits<double>::infinity(); },
+            1e308),
+        repaired(
+            "money negative", [](Progress& p) { p.DefaultGameState->Money = -5e20; }, 0.0),
+        repaired("premium negative", [](Progress& p) { p.MetaState->Premium = -40; }),
+        repaired("a million sparks of one merge level",
+                 [](Progress& p) { p.DefaultGameState->CurrentBalls[0] = 1'000'000; }),
+        repaired("negative spark count", [](Progress& p) { p.DefaultGameState->CurrentBalls[3] = -7; }),
+        repaired("level-ups two billion below zero",
+                 [](Progress& p) { p.DefaultGameState->BallUpgrades[0] = -2'000'000'000; }),
+        refused("level at the integer limit",
+                [](Progress& p) { p.DefaultGameState->CurrentLevel = std::numeric_limits<int>::max(); }),
+        // A number no int holds: the reader leaves the level at 0.
+        refused("level beyond the integer limit", {},
+                Replace(R"("CurrentLevel":1312)", R"("CurrentLevel":99999999999)")),
+        refused("event level of billions",
+                [](Progress& p) { p.EventStates[0]->GameState->CurrentLevel = 2'000'000'000; }),
+        refused("merge level 9 unlocked",
+                [](Progress& p) {
+                    p.DefaultGameState->UnlockedMergeLevels = {0, 9};
+                }),
+        refused("skill pick at merge level 40",
+                [](Progress& p) { p.DefaultGameState->Skills.AvailableSkillPicks[0].BallMergeLevel = 40; }),
+        refused("unknown boost type",
+                [](Progress& p) { p.DefaultGameState->ActiveBoosts[0].Type = static_cast<Game::BoostType>(999); }),
+        refused("ten thousand obstacle sites", sites(10'000)),
+        refused("a thousand pending rewards",
+                [](Progress& p) { p.DefaultGameState->UncollectedRewards.assign(1000, nullptr); }),
         // Written as text: the record's own counts would take a quadratic walk over the list to write.
-        {"a million bought upgrade levels",
-         {},
-         Replace(R"("UpgradesV2":{"BallDamage":{"pu":[)", MillionLevels()),
-         Outcome::OlderLoads,
-         OlderMoney},
-        // A million sites do not fit a save file's size: the file is refused unread.
-        {"a million obstacle sites",
-         [](Progress& p) {
-             for (int site = 0; site < static_cast<int>(AMillion); ++site) {
-                 p.DefaultGameState->CurrentLevelState.Sites[site] = Game::ObstacleState{1.0};
-             }
-         },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"two hundred thousand obstacle sites",
-         [](Progress& p) {
-             for (int site = 0; site < 200'000; ++site) {
-                 p.DefaultGameState->CurrentLevelState.Sites[site] = Game::ObstacleState{1.0};
-             }
-         },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"a million pending rewards",
-         [](Progress& p) { p.DefaultGameState->UncollectedRewards.assign(AMillion, nullptr); },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"a thousand live events",
-         [](Progress& p) {
-             while (p.EventStates.size() < 1000) {
-                 p.EventStates.push_back(p.EventStates[1]);
-             }
-         },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
-        {"a user id of a megabyte",
-         [](Progress& p) { p.LegacyUserId = std::string(AMillion, 'u'); },
-         {},
-         Outcome::OlderLoads,
-         OlderMoney},
+        refused("a hundred thousand bought upgrade levels", {},
+                Replace(R"("UpgradesV2":{"BallDamage":{"pu":[)", Levels(100'000))),
+        refused("a thousand live events",
+                [](Progress& p) {
+                    while (p.EventStates.size() < 1000) {
+                        p.EventStates.push_back(p.EventStates[1]);
+                    }
+                }),
+        refused("a user id of ten kilobytes", [](Progress& p) { p.LegacyUserId = std::string(10'000, 'u'); }),
+        // Lists of a million entries pass a save file's size limit: the file is refused unread.
+        refused("a million spark counts", [](Progress& p) { p.DefaultGameState->CurrentBalls.assign(AMillion, 1); }),
+        refused("a million bought upgrade levels", {},
+                Replace(R"("UpgradesV2":{"BallDamage":{"pu":[)", Levels(AMillion))),
+        refused("a million obstacle sites", sites(static_cast<int>(AMillion))),
+        refused("a million pending rewards",
+                [](Progress& p) { p.DefaultGameState->UncollectedRewards.assign(AMillion, nullptr); }),
+        refused("a user id of a megabyte", [](Progress& p) { p.LegacyUserId = std::string(AMillion, 'u'); }),
     };
 
     Harness::GameHarness harness("HostileSaveTest", false);
