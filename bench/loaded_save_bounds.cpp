@@ -1,9 +1,10 @@
 // The largest save the loader accepts against a late-game save, both booted as the game boots: every value at the
 // edge of what SaveValueCheck lets through (the highest level, full spark counts, every list at its length
 // limit). Read "start_ratio" (boot to the first frame) and "frame_ratio" (a frame of play once started), edge over
-// late game; both must stay near 1 for no save to cost more than a late-game one.
+// late game: how much more than a late-game save any save the loader accepts can cost.
 
 #include "../tests/Game/Persistence/LateGameState.h"
+#include "Game/Balancing.h"
 #include "Game/GameBoot.h"
 #include "Game/Persistence/ProgressJson.h"
 #include "Game/Persistence/SaveCipherSetting.h"
@@ -48,7 +49,7 @@ void PushToTheEdge(Game::GameState& gs) {
         gs.UncollectedRewards.push_back(gs.UncollectedRewards[0]);
     }
     for (auto& skills : gs.Skills.ActiveSkills) {
-        while (skills.size() < 31) {
+        while (skills.size() < Game::Balancing::Instance().SkillUnlockUpgradeLevels.size()) {
             skills.push_back(skills[0]);
         }
     }

@@ -20,7 +20,7 @@ namespace OutsideFiles {
 
 inline constexpr std::uintmax_t MiB = 1024 * 1024;
 
-// A save file: a late-game save holds about 30 KB, the largest one whose values the loader accepts about 700 KB.
+// A save file: a late-game save holds about 30 KB, the largest one whose values the loader accepts about 600 KB.
 // Reading and parsing grow with the bytes, so this limit is what bounds the start.
 inline constexpr OutsideFileKind Save{"save", 1 * MiB, false};
 inline constexpr OutsideFileKind Preferences{"preferences file", 1 * MiB, false};
