@@ -27,6 +27,15 @@ constexpr std::string_view TestIv = "harness-iv-01234";
 
 } // namespace
 
+Game::Persistence::SaveCipherKey GameHarness::TestCipher() {
+    std::string error;
+    const auto key = Game::Persistence::SaveCipherSetting::FromTexts(TestKey, TestIv, &error);
+    if (!key.has_value()) {
+        throw std::runtime_error("GameHarness: test cipher refused: " + error);
+    }
+    return *key;
+}
+
 GameHarness::GameHarness(const std::string& name, bool boot) : folder_(TestOutput::Folder() / "Harness" / name) {
     std::filesystem::remove_all(folder_);
     if (boot) {
@@ -47,10 +56,7 @@ void GameHarness::Boot() {
     std::string error;
     std::optional<Game::Persistence::SaveCipherKey> cipher;
     if (ConfigureTestCipher) {
-        cipher = Game::Persistence::SaveCipherSetting::FromTexts(TestKey, TestIv, &error);
-        if (!cipher.has_value()) {
-            throw std::runtime_error("GameHarness: test cipher refused: " + error);
-        }
+        cipher = TestCipher();
     }
 
     Platform::AppHostOptions options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Persistence/SaveCipherKey.h"
 #include "Harness/StandInServices.h"
 
 #include <filesystem>
@@ -73,6 +74,8 @@ public:
     StandInServices Services;
     // Off: the save cipher comes from the installation's setting, as in the game.
     bool ConfigureTestCipher = true;
+    // The test cipher the boot configures, to read the saves once the game has gone.
+    static Game::Persistence::SaveCipherKey TestCipher();
     // On: the game draws every frame into an offscreen picture (for Screenshot) instead of drawing nothing, which
     // is faster. Read at the boot.
     bool RenderOffscreen = false;

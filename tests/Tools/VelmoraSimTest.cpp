@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,6 +191,14 @@ TEST(VelmoraSimTest, AScriptThatCannotPlayIsRefusedWithItsFileAndLine) {
     const std::filesystem::path malformed = WriteScript(dir, "malformed.txt", "1 back\n\n3 jump\n");
     const std::filesystem::path missingWidget =
         WriteScript(dir, "missing-widget.txt", "1 tap MainScreen/NoSuchButton\n5 back\n");
+    // Files no script is made of: none may hold the start up or be read whole.
+    const std::filesystem::path fifo = dir / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path endless = dir / "endless.txt";
+    std::filesystem::create_symlink("/dev/zero", endless);
+    const std::filesystem::path huge = WriteScript(dir, "huge.txt", "1 back\n");
+    std::filesystem::resize_file(huge, std::uintmax_t{32} << 30);
+    const std::filesystem::path binary = WriteScript(dir, "binary.txt", std::string("\x01\xff\x00 tap \x80\n", 10));
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -203,7 +215,22 @@ TEST(VelmoraSimTest, AScriptThatCannotPlayIsRefusedWithItsFileAndLine) {
          malformed.string() + ":3: unknown action 'jump'",
          false,
          0.0},
-        {"missing file", {"--script", (dir / "nothing.txt").string()}, 2, "cannot read the play script", false, 0.0},
+        {"missing file", {"--script", (dir / "nothing.txt").string()}, 2, "Cannot read the play script", false, 0.0},
+        {"FIFO",
+         {"--script", fifo.string()},
+         2,
+         "velmora-sim: Cannot read the play script " + fifo.string() + ": it is a FIFO, not a regular file",
+         false,
+         0.0},
+        {"endless device",
+         {"--script", endless.string()},
+         2,
+         "it is a character device, not a regular file",
+         false,
+         0.0},
+        {"folder", {"--script", dir.string()}, 2, "it is a folder, not a regular file", false, 0.0},
+        {"huge sparse file", {"--script", huge.string()}, 2, "it holds 34359738368 bytes, more than the", false, 0.0},
+        {"binary file", {"--script", binary.string()}, 2, binary.string() + ":1: ", false, 0.0},
         {"missing widget",
          {"--script", missingWidget.string(), "--seconds", "10"},
          1,
@@ -232,6 +259,66 @@ TEST(VelmoraSimTest, AScriptThatCannotPlayIsRefusedWithItsFileAndLine) {
         } else {
             EXPECT_EQ(r.out, "");
         }
+    }
+}
+
+// A run that could not start or whose last save wrote nothing fails, with the reason; a summary is printed only
+// for a run that played.
+TEST(VelmoraSimTest, ExitsNonZeroWithTheReasonWhenTheGameCouldNotStartOrSave) {
+    const std::filesystem::path dir = FreshFolder("Failures");
+    const std::filesystem::path config = dir / "config";
+    std::filesystem::create_directories(config / "velmora");
+    ASSERT_EQ(::mkfifo((config / "velmora" / "save-cipher").c_str(), 0600), 0);
+    const std::vector<ChildProcess::EnvChange> testKey = {{"VELMORA_SAVE_KEY", "sim-test-key-0123456789abcdefghi"},
+                                                          {"VELMORA_SAVE_IV", "sim-test-iv-0123"}};
+    struct Case {
+        const char* name;
+        std::vector<ChildProcess::EnvChange> env;
+        // Each write of the program is held to this size (0: no limit), as a full disk would hold it.
+        rlim_t fileSizeLimit;
+        std::string err;
+        bool summary;
+    };
+    const Case cases[] = {
+        {"cipher key of the wrong length",
+         {{"VELMORA_SAVE_KEY", "short"}, {"VELMORA_SAVE_IV", "sim-test-iv-0123"}},
+         0,
+         "velmora-sim: the game could not start: the save cipher setting is unusable: the save cipher key must be 32 "
+         "ASCII characters",
+         false},
+        {"cipher setting that is a FIFO",
+         {{"VELMORA_SAVE_KEY", std::nullopt}, {"VELMORA_SAVE_IV", std::nullopt}, {"XDG_CONFIG_HOME", config.string()}},
+         0,
+         "velmora-sim: the game could not start: the save cipher setting is unusable: Cannot read the save cipher "
+         "setting " +
+             (config / "velmora" / "save-cipher").string() + ": it is a FIFO, not a regular file",
+         false},
+        {"disk too full for the save", testKey, 512, "velmora-sim: the game could not save: Cannot write ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path data = dir / "data";
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        rlimit original{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+        // Ignored signals stay ignored in the child: a write past the limit fails with EFBIG instead of ending it.
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fileSizeLimit != 0) {
+            rlimit limited = original;
+            limited.rlim_cur = c.fileSizeLimit;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        ChildProcess child(Sim(), {"--seconds", "1", "--data-dir", data.string()}, c.env);
+        ::setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, previousHandler);
+        ASSERT_TRUE(child.Started());
+        const ChildProcess::Result r = child.Wait(60.0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(!r.out.empty(), c.summary) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(data / "progress.dat_0"));
+        EXPECT_FALSE(std::filesystem::exists(data / "progress.dat_1"));
     }
 }
 

@@ -1,9 +1,13 @@
 // Velmora without a window: boots the game on the data folder's save (or a new run), plays the given game time as
 // fast as the machine allows on a manual clock, following a play script if given, ends the run as a quit does
-// (which saves), and prints one JSON object summing the run up on stdout.
+// (which saves), and prints one JSON object summing the run up on stdout. Exits non-zero, saying why on stderr,
+// when the game could not start (no summary then), a script action failed or the last save wrote nothing.
 
 #include "AppInfo.h"
 #include "GameBoot.h"
+#include "Game/Persistence/SavegameController.h"
+#include "Game/Persistence/StateLoader.h"
+#include "Game/Run.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/App/RunSummary.h"
@@ -42,6 +46,13 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
 
     GameBoot game(std::move(host));
     Platform::AppHost& app = game.Host();
+    // Nothing to play and nothing the summary could tell: a run that did not start is a failed run.
+    if (Game::Run::Root() == nullptr) {
+        const std::string& reason = Game::Persistence::StateLoader::StartFailure();
+        std::cerr << "velmora-sim: the game could not start: " << (reason.empty() ? "no game was loaded" : reason)
+                  << "\n";
+        return RunFailureStatus;
+    }
     Platform::RunSummary summary;
     summary.Add("steps", [&app] { return Platform::JsonValue::FromUInt(app.Loop().Steps()); });
     summary.Add("gameTime", [&app] { return Platform::JsonValue::FromDouble(app.GameSecondsRun()); });
@@ -66,6 +77,12 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
         std::cerr << failure << "\n";
         return RunFailureStatus;
     }
+    // The summary tells what the run did; the data folder holds it only when the last save worked.
+    if (const std::string& saveFailure = Game::Persistence::SavegameController::LastSaveFailure();
+        !saveFailure.empty()) {
+        std::cerr << "velmora-sim: the game could not save: " << saveFailure << "\n";
+        return RunFailureStatus;
+    }
     return 0;
 }
 
@@ -86,19 +103,20 @@ int main(int argc, char** argv) {
     case Platform::CommandLine::Action::Run:
         break;
     }
-    std::optional<UI::Driving::PlayScript> script;
-    if (commandLine.script.has_value()) {
-        std::string error;
-        script = UI::Driving::PlayScript::Load(*commandLine.script, &error);
-        if (!script.has_value()) {
-            std::cerr << error << "\n";
-            return Platform::CommandLine::UsageErrorStatus;
-        }
-    }
     try {
+        std::optional<UI::Driving::PlayScript> script;
+        if (commandLine.script.has_value()) {
+            std::string error;
+            script = UI::Driving::PlayScript::Load(*commandLine.script, &error);
+            if (!script.has_value()) {
+                std::cerr << "velmora-sim: " << error << "\n";
+                return Platform::CommandLine::UsageErrorStatus;
+            }
+        }
         return RunHeadless(commandLine, script);
     } catch (const std::exception& exception) {
         Platform::Log::Exception(exception);
+        std::cerr << "velmora-sim: " << exception.what() << "\n";
         return RunFailureStatus;
     }
 }

@@ -4,6 +4,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/ProgressJson.h"
+#include "Game/Persistence/SaveValueCheck.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Log/Log.h"
 #include "Service/TimeController.h"
@@ -80,6 +81,11 @@ bool Progress::DeserializeStates(std::string* error) {
     std::optional<EventStateList> eventStates = ProgressJson::ReadEventStates(*SerializedEventStates);
     if (!eventStates) {
         return fail("SerializedEventStates is no list of event states");
+    }
+    // Downloaded states are outside input like a save file: the same ranges hold.
+    if (const SaveValueCheck::Result check = SaveValueCheck::Check(*gameState, *metaState, *eventStates);
+        !check.IsReadable()) {
+        return fail("a value lies outside what the game can reach: " + check.Unreadable);
     }
     DefaultGameState = std::move(gameState);
     MetaState = std::move(metaState);

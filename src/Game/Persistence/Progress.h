@@ -46,6 +46,10 @@ public:
     std::shared_ptr<Game::GameState> DefaultGameState;
     std::shared_ptr<Persistence::MetaState> MetaState;
     EventStateList EventStates;
+    // Local file only, after every other member: one more than the count of the save written before it, so the
+    // newer of the two save files is known whatever their file times say. Readers that do not know it skip it;
+    // files of those readers lack it.
+    std::optional<int64_t> SaveCount;
 
     // A new save for a first start, stamped with TimeController::GetTimestamp().
     static std::shared_ptr<Progress> GetInitialProgress();
@@ -63,8 +67,9 @@ public:
 
     // Fills the three serialized-state strings for an upload.
     void SerializeStates();
-    // Replaces the three states from their strings; false (states untouched) when a string is missing or is not
-    // the JSON of its record, so a broken download never replaces a good state.
+    // Replaces the three states from their strings; false (states untouched) when a string is missing, is not
+    // the JSON of its record or holds a value outside what the game can reach, so a broken download never replaces
+    // a good state. Amounts out of range are put back in range.
     bool DeserializeStates(std::string* error = nullptr);
 };
 

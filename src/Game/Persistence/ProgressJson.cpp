@@ -435,6 +435,9 @@ void Value(Writer& w, const Progress& p) {
     Member(w, "DefaultGameState", p.DefaultGameState);
     Member(w, "MetaState", p.MetaState);
     Member(w, "EventStates", p.EventStates);
+    if (p.SaveCount.has_value()) {
+        Member(w, "SaveCount", *p.SaveCount);
+    }
     w.EndObject();
 }
 
@@ -898,6 +901,9 @@ std::shared_ptr<Progress> ReadProgressAt(const Document& d, Index o) {
     ReadRecord(d, o, "MetaState", p->MetaState, ReadMetaStateAt);
     if (const Index events = d.Find(o, "EventStates"); d.IsArray(events)) {
         p->EventStates = ReadEventStatesAt(d, events);
+    }
+    if (int64_t count = 0; d.Read(o, "SaveCount", count)) {
+        p->SaveCount = count;
     }
     return p;
 }

@@ -1,7 +1,9 @@
 #include "Game/Persistence/RotatingFilePath.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
@@ -31,18 +33,18 @@ void RotatingFilePath::SetCurrentIndex(int index) {
 }
 
 void RotatingFilePath::Initialize() {
-    // Starts at the epoch: a file whose time is not after 1970 never wins.
-    std::filesystem::file_time_type reference = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{});
+    // The entry itself, never what a link points to; times to the nanosecond.
+    std::optional<std::timespec> newest;
     _latestFilePathIndex = 0;
     for (int index = 0; index < _numFiles; ++index) {
-        std::error_code code;
-        const std::filesystem::path path = GetCompoundFilePath(index);
-        if (!std::filesystem::is_regular_file(path, code)) {
+        struct stat entry {};
+        if (::lstat(GetCompoundFilePath(index).c_str(), &entry) != 0) {
             continue;
         }
-        const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, code);
-        if (!code && written > reference) {
-            reference = written;
+        const std::timespec written = entry.st_mtim;
+        if (!newest || written.tv_sec > newest->tv_sec ||
+            (written.tv_sec == newest->tv_sec && written.tv_nsec > newest->tv_nsec)) {
+            newest = written;
             _latestFilePathIndex = index;
         }
     }

@@ -16,8 +16,9 @@ public:
     std::filesystem::path GetNextFilePath();
     // The file after the current one, without advancing.
     std::filesystem::path GetOtherFilePath() const;
-    // Makes the newest existing file current: a file wins only with a last-write time strictly later than every
-    // file before it, so on equal times the lower index stays; with no file the index stays 0.
+    // Makes the newest existing file current: any entry of the name counts (a link, a folder, a file dated 1970 or
+    // earlier), and a file wins only with a last-write time strictly later than every file before it, so on equal
+    // times the lower index stays; with no file the index stays 0.
     void Initialize();
 
     int CurrentIndex() const { return _latestFilePathIndex; }

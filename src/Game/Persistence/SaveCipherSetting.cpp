@@ -3,6 +3,7 @@
 #include "Platform/Crypto/RandomPrintable.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/OutsideFile.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -96,11 +97,13 @@ std::optional<SaveCipherKey> SaveCipherSetting::Load(const std::filesystem::path
 
     const std::filesystem::path file = configFolder / FileName;
     std::error_code code;
-    if (std::filesystem::exists(file, code)) {
+    // Any entry of that name, a dangling link too: a new key is made only where there is nothing at all, since
+    // saves enciphered with the old one would never open again.
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, code))) {
         std::string text;
         std::string readError;
-        if (!Platform::ReadWholeFile(file, text, &readError)) {
-            SetError(error, "cannot read the save cipher setting: " + readError);
+        if (!Platform::ReadOutsideFile(file, Platform::OutsideFiles::CipherSetting, text, &readError)) {
+            SetError(error, readError);
             return std::nullopt;
         }
         std::string keyText;

@@ -6,6 +6,8 @@
 #include "Game/Persistence/Progress.h"
 #include "Game/Persistence/ProgressJson.h"
 #include "Game/Persistence/SaveCipherSetting.h"
+#include "Game/Persistence/SaveJsonDocument.h"
+#include "Game/Persistence/SaveValueCheck.h"
 #include "Game/Persistence/SavegameCryptography.h"
 #include "Game/Persistence/StateLoader.h"
 #include "Game/PresentationPort.h"
@@ -15,27 +17,50 @@
 #include "Platform/Scene/Time.h"
 #include "Platform/Storage/AtomicFile.h"
 #include "Platform/Storage/DataFolder.h"
+#include "Platform/Storage/OutsideFile.h"
 #include "Platform/Storage/Preferences.h"
+#include "Platform/Storage/SetAside.h"
 #include "Service/TimeController.h"
 
+#include <array>
 #include <exception>
+#include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace Game::Persistence {
 namespace {
 
+// What a save file held when it was last looked at, known without loading it.
+struct FileInfo {
+    bool looked = false;
+    bool present = false;
+    // It deciphers with this installation's key into a JSON object.
+    bool deciphers = false;
+    // Its save count; none in files of builds that do not write one.
+    std::optional<int64_t> saveCount;
+    // The version of a save from a newer build, which must be kept before this build writes over the file.
+    std::optional<int> newerVersion;
+};
+
 struct ControllerState {
     std::filesystem::path dataFolder;
     std::optional<RotatingFilePath> files;
+    std::array<FileInfo, SavegameController::NumProgressFiles> info;
+    // The highest save count of the two files, or of the last save written.
+    int64_t saveCount = 0;
     double lastGameStateSaveTime = 0.0;
     bool isRetryingLoad = false;
     // Set by the developer reset: the state in memory must not be written back.
     bool savingDisabled = false;
+    // Why saving is off for this run: an unreadable file that could not be moved aside must not be written over.
+    std::string savingBlocked;
     // The refusal while no state is loaded is logged once, not at every fixed step.
     bool refusalLogged = false;
     // The error popup shows once per run of failed saves.
     bool errorPopupShown = false;
+    std::string lastSaveFailure;
     std::string cipherError;
     std::vector<std::filesystem::path> unreadableFiles;
 };
@@ -96,6 +121,7 @@ void ShowSaveErrorPopup(const std::string& message) {
 
 void ReportWriteFailure(const std::string& message, bool isFileSystemError) {
     ControllerState& state = State();
+    state.lastSaveFailure = message;
     Platform::Log::Error("Something went wrong when writing states to disk: " + message);
     if (isFileSystemError && !state.errorPopupShown) {
         state.errorPopupShown = true;
@@ -103,16 +129,88 @@ void ReportWriteFailure(const std::string& message, bool isFileSystemError) {
     }
 }
 
-// Reads one file into a save root; null with the reason in error.
-std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, std::string& error) {
-    std::string bytes;
-    if (!Platform::ReadWholeFile(path, bytes, &error)) {
-        return nullptr;
+bool EntryExists(const std::filesystem::path& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) == 0;
+}
+
+// The file's plain text; nullopt, with the reason in error, when it cannot be read or does not decipher.
+std::optional<std::string> ReadSaveText(const std::filesystem::path& path, std::string* bytes, std::string& error) {
+    std::string cipher;
+    if (!Platform::ReadOutsideFile(path, Platform::OutsideFiles::Save, cipher, &error)) {
+        return std::nullopt;
     }
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    std::optional<std::string> text = SavegameCryptography::Decrypt(std::span<const uint8_t>(data, bytes.size()));
+    const auto* data = reinterpret_cast<const uint8_t*>(cipher.data());
+    std::optional<std::string> text = SavegameCryptography::Decrypt(std::span<const uint8_t>(data, cipher.size()));
     if (!text) {
         error = "the file is no save enciphered with this installation's key (damaged, cut short or another key)";
+        return std::nullopt;
+    }
+    if (bytes != nullptr) {
+        *bytes = std::move(cipher);
+    }
+    return text;
+}
+
+// Looks at a save file without loading it: its save count and version.
+FileInfo LookAt(const std::filesystem::path& path) {
+    FileInfo info;
+    info.looked = true;
+    info.present = EntryExists(path);
+    if (!info.present || !SavegameCryptography::IsConfigured()) {
+        return info;
+    }
+    std::string error;
+    const std::optional<std::string> text = ReadSaveText(path, nullptr, error);
+    const std::optional<SaveJsonDocument> document = text ? SaveJsonDocument::Parse(*text) : std::nullopt;
+    if (!document || !document->IsObject(SaveJsonDocument::Root())) {
+        return info;
+    }
+    info.deciphers = true;
+    if (int64_t count = 0; document->Read(SaveJsonDocument::Root(), "SaveCount", count) && count >= 0) {
+        info.saveCount = count;
+    }
+    if (int version = 0;
+        document->Read(SaveJsonDocument::Root(), "SavegameVersion", version) && version > AppInfo::SavegameVersion) {
+        info.newerVersion = version;
+    }
+    return info;
+}
+
+FileInfo& InfoOf(int index) {
+    ControllerState& state = State();
+    FileInfo& info = state.info[static_cast<std::size_t>(index)];
+    if (!info.looked) {
+        info = LookAt(state.files->GetCompoundFilePath(index));
+        if (info.saveCount) {
+            state.saveCount = std::max(state.saveCount, *info.saveCount);
+        }
+    }
+    return info;
+}
+
+// The file times pick the current file; what the files hold overrides them: of two files that both carry a save
+// count the higher count is the newer save (file times tie within a clock tick, and a clock set wrong dates a file
+// in the future or in 1970), and a file that deciphers wins over one that does not. Files of builds without the
+// count keep the choice by time.
+void ChooseCurrentFile() {
+    RotatingFilePath& files = *State().files;
+    files.Initialize();
+    const FileInfo& first = InfoOf(0);
+    const FileInfo& second = InfoOf(1);
+    if (first.deciphers && second.deciphers) {
+        if (first.saveCount && second.saveCount && *first.saveCount != *second.saveCount) {
+            files.SetCurrentIndex(*first.saveCount > *second.saveCount ? 0 : 1);
+        }
+    } else if (first.deciphers != second.deciphers) {
+        files.SetCurrentIndex(first.deciphers ? 0 : 1);
+    }
+}
+
+// Reads one file into a save root; null with the reason in error.
+std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, std::string& error) {
+    const std::optional<std::string> text = ReadSaveText(path, nullptr, error);
+    if (!text) {
         return nullptr;
     }
     std::shared_ptr<Progress> progress = ProgressJson::Read(*text, &error);
@@ -124,23 +222,53 @@ std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, st
                 std::to_string(AppInfo::SavegameVersion) + ", and this build has no migration for it";
         return nullptr;
     }
+    const SaveValueCheck::Result check = SaveValueCheck::Check(*progress);
+    if (!check.IsReadable()) {
+        error = "a value lies outside what the game can reach: " + check.Unreadable;
+        return nullptr;
+    }
+    if (check.RepairCount > 0) {
+        std::string repairs;
+        for (const std::string& repair : check.Repairs) {
+            repairs += (repairs.empty() ? "" : "; ") + repair;
+        }
+        if (check.RepairCount > check.Repairs.size()) {
+            repairs += "; and " + std::to_string(check.RepairCount - check.Repairs.size()) + " more";
+        }
+        Platform::Log::Warning("The save " + path.filename().string() + " held " + std::to_string(check.RepairCount) +
+                               " amounts out of range, put back in range: " + repairs);
+    }
     return progress;
 }
 
-// A save of a newer build keeps members this build drops at its next save: keep its file once as it was.
-void BackUpNewerSave(const std::filesystem::path& path, int version) {
-    std::filesystem::path backup = path;
-    backup += ".v" + std::to_string(version) + ".bak";
-    std::error_code code;
-    if (std::filesystem::exists(backup, code)) {
-        return;
+// A save of a newer build keeps members this build drops at its next save: before this build first writes over
+// it, it is kept as it was under "<file>.v<version>.bak" (or that name with "-1", "-2", ... when an earlier copy
+// of other content has it). False, with the reason, when it could not be kept; the file must then stay.
+bool BackUpNewerSave(const std::filesystem::path& path, int version, std::string& error) {
+    std::string bytes;
+    if (!Platform::ReadOutsideFile(path, Platform::OutsideFiles::Save, bytes, &error)) {
+        return false;
     }
-    if (std::filesystem::copy_file(path, backup, code)) {
+    std::filesystem::path base = path;
+    base += ".v" + std::to_string(version) + ".bak";
+    for (int counter = 0;; ++counter) {
+        std::filesystem::path backup = base;
+        if (counter > 0) {
+            backup += "-" + std::to_string(counter);
+        }
+        if (EntryExists(backup)) {
+            std::string kept;
+            if (Platform::ReadOutsideFile(backup, Platform::OutsideFiles::Save, kept, nullptr) && kept == bytes) {
+                return true;
+            }
+            continue;
+        }
+        if (!Platform::WriteFileAtomically(backup, bytes, &error)) {
+            return false;
+        }
         Platform::Log::Info("The save " + path.filename().string() + " comes from a newer version (" +
                             std::to_string(version) + "); kept a copy as " + backup.filename().string());
-    } else {
-        Platform::Log::Error("Cannot keep a copy of the newer save " + path.filename().string() + ": " +
-                             code.message());
+        return true;
     }
 }
 
@@ -149,7 +277,10 @@ void BackUpNewerSave(const std::filesystem::path& path, int version) {
 void SavegameController::Initialize() {
     EnsureSetUp();
     RemoveStaleTempFiles();
-    State().files->Initialize();
+    ControllerState& state = State();
+    state.info = {};
+    state.saveCount = 0;
+    ChooseCurrentFile();
 }
 
 bool SavegameController::IsCipherReady() {
@@ -164,8 +295,7 @@ const std::string& SavegameController::CipherError() {
 
 bool SavegameController::HasProgress() {
     EnsureSetUp();
-    std::error_code code;
-    return std::filesystem::exists(State().files->GetCurrentFilePath(), code);
+    return EntryExists(State().files->GetCurrentFilePath());
 }
 
 void SavegameController::Save(bool dontSetLastActiveTimestamp) {
@@ -177,6 +307,7 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
     const bool gameStateMissing = GameState::Instance == nullptr;
     const bool metaStateMissing = MetaState::Instance == nullptr;
     if (gameStateMissing || metaStateMissing || Run::Root() == nullptr) {
+        state.lastSaveFailure = "no game state is loaded";
         if (!state.refusalLogged) {
             state.refusalLogged = true;
             Platform::Log::Info(std::string("can't save when gamestate/metastate are null?!") +
@@ -191,21 +322,38 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
     try {
         Progress& progress = *Run::Root();
         progress.Fill(StateLoader::DefaultGameState(), MetaState::Instance, StateLoader::EventStates(), now);
+        const int64_t count =
+            state.saveCount < std::numeric_limits<int64_t>::max() ? state.saveCount + 1 : state.saveCount;
+        progress.SaveCount = count;
         const std::string json = ProgressJson::Write(progress);
         const std::filesystem::path path = state.files->GetNextFilePath();
-        if (!SavegameCryptography::IsConfigured()) {
+        const int index = state.files->CurrentIndex();
+        std::string error;
+        if (!state.savingBlocked.empty()) {
+            ReportWriteFailure(state.savingBlocked, true);
+        } else if (!SavegameCryptography::IsConfigured()) {
             ReportWriteFailure("no save cipher setting: " + state.cipherError, false);
+        } else if (const FileInfo& target = InfoOf(index);
+                   target.newerVersion && !BackUpNewerSave(path, *target.newerVersion, error)) {
+            ReportWriteFailure("the save " + path.filename().string() + " of a newer version is kept as it is, since " +
+                                   "no copy of it could be made: " + error,
+                               true);
         } else {
             const std::vector<uint8_t> cipher = SavegameCryptography::Encrypt(json);
-            std::string error;
             if (cipher.empty()) {
                 ReportWriteFailure("the cipher failed", false);
             } else if (!Platform::WriteFileAtomically(
                            path, std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()),
                            &error)) {
                 ReportWriteFailure(error, true);
+                // The file may or may not be replaced: look at it again before it is next written.
+                state.info[static_cast<std::size_t>(index)] = {};
             } else {
                 state.errorPopupShown = false;
+                state.lastSaveFailure.clear();
+                state.saveCount = count;
+                FileInfo& written = state.info[static_cast<std::size_t>(index)];
+                written = FileInfo{true, true, true, count, std::nullopt};
             }
         }
     } catch (const std::exception& exception) {
@@ -222,16 +370,15 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
         state.unreadableFiles.clear();
     }
     const std::filesystem::path path = state.files->GetCurrentFilePath();
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
+    if (!EntryExists(path)) {
         state.isRetryingLoad = false;
         return nullptr;
     }
     std::string error;
     std::shared_ptr<Progress> progress = ReadProgressFile(path, error);
     if (progress != nullptr) {
-        if (progress->SavegameVersion > AppInfo::SavegameVersion) {
-            BackUpNewerSave(path, progress->SavegameVersion);
+        if (progress->SaveCount) {
+            state.saveCount = std::max(state.saveCount, *progress->SaveCount);
         }
         Run::Begin(progress);
         state.lastGameStateSaveTime = Platform::Time::RealSinceStartup();
@@ -256,22 +403,24 @@ const std::vector<std::filesystem::path>& SavegameController::UnreadableFiles() 
 }
 
 std::vector<std::filesystem::path> SavegameController::SetAsideUnreadableFiles(int64_t unixSeconds) {
+    ControllerState& state = State();
     std::vector<std::filesystem::path> renamed;
-    for (const std::filesystem::path& path : State().unreadableFiles) {
-        std::filesystem::path target = path;
-        target += ".unreadable-" + std::to_string(unixSeconds);
-        std::error_code code;
-        std::filesystem::rename(path, target, code);
-        if (code) {
-            Platform::Log::Error("Cannot rename the unreadable save " + path.filename().string() + ": " +
-                                 code.message());
+    for (const std::filesystem::path& path : state.unreadableFiles) {
+        std::string error;
+        const std::filesystem::path target = Platform::SetAsideFile(path, ".unreadable", unixSeconds, &error);
+        if (target.empty()) {
+            // The next save would replace it: nothing is saved this run rather than a damaged save lost.
+            state.savingBlocked = "the unreadable save " + path.filename().string() +
+                                  " could not be moved aside, so nothing is saved over it (" + error + ")";
+            Platform::Log::Error("Cannot rename the unreadable save " + path.filename().string() + ": " + error);
             continue;
         }
         Platform::Log::Warning("Renamed the unreadable save " + path.filename().string() + " to " +
                                target.filename().string());
         renamed.push_back(target);
     }
-    State().unreadableFiles.clear();
+    state.unreadableFiles.clear();
+    state.info = {};
     return renamed;
 }
 
@@ -322,6 +471,10 @@ RotatingFilePath& SavegameController::ProgressFilePath() {
 std::filesystem::path SavegameController::FilePath(std::string_view fileName) {
     EnsureSetUp();
     return State().dataFolder / fileName;
+}
+
+const std::string& SavegameController::LastSaveFailure() {
+    return State().lastSaveFailure;
 }
 
 void SavegameController::ResetForTests() {

@@ -27,7 +27,10 @@ public:
     SavegameController() = delete;
 
     // Sets the files up in Platform::DataFolder, removes temp files left by interrupted writes, loads the save
-    // cipher setting unless one is configured already, and makes the newest save file current. Once per start.
+    // cipher setting unless one is configured already, and makes the newest save file current: the one with the
+    // higher save count when both files carry one, else the one that deciphers when only one does, else the one
+    // written last (an existing file always wins over a missing one, on equal times the lower index). Once per
+    // start.
     static void Initialize();
     // Whether the cipher setting could be loaded; without it nothing is read or written.
     static bool IsCipherReady();
@@ -36,17 +39,24 @@ public:
 
     // The current save file exists.
     static bool HasProgress();
-    // Writes the running state into the next file. Refused (logged once) while no state is loaded; a failure is
-    // logged, and one of the file system shows the error popup once until a save succeeds again.
+    // Writes the running state into the next file, with a save count one above the last. Refused (logged once)
+    // while no state is loaded; a failure is logged, and one of the file system shows the error popup once until a
+    // save succeeds again. A file holding a save of a newer version is first copied to "<file>.v<version>.bak"
+    // (once; "-1", "-2", ... for a copy of other content); when that copy fails, the file is not written.
     static void Save(bool dontSetLastActiveTimestamp);
-    // The current file's save root with one fallback to the other file; null when neither can be read. A save that
-    // loads begins the run (Game::Run) with its home game. Neither file is changed, except that a save of a newer
-    // version is first copied once to "<file>.v<version>.bak".
+    // Why the last save attempt wrote nothing ("no game state is loaded", the file system's error, ...); empty
+    // after a save that worked and before any.
+    static const std::string& LastSaveFailure();
+    // The current file's save root with one fallback to the other file; null when neither can be read. A file is
+    // unreadable when it cannot be read as a save or holds a value outside what the game can reach
+    // (SaveValueCheck); amounts out of range are put back in range and logged. A save that loads begins the run
+    // (Game::Run) with its home game. Neither file is changed.
     static std::shared_ptr<Progress> LoadProgress();
     // The existing save files that the last LoadProgress could not read.
     static const std::vector<std::filesystem::path>& UnreadableFiles();
-    // Renames every file UnreadableFiles lists to "<file>.unreadable-<unixSeconds>" (never deleted) and forgets
-    // them; returns the new names.
+    // Renames every file UnreadableFiles lists to "<file>.unreadable-<unixSeconds>" (with "-1", "-2", ... when
+    // that name is taken; never deleted) and forgets them; returns the new names. A file that cannot be renamed
+    // turns saving off for the run, so that no save replaces it.
     static std::vector<std::filesystem::path> SetAsideUnreadableFiles(int64_t unixSeconds);
 
     static bool HasLegacySavegame();

@@ -141,11 +141,26 @@ Progress::EventStateList& StateLoader::EventStates() {
     return root->EventStates;
 }
 
+namespace {
+
+std::string& StartFailureText() {
+    static std::string text;
+    return text;
+}
+
+} // namespace
+
+const std::string& StateLoader::StartFailure() {
+    return StartFailureText();
+}
+
 void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
     if (!SavegameController::IsCipherReady()) {
+        StartFailureText() = "the save cipher setting is unusable: " + SavegameController::CipherError();
         throw std::runtime_error("something went wrong! The save cipher setting is unusable: " +
                                  SavegameController::CipherError());
     }
+    StartFailureText().clear();
     if (!SavegameController::HasProgress() && SavegameController::HasLegacySavegame()) {
         Platform::Log::Warning("Found the legacy savegame " + std::string(SavegameController::LegacySavegameFileName) +
                                "; this build cannot convert it and leaves it untouched");
@@ -195,6 +210,7 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
 }
 
 void StateLoader::ResetForTests() {
+    StartFailureText().clear();
     IsKnownEventConfig = IsBuiltInEventConfig;
 }
 

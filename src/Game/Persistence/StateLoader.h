@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Game {
@@ -34,6 +35,8 @@ public:
     // error popup is queued and a new game starts, so that play, saving and a cloud restore go on. Throws
     // std::runtime_error, leaving every file untouched, when the save cipher setting is unusable.
     static void LoadOrInitialize(std::string_view lastGameStateId);
+    // Why the last LoadOrInitialize brought no state into memory; empty once one was loaded or created.
+    static const std::string& StartFailure();
 
     // Whether this build knows the live-event configuration with this id; an event state of an unknown one is
     // removed at loading. The four built-in configurations until the live-event controller installs its own test.

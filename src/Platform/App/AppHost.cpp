@@ -13,6 +13,7 @@
 #include "Platform/Scene/Resources.h"
 #include "Platform/Scene/SystemClock.h"
 #include "Platform/Storage/DataFolder.h"
+#include "Platform/Storage/DataFolderLock.h"
 #include "Platform/Storage/Preferences.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/Canvas.h"
@@ -129,6 +130,11 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
 
     std::filesystem::path folder;
     if (!PrepareDataFolder(options.dataFolder, folder, error)) {
+        return nullptr;
+    }
+    // Before anything in the folder is opened: a second game on it must leave everything as it is.
+    host->folderLock_ = DataFolderLock::Acquire(folder, error);
+    if (host->folderLock_ == nullptr) {
         return nullptr;
     }
     host->dataFolder_ = folder;

@@ -19,6 +19,7 @@
 namespace Platform {
 
 class Clock;
+class DataFolderLock;
 class MainLoop;
 class ManualClock;
 class Renderer;
@@ -38,7 +39,8 @@ public:
     static constexpr double HeadlessFrameSeconds = 0.1;
 
     // nullptr, with error set to a sentence for the user, when there is no display (window mode) or the data
-    // folder cannot be used. Only one host should exist at a time: the log, preferences and Time are global.
+    // folder cannot be used, also when another process holds it (the host locks its folder until it is gone).
+    // Only one host should exist at a time: the log, preferences and Time are global.
     static std::unique_ptr<AppHost> Create(const AppHostOptions& options, std::string* error = nullptr);
     ~AppHost();
     AppHost(const AppHost&) = delete;
@@ -96,6 +98,8 @@ private:
     void PaceFrame();
     void Shutdown();
 
+    // First, so that it goes last: the folder stays this process's until everything in it is written.
+    std::unique_ptr<DataFolderLock> folderLock_;
     bool videoStarted_ = false;
     std::filesystem::path dataFolder_;
     std::unique_ptr<Clock> clock_;

@@ -1,4 +1,5 @@
 #include "Platform/Log/Log.h"
+#include "Platform/Storage/OutsideFile.h"
 #include "Platform/Storage/WriteAll.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -30,8 +32,35 @@ std::function<void(LogType, std::string_view)>& Sink() {
     return sink;
 }
 
-int OpenForAppend(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+// Opens the log file itself, never what a symbolic link of that name points to, and only a regular file: without
+// O_NONBLOCK a FIFO of that name would hold the start until a reader came. -1 with the reason when it cannot.
+int OpenForAppend(const std::filesystem::path& path, std::string& reason) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        const int errorNumber = errno;
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
+            // A FIFO without a reader and a folder fail to open for writing; say what is in the way.
+            reason = S_ISLNK(entry.st_mode)
+                         ? "it is a symbolic link, and the log does not follow links"
+                         : "it is " + std::string(FileTypeName(entry.st_mode)) + ", not a regular file";
+        } else {
+            reason = std::generic_category().message(errorNumber);
+        }
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason = "it is " + std::string(FileTypeName(status.st_mode)) + ", not a regular file";
+        ::close(descriptor);
+        return -1;
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return descriptor;
 }
 
 // A few frames of the caller's stack, one per line; the frames of the log itself are left out.
@@ -68,16 +97,23 @@ void WriteToFile(std::string entry) {
     }
     if (file.size > 0 && file.size + entry.size() > MaxFileBytes) {
         ::close(file.descriptor);
+        file.descriptor = -1;
+        // rename replaces the entry ".1" itself, a link of that name included, and never writes through one.
         std::filesystem::path rotated = file.path;
         rotated += ".1";
-        std::error_code ignored;
-        std::filesystem::rename(file.path, rotated, ignored);
-        file.descriptor = OpenForAppend(file.path);
-        file.size = 0;
+        std::string reason;
+        if (::rename(file.path.c_str(), rotated.c_str()) != 0) {
+            reason = "cannot move it to " + rotated.filename().string() + ": " + std::generic_category().message(errno);
+        } else {
+            file.descriptor = OpenForAppend(file.path, reason);
+        }
         if (file.descriptor < 0) {
-            std::fprintf(stderr, "[Error] crash-report log could not be reopened after rotation\n");
+            // A log that cannot be rotated would grow without bound: the file stops, stderr goes on.
+            std::fprintf(stderr, "[Error] the crash-report log %s stops: %s\n", file.path.c_str(), reason.c_str());
+            file = LogFile{};
             return;
         }
+        file.size = 0;
     }
     if (WriteAll(file.descriptor, entry)) {
         file.size += entry.size();
@@ -129,16 +165,15 @@ bool OpenFile(const std::filesystem::path& dataFolder) {
     Close();
     LogFile& file = File();
     std::filesystem::path path = dataFolder / FileName;
-    file.descriptor = OpenForAppend(path);
+    std::string reason;
+    file.descriptor = OpenForAppend(path, reason);
     if (file.descriptor < 0) {
-        std::string reason = std::generic_category().message(errno);
         Write(LogType::Error, "Cannot open " + path.string() + ": " + reason);
         return false;
     }
     file.path = std::move(path);
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(file.path, error);
-    file.size = error ? 0 : size;
+    struct stat status {};
+    file.size = ::fstat(file.descriptor, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
     return true;
 }
 

@@ -11,7 +11,9 @@
 // The game's log: every entry goes to stderr (or to the test sink while one is set) and, once OpenFile ran, to
 // "crash-report.log" in the data folder. Errors and exceptions are written there as the message, a line break and
 // the stack trace; other entries as "[Type] message", a line break and the stack trace. The file is kept below
-// MaxFileBytes by moving it to "crash-report.log.1" (replacing an older one) before an entry would pass the limit.
+// MaxFileBytes by moving it to "crash-report.log.1" (replacing an older one) before an entry would pass the limit;
+// when that move fails the file stops and entries go to stderr only. The file is opened without following a
+// symbolic link and only when it is a regular file.
 // Only texts are logged: there is deliberately no call that dumps buffers, so keys and save bytes never reach it.
 namespace Platform::Log {
 

@@ -1,6 +1,7 @@
 #include "Platform/Render/Png.h"
 
 #include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/OutsideFile.h"
 
 #include <png.h>
 
@@ -100,18 +101,10 @@ std::optional<PngPicture> ReadPng(std::span<const uint8_t> bytes, std::string* e
 }
 
 std::optional<PngPicture> ReadPngFile(const std::filesystem::path& path, std::string* error) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return Refuse(error, "cannot read " + path.string() + ": " + ec.message());
-    }
-    if (size > MaxPngFileBytes) {
-        return Refuse(error, path.string() + " holds " + std::to_string(size) + " bytes, more than the " +
-                                 std::to_string(MaxPngFileBytes) + " a PNG picture may have");
-    }
+    static constexpr OutsideFileKind PngFile{"PNG picture", MaxPngFileBytes, true};
     std::string bytes;
     std::string readError;
-    if (!ReadWholeFile(path, bytes, &readError)) {
+    if (!ReadOutsideFile(path, PngFile, bytes, &readError)) {
         return Refuse(error, readError);
     }
     std::string decodeError;

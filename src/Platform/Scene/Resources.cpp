@@ -1,7 +1,7 @@
 #include "Platform/Scene/Resources.h"
 
 #include "Platform/Log/Log.h"
-#include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/OutsideFile.h"
 
 #include <system_error>
 #include <utility>
@@ -52,11 +52,14 @@ std::optional<std::string> Resources::ReadText(std::string_view relative) {
         return std::nullopt;
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    // A missing resource is for the caller to report; anything else that is there but cannot be read is told here.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         return std::nullopt;
     }
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    std::string reason;
+    if (!ReadOutsideFile(path, OutsideFiles::AssetText, text, &reason)) {
+        Log::Warning(reason);
         return std::nullopt;
     }
     return text;

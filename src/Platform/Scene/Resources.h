@@ -17,7 +17,8 @@ public:
     // Root() / relative; an empty path when `relative` is empty, absolute, or has a ".." part, so no resource
     // name can reach a file outside the assets folder.
     static std::filesystem::path Path(std::string_view relative);
-    // The whole file, or nullopt when the path is refused (a warning is logged), missing or not a regular file.
+    // The whole file, or nullopt when the path is refused or missing; a file that is there but is no regular file
+    // or holds more than OutsideFiles::AssetText allows is refused unread with a warning naming it and why.
     static std::optional<std::string> ReadText(std::string_view relative);
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/OutsideFile.h"
 #include "Platform/Storage/WriteAll.h"
 
 #include <cerrno>
@@ -128,30 +129,7 @@ bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_v
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return Fail(error, "Cannot open", path, errno);
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int savedErrno = errno;
-            ::close(descriptor);
-            return Fail(error, "Cannot read", path, savedErrno);
-        }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(descriptor);
-    bytes = std::move(content);
-    return true;
+    return ReadOutsideFile(path, OutsideFiles::Any, bytes, error);
 }
 
 void SetAtomicWriteFaultForTests(std::function<bool(AtomicWriteStep)> failStep) {

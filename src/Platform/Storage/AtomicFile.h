@@ -21,7 +21,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 std::string* error = nullptr);
 
-// Reads the whole file; false (error set) when it cannot be opened or read.
+// Reads the whole file as ReadOutsideFile does for a file of no named kind (regular files only, no blocking open,
+// at most OutsideFiles::Any bytes); false (error set) when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr);
 
 // While set, the hook is asked before each step and a true answer makes that step fail as the system would (the

@@ -4,6 +4,8 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Storage/AtomicFile.h"
 #include "Platform/Storage/DataFolder.h"
+#include "Platform/Storage/OutsideFile.h"
+#include "Platform/Storage/SetAside.h"
 
 #include <ctime>
 #include <map>
@@ -26,32 +28,30 @@ Store& Prefs() {
     return store;
 }
 
-// Moves a damaged file out of the way under a name no earlier damaged file has, so nothing is ever overwritten.
+// Moves a file that cannot be used out of the way under a name no earlier one has, so nothing is ever overwritten
+// (the next save would otherwise replace it).
 void SetAside(const std::filesystem::path& file) {
-    const std::string stem = file.string() + ".unreadable-" + std::to_string(std::time(nullptr));
-    std::filesystem::path aside = stem;
-    std::error_code error;
-    for (int n = 1; std::filesystem::exists(aside, error); ++n) {
-        aside = stem + "-" + std::to_string(n);
-    }
-    std::filesystem::rename(file, aside, error);
-    if (error) {
-        Log::Error("Cannot move the damaged preferences aside: " + error.message());
+    std::string error;
+    const std::filesystem::path aside = SetAsideFile(file, ".unreadable", std::time(nullptr), &error);
+    if (aside.empty()) {
+        Log::Error("Cannot move the unusable preferences aside: " + error);
     } else {
-        Log::Warning("The damaged preferences were moved to " + aside.string());
+        Log::Warning("The unusable preferences were moved to " + aside.string());
     }
 }
 
 std::map<std::string, Value, std::less<>> Load(const std::filesystem::path& file) {
     std::map<std::string, Value, std::less<>> values;
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    // The entry itself: a dangling link is something to move aside too.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
         return values;
     }
     std::string bytes;
     std::string reason;
-    if (!ReadWholeFile(file, bytes, &reason)) {
-        Log::Error("Cannot read the preferences: " + reason);
+    if (!ReadOutsideFile(file, OutsideFiles::Preferences, bytes, &reason)) {
+        Log::Error(reason);
+        SetAside(file);
         return values;
     }
     std::optional<JsonValue> root = JsonValue::Parse(bytes, &reason);

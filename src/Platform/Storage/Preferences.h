@@ -8,8 +8,9 @@ namespace Platform {
 
 // The player's preferences: int and string values by key, kept in memory and written as one JSON object to
 // "prefs.json" in the data folder (atomically) on Save. The file is read once, by Open or by the first access. A
-// damaged file is logged and renamed to "prefs.json.unreadable-<unix seconds>", and the game starts with no
-// preferences. A key holds one type: reading it as the other type gives the default.
+// damaged file, or one that cannot be read (a link, no regular file, above 1 MiB), is logged and renamed to
+// "prefs.json.unreadable-<unix seconds>" (with "-1", "-2", ... when that name is taken), and the game starts with
+// no preferences. A key holds one type: reading it as the other type gives the default.
 class Preferences {
 public:
     static constexpr std::string_view FileName = "prefs.json";

@@ -2,7 +2,7 @@
 
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
-#include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/OutsideFile.h"
 #include "UI/Driving/UiDriver.h"
 
 #include <algorithm>
@@ -192,8 +192,8 @@ std::optional<PlayScript> PlayScript::Parse(std::string_view text, const std::st
 std::optional<PlayScript> PlayScript::Load(const std::filesystem::path& file, std::string* error) {
     std::string text;
     std::string readError;
-    if (!Platform::ReadWholeFile(file, text, &readError)) {
-        Fail(error, "cannot read the play script: " + readError);
+    if (!Platform::ReadOutsideFile(file, Platform::OutsideFiles::PlayScript, text, &readError)) {
+        Fail(error, readError);
         return std::nullopt;
     }
     return Parse(text, file.string(), error);

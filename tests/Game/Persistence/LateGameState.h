@@ -3,8 +3,10 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
+#include "Game/UpgradeModel.h"
 #include "Model/EventGameStates/EventState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -46,11 +48,13 @@ inline std::shared_ptr<Game::GameState> LateGameRun(int seed) {
     gs->UnlockedMergeLevels = {0, 1, 2, 3, 4, 5};
     gs->Upgrades = std::map<std::string, int>{{"bd19", 3}};
     for (int type = 0; type < 14; ++type) {
+        const auto upgradeType = static_cast<Game::UpgradeType>(type);
+        const int most = Game::UpgradeModel::GetUpgradeModel(upgradeType)->MaxLevel;
         std::vector<int> bought;
-        for (int level = 0; level < 40 + type; ++level) {
+        for (int level = 0; level < std::min(40 + type, most); ++level) {
             bought.push_back(level);
         }
-        gs->UpgradesV2.emplace(static_cast<Game::UpgradeType>(type), Game::UpgradeLevels(bought));
+        gs->UpgradesV2.emplace(upgradeType, Game::UpgradeLevels(bought));
     }
     gs->ActiveBoosts = {{Game::BoostType::DamageTimesTwo, 1'700'003'600},
                         {Game::BoostType::AutoCollect, Game::ActiveBoost::NeverEnds}};
@@ -92,7 +96,7 @@ inline std::shared_ptr<Game::GameState> LateGameRun(int seed) {
     gs->GameStatistics = std::make_shared<Game::Persistence::Statistics::GameStatistics>(1'690'000'000);
     auto& s = *gs->GameStatistics;
     s.TotalDamageDealt = 3.3e305;
-    s.TotalMoneyEarned = std::nan("");
+    s.TotalMoneyEarned = std::numeric_limits<double>::infinity();
     s.TotalPremiumEarned = std::numeric_limits<uint64_t>::max();
     s.TotalNumBallCollisions = 123456789012345;
     s.OfflineDamageDealt = 1e300;
@@ -120,7 +124,7 @@ inline std::shared_ptr<Game::Persistence::MetaState> LateGameAccount() {
     ms->PlayerActions = 9'000'000'000;
     ms->PlayerActionsPayedOut = 8'999'000'000;
     ms->PlayerActionsBonus = 250;
-    ms->Enhancements = {{"pBD", 12}, {"pBD2", 3}, {"pNCU", 1}};
+    ms->Enhancements = {{"pBD", 6}, {"pBD2", 3}, {"pNCU", 1}};
     ms->BoostItems = {{Game::BoostType::ItemGhostSpark, 4}, {Game::BoostType::ItemSparkDrill, 1}};
     ms->LastServerTimestampDiff = Game::Persistence::MetaState::NotMeasured;
     ms->RewardedChapters = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -87,9 +88,13 @@ TEST_F(SavegameControllerTest, InitializeMakesTheNewestFileCurrent) {
         int current;
     };
     const Case cases[] = {
-        {"no file", std::nullopt, std::nullopt, 0},        {"equal times", 1'600'000'000, 1'600'000'000, 0},
-        {"file 1 older", 1'600'000'100, 1'600'000'000, 0}, {"file 1 newer", 1'600'000'000, 1'600'000'001, 1},
-        {"only file 1", std::nullopt, 1'600'000'000, 1},   {"file 1 at the epoch", std::nullopt, 0, 0},
+        {"no file", std::nullopt, std::nullopt, 0},
+        {"equal times", 1'600'000'000, 1'600'000'000, 0},
+        {"file 1 older", 1'600'000'100, 1'600'000'000, 0},
+        {"file 1 newer", 1'600'000'000, 1'600'000'001, 1},
+        {"only file 1", std::nullopt, 1'600'000'000, 1},
+        {"only file 1, dated 1970", std::nullopt, 0, 1},
+        {"only file 0, dated before 1970", -5, std::nullopt, 0},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(SaveFile(0));
@@ -105,6 +110,88 @@ TEST_F(SavegameControllerTest, InitializeMakesTheNewestFileCurrent) {
         SavegameController::Initialize();
         EXPECT_EQ(SavegameController::ProgressFilePath().CurrentIndex(), c.current) << c.name;
     }
+}
+
+// The save count inside the files decides, whatever the file times say: three saves make file 1 the newest run
+// (count 3) and file 0 the one before (count 2); each case then dates the files as a clock or a copy might.
+TEST_F(SavegameControllerTest, TheNewestRunLoadsWhateverTheFileTimesSay) {
+    using std::chrono::seconds;
+    const auto sameNanosecond = [this] {
+        const auto time = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{seconds(1'700'000'000)}) +
+                          std::chrono::nanoseconds(123);
+        std::filesystem::last_write_time(SaveFile(0), time);
+        std::filesystem::last_write_time(SaveFile(1), time);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> date;
+        bool olderFileStays; // false: file 0 is removed
+    };
+    const Case cases[] = {
+        {"equal to the nanosecond", sameNanosecond, true},
+        {"older file dated ahead",
+         [this] {
+             SetWriteTime(0, seconds(4'102'444'800)); // 2100
+             SetWriteTime(1, seconds(1'700'000'000));
+         },
+         true},
+        {"newest dated 1970",
+         [this] {
+             SetWriteTime(0, seconds(1'700'000'000));
+             SetWriteTime(1, seconds(0));
+         },
+         true},
+        {"clock set back between the saves",
+         [this] {
+             SetWriteTime(0, seconds(1'700'000'000));
+             SetWriteTime(1, seconds(1'500'000'000));
+         },
+         true},
+        {"only file dated 1970", [this] { SetWriteTime(1, seconds(0)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Folder.Path());
+        std::filesystem::create_directories(Folder.Path());
+        Restart();
+        Boot();
+        SaveWithMoney(1.0); // file 1
+        SaveWithMoney(2.0); // file 0
+        SaveWithMoney(3.0); // file 1: the newest run
+        if (!c.olderFileStays) {
+            std::filesystem::remove(SaveFile(0));
+        }
+        c.date();
+
+        Restart();
+        Boot();
+        EXPECT_EQ(Game::GameState::Instance->Money, 3.0);
+        // The next save goes to the other file: the newest run stays on disk.
+        SaveWithMoney(4.0);
+        EXPECT_EQ(MoneyIn(0), 4.0);
+        EXPECT_EQ(MoneyIn(1), 3.0);
+        Restart();
+        Boot();
+        EXPECT_EQ(Game::GameState::Instance->Money, 4.0);
+    }
+}
+
+// A file of an older build carries no count: the file times decide between it and one of this build.
+TEST_F(SavegameControllerTest, FilesWithoutASaveCountKeepTheChoiceByTime) {
+    Boot();
+    SaveWithMoney(1.0); // file 1, with a count
+    WriteEncipheredFile(SaveFile(0), SaveText(2.0));
+    ASSERT_EQ(SaveText(2.0).find("SaveCount"), std::string::npos);
+    SetWriteTime(0, std::chrono::seconds(1'700'000'100));
+    SetWriteTime(1, std::chrono::seconds(1'700'000'000));
+    Restart();
+    Boot();
+    EXPECT_EQ(Game::GameState::Instance->Money, 2.0);
+    // The count goes on from the highest one seen.
+    SaveWithMoney(5.0);
+    const std::optional<std::string> text = DecipherFile(SaveFile(1));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find(R"(,"SaveCount":2})"), std::string::npos) << text->substr(text->size() - 40);
 }
 
 TEST_F(SavegameControllerTest, DamagedNewerFileFallsBackToTheOlderOne) {
@@ -138,12 +225,10 @@ TEST_F(SavegameControllerTest, DamagedNewerFileFallsBackToTheOlderOne) {
         Env.Log.clear();
 
         SavegameController::Initialize();
-        ASSERT_EQ(SavegameController::ProgressFilePath().CurrentIndex(), 1) << c.name;
         const std::shared_ptr<Progress> loaded = SavegameController::LoadProgress();
         ASSERT_NE(loaded, nullptr) << c.name;
         EXPECT_EQ(loaded->DefaultGameState->Money, 1.0) << c.name;
         EXPECT_EQ(Game::GameState::Instance, loaded->DefaultGameState) << c.name;
-        EXPECT_TRUE(Env.Logged("Exception while parsing progress from local save progress.dat_1")) << c.name;
         EXPECT_EQ(ReadBytes(SaveFile(1)), c.newerBytes) << c.name;
 
         // The next save goes to the damaged file; the good one stays.
@@ -162,6 +247,8 @@ TEST_F(SavegameControllerTest, BothFilesDamagedGiveNullAfterOneFallback) {
     SavegameController::Initialize();
     EXPECT_EQ(SavegameController::LoadProgress(), nullptr);
     EXPECT_EQ(SavegameController::UnreadableFiles(), (std::vector<std::filesystem::path>{SaveFile(0), SaveFile(1)}));
+    EXPECT_TRUE(Env.Logged("Exception while parsing progress from local save progress.dat_0"));
+    EXPECT_TRUE(Env.Logged("Exception while parsing progress from local save progress.dat_1"));
     EXPECT_EQ(ReadBytes(SaveFile(0)), "broken zero");
     EXPECT_EQ(ReadBytes(SaveFile(1)), std::string(32, '\x01'));
 
@@ -266,18 +353,39 @@ TEST_F(SavegameControllerTest, FullDiskShowsTheErrorOnceAndKeepsTheOlderFile) {
     EXPECT_EQ(Env.Ui.Popups.size(), 2u);
 }
 
-TEST_F(SavegameControllerTest, SaveOfANewerVersionIsKeptOnceBeforeItIsOverwritten) {
+// Each file of a newer version is copied as it was before this build first writes over it, once; a copy of other
+// content under the name gets a name of its own; and without its copy the file is not written at all.
+TEST_F(SavegameControllerTest, EachSaveOfANewerVersionIsKeptBeforeItIsOverwritten) {
     WriteEncipheredFile(SaveFile(0), SaveText(7.0, 64));
-    SavegameController::Initialize();
-    const std::string original = ReadBytes(SaveFile(0));
-    ASSERT_NE(SavegameController::LoadProgress(), nullptr);
-    const std::filesystem::path backup = Folder / "progress.dat_0.v64.bak";
-    EXPECT_EQ(ReadBytes(backup), original);
+    WriteEncipheredFile(SaveFile(1), SaveText(8.0, 65));
+    SetWriteTime(0, std::chrono::seconds(1'600'000'100));
+    SetWriteTime(1, std::chrono::seconds(1'600'000'000));
+    const std::string original0 = ReadBytes(SaveFile(0));
+    const std::string original1 = ReadBytes(SaveFile(1));
+    WriteBytes(Folder / "progress.dat_1.v65.bak", "a copy of an earlier newer save");
+    Boot();
+    EXPECT_EQ(Game::GameState::Instance->Money, 7.0);
 
-    // A second load does not replace the first copy.
-    WriteEncipheredFile(SaveFile(0), SaveText(8.0, 64));
-    ASSERT_NE(SavegameController::LoadProgress(), nullptr);
-    EXPECT_EQ(ReadBytes(backup), original);
+    // Without a copy there is no write.
+    Platform::SetAtomicWriteFaultForTests([](Platform::AtomicWriteStep) { return true; });
+    SaveWithMoney(9.0);
+    Platform::SetAtomicWriteFaultForTests(nullptr);
+    EXPECT_NE(SavegameController::LastSaveFailure().find("progress.dat_1 of a newer version is kept"),
+              std::string::npos)
+        << SavegameController::LastSaveFailure();
+    EXPECT_EQ(ReadBytes(SaveFile(1)), original1);
+
+    for (int i = 0; i < 4; ++i) {
+        SaveWithMoney(10.0 + i);
+    }
+    EXPECT_EQ(SavegameController::LastSaveFailure(), "");
+    EXPECT_EQ(ReadBytes(Folder / "progress.dat_0.v64.bak"), original0);
+    EXPECT_EQ(ReadBytes(Folder / "progress.dat_1.v65.bak"), "a copy of an earlier newer save");
+    EXPECT_EQ(ReadBytes(Folder / "progress.dat_1.v65.bak-1"), original1);
+    EXPECT_EQ(Folder.Names(), (std::set<std::string>{"progress.dat_0", "progress.dat_1", "progress.dat_0.v64.bak",
+                                                     "progress.dat_1.v65.bak", "progress.dat_1.v65.bak-1"}));
+    EXPECT_EQ(MoneyIn(0), 12.0);
+    EXPECT_EQ(MoneyIn(1), 13.0);
 }
 
 TEST_F(SavegameControllerTest, InitializeRemovesTempFilesOfInterruptedWrites) {

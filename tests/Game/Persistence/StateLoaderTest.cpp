@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,6 +184,54 @@ TEST_F(StateLoaderTest, UnreadableSavesAreKeptAsideAndANewGameStarts) {
     SavegameController::Save(false);
     EXPECT_EQ(Folder.Names().size(), 3u);
     EXPECT_EQ(ReadBytes(Folder / ("progress.dat_1" + suffix)), "damaged one");
+}
+
+// Saves found unreadable twice within one second are all kept: the second pair gets names of its own.
+TEST_F(StateLoaderTest, SetAsidesWithinOneSecondKeepEveryFile) {
+    const std::string stamp = std::to_string(Fakes::GameTestEnvironment::Now);
+    for (const char* round : {"first", "second"}) {
+        WriteBytes(SaveFile(0), std::string(round) + " zero");
+        WriteBytes(SaveFile(1), std::string(round) + " one");
+        Restart();
+        Boot();
+    }
+    EXPECT_EQ(Folder.Names(),
+              (std::set<std::string>{"progress.dat_0.unreadable-" + stamp, "progress.dat_1.unreadable-" + stamp,
+                                     "progress.dat_0.unreadable-" + stamp + "-1",
+                                     "progress.dat_1.unreadable-" + stamp + "-1"}));
+    EXPECT_EQ(ReadBytes(Folder / ("progress.dat_0.unreadable-" + stamp)), "first zero");
+    EXPECT_EQ(ReadBytes(Folder / ("progress.dat_1.unreadable-" + stamp + "-1")), "second one");
+}
+
+// An unreadable save that cannot be renamed aside is never written over: this run saves nothing and says why.
+TEST_F(StateLoaderTest, UnreadableSaveThatCannotBeMovedAsideIsNeverWrittenOver) {
+    WriteBytes(SaveFile(0), "damaged and stuck");
+    // An immutable file cannot be renamed, not even by root; file systems without the flag skip the test.
+    const int descriptor = ::open(SaveFile(0).c_str(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+    const auto release = [&] {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        ::close(descriptor);
+    };
+    if (!immutable) {
+        release();
+        GTEST_SKIP() << "the file system cannot make a file immutable here";
+    }
+    Boot();
+    for (int i = 0; i < 3; ++i) {
+        SavegameController::Save(false);
+    }
+    release();
+    EXPECT_EQ(Folder.Names(), std::set<std::string>{"progress.dat_0"});
+    EXPECT_EQ(ReadBytes(SaveFile(0)), "damaged and stuck");
+    EXPECT_NE(SavegameController::LastSaveFailure().find("could not be moved aside"), std::string::npos)
+        << SavegameController::LastSaveFailure();
+    // Once for the unreadable save, once for the saves that cannot happen.
+    EXPECT_EQ(Env.Ui.Popups.size(), 2u);
 }
 
 // A save of an older version needs the migration ladder: it is refused with a clear line and kept unchanged.

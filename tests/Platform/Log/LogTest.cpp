@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <vector>
 
 namespace Log = Platform::Log;
@@ -102,6 +105,54 @@ TEST_F(LogTest, UnopenableFolderIsReportedAndLeavesStderrOnly) {
     EXPECT_NE(seen_[0].second.find("crash-report.log"), std::string::npos);
     Log::Info("still works");
     EXPECT_EQ(seen_.size(), 2u);
+}
+
+// A link or a special file in the log's place is neither followed nor waited on: the log says so and goes on
+// without its file, and what the link points to stays as it was.
+TEST_F(LogTest, OnlyARegularFileOfItsOwnIsOpened) {
+    ScratchFolder outside("LogTest-outside");
+    { std::ofstream(outside / "elsewhere") << "not the log's"; }
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link out of the folder",
+         [&](const std::filesystem::path& log) { std::filesystem::create_symlink(outside / "elsewhere", log); },
+         "symbolic link"},
+        {"FIFO", [](const std::filesystem::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"folder", [](const std::filesystem::path& log) { std::filesystem::create_directory(log); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path log = folder_ / "crash-report.log";
+        std::filesystem::remove_all(log);
+        c.make(log);
+        seen_.clear();
+        EXPECT_FALSE(Log::OpenFile(folder_.Path()));
+        ASSERT_FALSE(seen_.empty());
+        EXPECT_NE(seen_[0].second.find(log.string()), std::string::npos) << seen_[0].second;
+        EXPECT_NE(seen_[0].second.find(c.reason), std::string::npos) << seen_[0].second;
+        Log::Info("to stderr only");
+    }
+    std::string kept;
+    ASSERT_TRUE(Platform::ReadWholeFile(outside / "elsewhere", kept));
+    EXPECT_EQ(kept, "not the log's");
+}
+
+// When the full file cannot be moved aside, the file stops rather than growing past the limit.
+TEST_F(LogTest, FileThatCannotBeRotatedStopsAtTheLimit) {
+    std::filesystem::create_directories(folder_ / "crash-report.log.1" / "in the way");
+    ASSERT_TRUE(Log::OpenFile(folder_.Path()));
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 2100; ++i) {
+        Log::Info(line);
+    }
+    EXPECT_LE(FileText().size(), Log::MaxFileBytes);
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "crash-report.log.1" / "in the way"));
 }
 
 } // namespace
