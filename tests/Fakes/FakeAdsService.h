@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EventBus.h"
 #include "Service/Ads/AdsServiceV2.h"
 
 #include <functional>
@@ -27,24 +26,12 @@ public:
     int AvailabilityUpdates = 0;
 
     // Makes a placement (un)available and announces it, as the service does when a video loads or is used.
-    void SetAvailable(const std::string& placement, bool available) {
-        if (available) {
-            Available.insert(placement);
-        } else {
-            Available.erase(placement);
-        }
-        EventBus::AdAvailabilityChanged(placement, available);
-    }
+    void SetAvailable(const std::string& placement, bool available);
 
     void UpdateLoop(int64_t) override {}
     void OnApplicationSuspendOrResume(bool) override {}
     bool HasRewardedVideoForPlacement(std::string_view placement) override { return Available.contains(placement); }
-    void UpdateAvailability(int64_t) override {
-        ++AvailabilityUpdates;
-        for (const std::string& placement : Available) {
-            EventBus::AdAvailabilityChanged(placement, true);
-        }
-    }
+    void UpdateAvailability(int64_t) override;
     void ShowAd(const std::string& placement, std::function<void()> success,
                 std::function<void(const std::string&)> failure, std::function<void()> allDone) override {
         Requests.push_back({placement, std::move(success), std::move(failure), std::move(allDone)});

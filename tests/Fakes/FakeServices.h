@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Game/BoostGrants.h"
+#include "Game/BoostType.h"
 #include "Game/FieldPort.h"
 #include "Game/FlowPort.h"
-#include "Game/GameState.h"
 #include "Game/OfflineController.h"
-#include "Game/OfflineGains.h"
 #include "Service/CloudFunctions.h"
 
 #include <functional>
@@ -38,14 +37,7 @@ public:
     }
     void Pause() override { Calls.push_back("Pause"); }
     void Unpause() override { Calls.push_back("Unpause"); }
-    void Ascend() override {
-        Calls.push_back("Ascend");
-        Game::GameState& state = *Game::GameState::Instance;
-        state.CurrentLevel = 1;
-        state.CurrentLevelState = Game::LevelState{};
-        state.CurrentLevelState.TotalHitpoints = LevelOneHitpoints;
-        state.CurrentLevelState.Sites[0] = Game::ObstacleState{LevelOneHitpoints};
-    }
+    void Ascend() override;
     void CheckForSuddenDeath() override { Calls.push_back("CheckForSuddenDeath"); }
     bool HasSpecialSpark(Game::SpecialSparkType type) const override { return SpecialSparks.count(type) > 0; }
     void AddSpecialSpark(Game::SpecialSparkType type) override { SpecialSparks.insert(type); }
@@ -70,7 +62,7 @@ public:
     int64_t Timestamp = 0;
     bool IsCalculating() const override { return Calculating; }
     int64_t CurrentCalculationTimestamp() const override { return Timestamp; }
-    std::shared_ptr<Game::OfflineGains> Calculate(Game::GameState&, int64_t) override { return nullptr; }
+    std::shared_ptr<Game::OfflineGains> Calculate(Game::GameState&, int64_t) override;
 };
 
 // Keeps the callbacks of each request; the test answers them.

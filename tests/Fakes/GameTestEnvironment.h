@@ -1,23 +1,25 @@
 #pragma once
 
 #include "AppController.h"
-#include "EventBus.h"
 #include "Fakes/FakeServices.h"
 #include "Fakes/FakeUIController.h"
-#include "Game/BoostController.h"
-#include "Game/FieldController.h"
-#include "Game/GameState.h"
-#include "Game/Persistence/MetaState.h"
-#include "Game/Run.h"
-#include "Game/UpgradeController.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/ManualClock.h"
-#include "Platform/Scene/Time.h"
-#include "Service/Achievements/AchievementsController.h"
 
 #include <string>
 #include <type_traits>
 #include <vector>
+
+namespace Game {
+class FieldController;
+class GameState;
+namespace Persistence {
+class MetaState;
+}
+} // namespace Game
+namespace Platform {
+class Scene;
+}
 
 namespace Fakes {
 
@@ -28,53 +30,21 @@ class GameTestEnvironment {
 public:
     static constexpr int64_t Now = 1'700'000'000;
 
-    GameTestEnvironment() : Clock(Now) {
-        Platform::Time::SetClock(&Clock);
-        Platform::Log::SetSinkForTests([this](Platform::Log::LogType type, std::string_view line) {
-            Log.push_back({type, std::string(line)});
-        });
-        Root.Use<UI::UIController>(UI::UIController::Instance, &Ui);
-        Root.Use<Game::PresentationPort>(Game::PresentationPort::Instance, &Ui);
-        Root.Use<Game::FlowPort>(Game::FlowPort::Instance, &GameController);
-        Root.Use<Game::FieldPort>(Game::FieldPort::Instance, &Field);
-        Root.Use<Game::BoostGrants>(Game::BoostGrants::Instance, &Boosts);
-        Root.Use<Game::UpgradeController>(Game::UpgradeController::Instance, nullptr);
-        Root.Use<Game::BoostController>(Game::BoostController::Instance, nullptr);
-        Root.Use<Service::Achievements::AchievementsController>(Service::Achievements::AchievementsController::Instance,
-                                                                nullptr);
-        Root.InstallSystems();
-        Game::Run::Play(Game::GameState::GetInitialGameState(), Game::Persistence::MetaState::GetInitialMetaState(Now));
-    }
-
-    ~GameTestEnvironment() {
-        Platform::Log::SetSinkForTests(nullptr);
-        Platform::Time::SetClock(nullptr);
-    }
-
+    GameTestEnvironment();
+    ~GameTestEnvironment();
     GameTestEnvironment(const GameTestEnvironment&) = delete;
     GameTestEnvironment& operator=(const GameTestEnvironment&) = delete;
 
-    Game::GameState& State() { return *Game::GameState::Instance; }
-    Game::Persistence::MetaState& Meta() { return *Game::Persistence::MetaState::Instance; }
+    Game::GameState& State();
+    Game::Persistence::MetaState& Meta();
 
     // The real field in the scene, in place of the recording one.
-    Game::FieldController& BuildField(Platform::Scene& scene) {
-        Game::FieldController& field = Root.BuildField(scene);
-        Install<Game::FieldPort>(Game::FieldPort::Instance, &field);
-        return field;
-    }
+    Game::FieldController& BuildField(Platform::Scene& scene);
 
     // Puts a test's system into a slot for the rest of the test.
     template <class T> void Install(T*& slot, std::type_identity_t<T>* system) { Root.Use(slot, system); }
 
-    bool Logged(std::string_view text) const {
-        for (const auto& [type, line] : Log) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool Logged(std::string_view text) const;
 
     struct LogLine {
         Platform::Log::LogType Type;

@@ -6,6 +6,11 @@
 #include "Game/BoostModel.h"
 #include "Game/Events/EventConfigController.h"
 #include "Game/Events/EventsController.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Persistence/Statistics/GameStatistics.h"
+#include "Game/Persistence/Statistics/MetaStatistics.h"
+#include "Game/Run.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventState.h"
 

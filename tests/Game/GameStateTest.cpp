@@ -1,4 +1,8 @@
 #include "Game/GameState.h"
+#include "Game/FieldPort.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Persistence/Statistics/GameStatistics.h"
+#include "Game/Persistence/Statistics/MetaStatistics.h"
 
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/RecordingHub.h"

@@ -1,4 +1,5 @@
 #include "Game/GiftObstacleRewardController.h"
+#include "Game/GameState.h"
 
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/RecordingHub.h"

@@ -1,4 +1,7 @@
 #include "Game/Money.h"
+#include "EventBus.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/RecordingHub.h"

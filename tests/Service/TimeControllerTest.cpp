@@ -1,4 +1,5 @@
 #include "Service/TimeController.h"
+#include "Game/Persistence/MetaState.h"
 
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/RecordingHub.h"

@@ -249,12 +249,17 @@ bool BackUpNewerSave(const std::filesystem::path& path, int version, std::string
     if (!Platform::ReadOutsideFile(path, Platform::OutsideFiles::Save, bytes, &error)) {
         return false;
     }
+    std::string suffix = ".v";
+    suffix += std::to_string(version);
+    suffix += ".bak";
     std::filesystem::path base = path;
-    base += ".v" + std::to_string(version) + ".bak";
+    base += suffix;
     for (int counter = 0;; ++counter) {
         std::filesystem::path backup = base;
         if (counter > 0) {
-            backup += "-" + std::to_string(counter);
+            std::string numbered = "-";
+            numbered += std::to_string(counter);
+            backup += numbered;
         }
         if (EntryExists(backup)) {
             std::string kept;

@@ -16,8 +16,10 @@ std::filesystem::path Candidate(const std::filesystem::path& base, int counter) 
     if (counter == 0) {
         return base;
     }
+    std::string suffix = "-";
+    suffix += std::to_string(counter);
     std::filesystem::path name = base;
-    name += "-" + std::to_string(counter);
+    name += suffix;
     return name;
 }
 
@@ -56,7 +58,10 @@ std::filesystem::path UnusedName(const std::filesystem::path& base) {
 std::filesystem::path SetAsideFile(const std::filesystem::path& path, std::string_view tag, int64_t unixSeconds,
                                    std::string* error) {
     std::filesystem::path base = path;
-    base += std::string(tag) + "-" + std::to_string(unixSeconds);
+    std::string suffix(tag);
+    suffix += '-';
+    suffix += std::to_string(unixSeconds);
+    base += suffix;
     int failure = EEXIST;
     for (int counter = 0; counter < MaxCounter && failure == EEXIST; ++counter) {
         const std::filesystem::path target = Candidate(base, counter);

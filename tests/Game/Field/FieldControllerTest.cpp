@@ -1,4 +1,9 @@
+#include "Game/FieldController.h"
+#include "EventBus.h"
 #include "FieldFixture.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Persistence/Statistics/MetaStatistics.h"
 
 #include "Game/Persistence/Statistics/GameStatistics.h"
 #include "Model/LevelGeneration/LevelModel.h"

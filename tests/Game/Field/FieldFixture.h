@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EventBus.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/Ball.h"
 #include "Game/BoostController.h"
 #include "Game/Collectibles/LevelThemeController.h"
 #include "Game/FieldController.h"
+#include "Game/GameState.h"
 #include "Game/Obstacle.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
@@ -26,37 +26,8 @@ namespace FieldTests {
 // next level at once. Field events are recorded as text in the order raised.
 class FieldFixture : public testing::Test {
 protected:
-    FieldFixture() : Loop(Env.Clock) {
-        Platform::Tweens::Reset();
-        Platform::SharedRandom::InitState(7);
-        Env.Install(Game::UpgradeController::Instance, &Upgrades);
-        Env.Install(Game::BoostController::Instance, &Boosts);
-        Field = &Env.BuildField(Loop.GetScene());
-        Loop.AddLateFrameHook(100, [](float dt) { Platform::Tweens::Update(dt); });
-        EventBus::OnLevelFinished.Add(this, [this] {
-            Events.push_back("LevelFinished");
-            if (ChainLevels) {
-                Field->StartLevel(Env.State().CurrentLevel + 1, nullptr, 0.0, false, false);
-            }
-        });
-        EventBus::OnLevelStarted.Add(this, [this] { Events.push_back("LevelStarted"); });
-        EventBus::OnSuddenDeathStatus.Add(
-            this, [this](int mode) { Events.push_back("SuddenDeath(" + std::to_string(mode) + ")"); });
-        EventBus::OnMergingBallStatus.Add(this, [this](int level, bool merging) {
-            Events.push_back("Merging(" + std::to_string(level) + "," + (merging ? "true" : "false") + ")");
-        });
-        EventBus::OnAutoMergeStatus.Add(
-            this, [this](int status) { Events.push_back("AutoMerge(" + std::to_string(status) + ")"); });
-    }
-
-    ~FieldFixture() override {
-        EventBus::OnLevelFinished.Remove(this);
-        EventBus::OnLevelStarted.Remove(this);
-        EventBus::OnSuddenDeathStatus.Remove(this);
-        EventBus::OnMergingBallStatus.Remove(this);
-        EventBus::OnAutoMergeStatus.Remove(this);
-        Platform::Tweens::Reset();
-    }
+    FieldFixture();
+    ~FieldFixture() override;
 
     // Runs frames of 0.1 s (five fixed steps each) until that much time has passed.
     void RunSeconds(double seconds) {

@@ -1,4 +1,5 @@
 #include "FieldFixture.h"
+#include "Game/GameState.h"
 
 namespace FieldTests {
 namespace {

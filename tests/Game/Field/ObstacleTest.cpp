@@ -1,4 +1,6 @@
+#include "EventBus.h"
 #include "FieldFixture.h"
+#include "Game/GameState.h"
 
 #include "Game/Skills/SkillEffectController.h"
 

@@ -1,4 +1,6 @@
 #include "FieldFixture.h"
+#include "Game/FieldController.h"
+#include "Game/GameState.h"
 
 #include <cmath>
 

@@ -1,4 +1,6 @@
 #include "FieldFixture.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/Statistics/GameStatistics.h"
 
 #include "Fakes/FakeServices.h"
 #include "Game/Calculate.h"

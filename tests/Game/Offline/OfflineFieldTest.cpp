@@ -1,4 +1,5 @@
 #include "Game/Field/FieldFixture.h"
+#include "Game/GameState.h"
 
 #include "Game/OfflineController.h"
 #include "Game/OfflineGains.h"

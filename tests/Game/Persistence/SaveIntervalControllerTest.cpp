@@ -1,4 +1,5 @@
 #include "Game/Persistence/SaveIntervalController.h"
+#include "Game/Persistence/MetaState.h"
 
 #include "EventBus.h"
 #include "Game/Obstacle.h"

@@ -3,6 +3,7 @@
 // gives a clear error naming the file and the reason, nothing hangs, and nothing is lost: the entry is still there
 // (moved aside where the game would otherwise write over it) and what a link points to is as it was.
 
+#include "Game/GameState.h"
 #include "PersistenceFixture.h"
 #include "Platform/Localization/Localization.h"
 #include "Platform/Log/Log.h"

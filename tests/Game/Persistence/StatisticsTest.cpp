@@ -1,3 +1,5 @@
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Statistics/GameStatistics.h"
 #include "Game/Persistence/Statistics/MetaStatistics.h"
 

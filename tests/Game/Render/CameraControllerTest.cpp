@@ -1,3 +1,5 @@
+#include "EventBus.h"
+#include "Game/GameState.h"
 #include "RenderFixture.h"
 
 #include "Platform/Render/NullRenderer.h"

@@ -1,3 +1,4 @@
+#include "Game/GameState.h"
 #include "RenderFixture.h"
 
 #include "Game/Collectibles/LevelThemeDatabase.h"

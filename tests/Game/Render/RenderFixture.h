@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EventBus.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/Ball.h"
 #include "Game/BatterySaverController.h"
@@ -9,6 +8,7 @@
 #include "Game/Collectibles/LevelThemeController.h"
 #include "Game/FieldController.h"
 #include "Game/FieldVisualEffectController.h"
+#include "Game/GameState.h"
 #include "Game/Obstacle.h"
 #include "Game/Settings/SettingsController.h"
 #include "Game/Settings/SettingsKey.h"
@@ -49,37 +49,8 @@ private:
 // its own before calling Build.
 class RenderFixture : public testing::Test {
 protected:
-    RenderFixture() : LoopHolder(std::make_unique<Platform::MainLoop>(Env.Clock)), Loop(*LoopHolder) {
-        Platform::Tweens::Reset();
-        Platform::RenderPasses::Reset();
-        // Settings go to a file of the test's own, never to the player's data folder.
-        const std::filesystem::path folder = TestOutput::Folder() / "RenderFixture";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Platform::Preferences::ResetForTests();
-        Platform::Preferences::Open(folder / "prefs.json");
-        Game::Settings::SettingsController::ResetForTests();
-        Platform::SharedRandom::InitState(11);
-        Env.Install(Game::UpgradeController::Instance, &Upgrades);
-        Env.Install(Game::BoostController::Instance, &Boosts);
-        Loop.AddLateFrameHook(100, [](float dt) { Platform::Tweens::Update(dt); });
-        // The game controller's level chain: a finished level starts the next one at once.
-        EventBus::OnLevelFinished.Add(this, [this] {
-            if (Field != nullptr) {
-                Field->StartLevel(Env.State().CurrentLevel + 1, nullptr, 0.0, false, false);
-            }
-        });
-    }
-
-    ~RenderFixture() override {
-        // The scene goes first: its objects may still read settings and tweens while they are destroyed.
-        LoopHolder.reset();
-        EventBus::OnLevelFinished.Remove(this);
-        Platform::Tweens::Reset();
-        Platform::RenderPasses::Reset();
-        Game::Settings::SettingsController::ResetForTests();
-        Platform::Preferences::ResetForTests();
-    }
+    RenderFixture();
+    ~RenderFixture() override;
 
     // Makes the field, then the field view. With startLevel, level 1 of the run starts.
     void Build(bool startLevel = true) {

@@ -1,3 +1,6 @@
+#include "EventBus.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 #include "RenderFixture.h"
 
 #include "Game/Obstacle.h"

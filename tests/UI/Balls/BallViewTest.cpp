@@ -6,6 +6,7 @@
 #include "Game/FieldController.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Device/PointerEvent.h"
 #include "Platform/Scene/GameObject.h"

@@ -3,6 +3,7 @@
 #include "Game/BoostController.h"
 #include "Game/BoostType.h"
 #include "Game/Format.h"
+#include "Game/GameState.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Label.h"
 #include "UI/FieldOverlayStatusTextController.h"

@@ -2,6 +2,8 @@
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/FieldController.h"
 #include "Game/Format.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 #include "Platform/Device/PointerEvent.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"

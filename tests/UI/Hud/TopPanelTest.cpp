@@ -4,6 +4,8 @@
 #include "Game/BoostController.h"
 #include "Game/BoostType.h"
 #include "Game/Format.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Canvas.h"

@@ -1,5 +1,6 @@
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/Format.h"
+#include "Game/GameState.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/RectTransform.h"

@@ -1,5 +1,6 @@
 #include "UI/Main/BottomPanelView.h"
 #include "EventBus.h"
+#include "Game/GameState.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/ScrollRect.h"

@@ -2,6 +2,7 @@
 
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/Format.h"
+#include "Game/GameState.h"
 #include "Game/UpgradeController.h"
 #include "Platform/Device/PointerEvent.h"
 #include "Platform/Scene/GameObject.h"

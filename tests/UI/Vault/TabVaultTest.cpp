@@ -2,6 +2,8 @@
 #include "EventBus.h"
 #include "Game/BoostItem.h"
 #include "Game/BoostType.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/ScrollRect.h"
