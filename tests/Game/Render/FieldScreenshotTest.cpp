@@ -31,6 +31,18 @@ int Sum(Color c) {
     return c.r + c.g + c.b;
 }
 
+// Inside a convex outline wound either way: on the same side of every edge.
+bool InsideConvex(const std::vector<Vec2>& outline, Vec2 p) {
+    int sides = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i];
+        const Vec2 b = outline[(i + 1) % outline.size()];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        sides += cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+    }
+    return std::abs(sides) == static_cast<int>(outline.size());
+}
+
 // The field drawn offscreen by the software renderer, as the window would show it, with probes of the pixels
 // under known things of the field.
 class FieldScreenshotTest : public RenderFixture {
@@ -76,6 +88,45 @@ protected:
         return best;
     }
 
+    // The pixels well inside a convex outline, row by row.
+    std::vector<Color> PatchInside(const std::vector<Vec2>& outline) const {
+        Vec2 centre;
+        for (const Vec2& p : outline) {
+            centre = centre + p * (1.0f / static_cast<float>(outline.size()));
+        }
+        std::vector<Vec2> inner;
+        for (const Vec2& p : outline) {
+            inner.push_back({centre.x + (p.x - centre.x) * 0.8f, centre.y + (p.y - centre.y) * 0.8f});
+        }
+        float minX = inner[0].x, maxX = inner[0].x, minY = inner[0].y, maxY = inner[0].y;
+        for (const Vec2& p : inner) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        std::vector<Color> patch;
+        const float step = 1.0f / View().PixelsPerUnit();
+        for (float x = minX; x <= maxX; x += step) {
+            for (float y = minY; y <= maxY; y += step) {
+                if (InsideConvex(inner, {x, y})) {
+                    patch.push_back(At({x, y}));
+                }
+            }
+        }
+        return patch;
+    }
+
+    // The most two patches differ at one pixel, summed over its channels.
+    static int LargestDifference(const std::vector<Color>& a, const std::vector<Color>& b) {
+        int largest = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            largest =
+                std::max(largest, std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b));
+        }
+        return largest;
+    }
+
     void Save(const std::string& name) {
         ScreenPicture::SavePng(name + "-field.png", 540, 540, Pixels);
         // The whole screen: the backdrop with the field's picture in its square.
@@ -109,6 +160,9 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
         const char* name;
     };
     const Case cases[] = {{"default", 0, "ember-field"}, {"unlock75", 0, "brickwork"}, {"unlock150", 1, "orbit-rings"}};
+    // Hits barely scratch the obstacles: the few of a themed level all stand when the picture is taken, however the
+    // sparks happened to fly.
+    Upgrades.BallDamage = 1e-9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto& variants = database.GetLevelThemeModel(c.id).LevelThemes();
@@ -145,7 +199,10 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
         const Game::Obstacle* plain = *std::max_element(quiet.begin() + 2, quiet.end(), [&](auto* a, auto* b) {
             return Distance(a->SitePosition(), victimSite) < Distance(b->SitePosition(), victimSite);
         });
-        victim->TakePreviewDamage(1e300);
+        // Broken by a hit, so that its fragments take the colours of its hit points, as in play.
+        Upgrades.BallDamage = 1e300;
+        victim->Damage(*Field->Balls().front(), victimSite);
+        Upgrades.BallDamage = 1e-9;
         ASSERT_GT(Effects().ActiveFragments(), 0);
         Effects().PlayHitSparkle(sparkled->SitePosition());
         RunFrames(2, 1.0 / 60.0);
@@ -181,14 +238,18 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
                   Sum(Platform::ToColor(sparkled->MaterialColor())) + 60)
             << "sparkle";
         // Fragments cover the broken obstacle's place; once they have faded only the background is left.
-        const int withFragments = BrightestAround(victimSite, 0.1f);
+        const std::vector<Vec2> victimOutline = victim->ObstacleModel().Polygons;
+        const std::vector<Color> withFragments = PatchInside(victimOutline);
         const int level = Env.State().CurrentLevel;
-        // Longer than the slowest fade of a plain obstacle's fragments.
+        // Longer than the slowest fade of a plain obstacle's fragments, with the sparks held where they are so that
+        // none of them or their trails comes into the place the broken obstacle left open.
+        Field->Pause();
         RunSeconds(1.8, 0.1);
-        // Unless the sparks came by or the next level has put an obstacle there.
-        if (Quiet(victimSite, 0.4f) && Env.State().CurrentLevel == level) {
+        Field->Unpause();
+        // Unless the next level has put an obstacle there.
+        if (Env.State().CurrentLevel == level) {
             Paint();
-            EXPECT_GE(withFragments, BrightestAround(victimSite, 0.1f) + 15) << "fragments";
+            EXPECT_GE(LargestDifference(withFragments, PatchInside(victimOutline)), 30) << "fragments";
         }
     }
 }
