@@ -5,6 +5,9 @@
 #include "Game/BoostController.h"
 #include "Game/BoostGrants.h"
 #include "Game/CameraController.h"
+#include "Game/ChapterController.h"
+#include "Game/ChapterRewards.h"
+#include "Game/Comforts/ComfortsController.h"
 #include "Game/FieldController.h"
 #include "Game/FieldPort.h"
 #include "Game/FieldVisualEffectController.h"
@@ -131,11 +134,21 @@ void AppController::InstallSystems() {
     if (boosts != nullptr) {
         InstallSceneSystem<Game::BoostGrants>(Game::BoostGrants::Instance, boosts);
     }
+    Game::ChapterController* chapters = nullptr;
+    InstallOwn(Game::ChapterController::Instance, [&chapters] {
+        auto made = std::make_unique<Game::ChapterController>();
+        made->FollowRun();
+        chapters = made.get();
+        return made;
+    });
+    if (chapters != nullptr) {
+        InstallSceneSystem<Game::ChapterRewards>(Game::ChapterRewards::Instance, chapters);
+    }
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
     // The other services and offers (ads, analytics, sign-in, cloud functions, remote configuration and events,
-    // daily perks, admin messages, notifications, sales, social, live events, timed offers, skills, chapters, audio)
+    // daily perks, admin messages, notifications, sales, social, live events, timed offers, skills, audio)
     // have no system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
 }
 
@@ -186,6 +199,7 @@ UI::UIController& AppController::BuildMainScreen(Platform::Scene& scene) {
     InstallSceneSystem(UI::Main::BottomPanelView::Instance, &screen.BottomMenu);
     InstallSceneSystem(UI::Floater::FloatersController::Instance, &screen.Floaters);
     InstallSceneSystem(UI::Colored::ColoredElementsController::Instance, &screen.Themes);
+    InstallSceneSystem(Game::Comforts::ComfortsController::Instance, &screen.Comforts);
     return screen.Controller;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/BoostController.h"
+#include "Game/ChapterController.h"
 #include "Game/Events/EventStatusController.h"
 #include "Game/Events/EventTransitionType.h"
 #include "Game/Events/EventsController.h"
@@ -104,7 +105,9 @@ void GameController::Awake() {
     EventBus::OnLanguageChanged.Add(this, &GameController::OnLanguageChanged);
     EventBus::OnNumberFormatChanged.Add(this, &GameController::OnNumberFormatChanged);
     GiftObstacleRewardController::Instance().Initialize();
-    // The chapter bonuses (ChapterController.Initialize) are folded in by the chapters issue.
+    if (ChapterController::Instance != nullptr) {
+        ChapterController::Instance->Initialize(metaState.get());
+    }
     if (Skills::SkillsUnlockController::Instance != nullptr) {
         Skills::SkillsUnlockController::Instance->Initialize();
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Game::Persistence::Statistics {
 class GameStatistics;
@@ -52,6 +53,14 @@ public:
     virtual void OnSuspend() = 0;
     // The widget the field camera's picture is shown on; null without a main screen.
     virtual Platform::Ui::RawImage* FieldImage() const = 0;
+    // The reward ceremony, which applies the reward as its icon lands; callback runs when it closes. An empty
+    // product id means the reward was not bought.
+    virtual void ShowRewardCeremony(std::shared_ptr<Reward> reward, std::function<void()> callback,
+                                    const std::string& iapProductId) = 0;
+    // The banner across the screen, with a finished text and an optional second line.
+    virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) = 0;
+    // The bottom menu points the player to the vault's chapters tile.
+    virtual void HighlightPathToChapters() = 0;
 };
 
 } // namespace Game

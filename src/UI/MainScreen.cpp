@@ -1,5 +1,7 @@
 #include "UI/MainScreen.h"
 
+#include "Game/ChapterController.h"
+#include "Game/Comforts/ComfortsController.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Ui/Canvas.h"
@@ -23,6 +25,8 @@
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
+
+#include <utility>
 
 namespace UI {
 
@@ -117,7 +121,17 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     controller.SetTabToggles(bottomMenu.TabToggles());
     controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),
                                  RectOf(topPanel.PremiumText()));
-    return {controller, topPanel, bottomMenu, floaters, themes};
+    // The menu points to the chapters while a chapter reward waits for the player.
+    Main::BottomPanelView::HighlightSources sources;
+    sources.chaptersHighlighting = [] {
+        return Game::ChapterController::Instance != nullptr && Game::ChapterController::Instance->IsHighlighting();
+    };
+    bottomMenu.SetHighlightSources(std::move(sources));
+    auto& comforts = root.AddComponentPrepared<Game::Comforts::ComfortsController>(
+        [&bottomMenu](Game::Comforts::ComfortsController& made) {
+            made.SetGroups(bottomMenu.ComfortBallsGroup(), bottomMenu.ComfortUpgradesGroup());
+        });
+    return {controller, topPanel, bottomMenu, floaters, themes, comforts};
 }
 
 Platform::Ui::Canvas* MainScreen::CanvasOf(const UIController& controller) {

@@ -1,6 +1,7 @@
 #include "UI/RewardIcon.h"
 
 #include "Game/BoostTypeExtensions.h"
+#include "Game/ChapterReward.h"
 #include "Game/Reward.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
@@ -257,19 +258,7 @@ std::vector<RewardIcon::Picture> RewardIcon::ShownPictures() const {
 }
 
 std::optional<std::string> RewardIcon::ChapterRewardSpriteName(std::string_view key) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> names{{
-        {"UnlockAutoMerge", "action_merge"},
-        {"OfflineTimeSeconds", "zzz"},
-        {"AddBallPriceReduction", "add_price"},
-        {"LevelUpPriceReduction", "levelup_price"},
-        {"UpgradesPriceReduction", "action_levelup"},
-    }};
-    for (const auto& [kind, sprite] : names) {
-        if (kind == key) {
-            return std::string(sprite);
-        }
-    }
-    return std::nullopt;
+    return Game::ChapterReward::GetSpriteName(key);
 }
 
 void RewardIcon::Show(Picture picture) {

@@ -29,6 +29,7 @@
 #include "UI/IBackButtonStackObject.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/LocaText.h"
+#include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
@@ -582,6 +583,12 @@ void UIController::ShowBanderoleExplicitly(const std::string& text, const std::s
     Platform::Log::Info("UI: banner " + text + (subtext.empty() ? std::string() : " / " + subtext));
 }
 
+void UIController::HighlightPathToChapters() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->HighlightPathToChapters();
+    }
+}
+
 // ---- Field presses ----
 
 void UIController::OnFieldPointerDown(const Platform::Ui::PointerData& data) {
@@ -712,6 +719,16 @@ void UIController::ShowSoulballsPopup() {
         return;
     }
     Progress::ProgressPopup::ShowSoulballsPopup(*this);
+}
+
+void UIController::ShowChapters() {
+    if (!_popupsParent) {
+        NotBuiltYet("chapters page");
+        return;
+    }
+    if (Progress::ProgressPopup* popup = Progress::ProgressPopup::Open(*this)) {
+        popup->ShowChapters();
+    }
 }
 
 bool UIController::IsOfflineProgressViewVisible() const {

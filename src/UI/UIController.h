@@ -92,8 +92,8 @@ public:
                                 std::function<void()> doneCallback) override;
     // Shows the reward ceremony, which applies each reward as its icon lands; callback runs when it closes. An empty
     // product id means the rewards were not bought. A call while a ceremony runs is shown after it, whole.
-    virtual void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
-                                    const std::string& iapProductId);
+    void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                            const std::string& iapProductId) override;
     void ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>> rewards, std::function<void()> callback,
                             const std::string& iapProductId);
     // Shows the ceremony now when none runs, else keeps the reward (only the reward) for after it.
@@ -103,7 +103,9 @@ public:
     // The ceremony on screen; null while none shows (and always without a main screen).
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
     virtual void ShowBanderole(const std::string& term, const std::string& subterm);
-    virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext);
+    void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) override;
+    // Through the bottom menu of the main screen; nothing without one.
+    void HighlightPathToChapters() override;
     // Through the floaters controller of the main screen; nothing without one.
     void AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                     std::function<bool()> onTap) override;
@@ -119,6 +121,8 @@ public:
     virtual void ShowIapShop();
     virtual void ShowPermanentUpgrades();
     virtual void ShowSoulballsPopup();
+    // The progress popup on its chapters tab (the restart tab in a live event).
+    virtual void ShowChapters();
     // Ends the held speed-up and forgets pressed touch points.
     void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.

@@ -32,6 +32,12 @@ public:
         std::function<bool()> OnTap;
     };
     std::vector<FloaterAdded> Floaters;
+    struct CeremonyShown {
+        std::shared_ptr<Game::Reward> Reward;
+        std::function<void()> Callback;
+    };
+    std::vector<CeremonyShown> Ceremonies;
+    std::vector<std::string> Banners;
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
@@ -49,13 +55,17 @@ public:
         Calls.push_back("AddFloater");
         Floaters.push_back({type, std::move(reward), std::move(onTap)});
     }
-    void ShowRewardCeremony(std::shared_ptr<Game::Reward>, std::function<void()>, const std::string&) override {
+    void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                            const std::string&) override {
         Calls.push_back("ShowRewardCeremony");
+        Ceremonies.push_back({std::move(reward), std::move(callback)});
     }
     void ShowBanderole(const std::string&, const std::string&) override { Calls.push_back("ShowBanderole"); }
-    void ShowBanderoleExplicitly(const std::string&, const std::string&) override {
+    void ShowBanderoleExplicitly(const std::string& text, const std::string&) override {
         Calls.push_back("ShowBanderoleExplicitly");
+        Banners.push_back(text);
     }
+    void HighlightPathToChapters() override { Calls.push_back("HighlightPathToChapters"); }
     void ShowNotEnoughPrismsPopup() override { Calls.push_back("ShowNotEnoughPrismsPopup"); }
     void ShowEventDetailsPopup(Model::EventGameStates::EventState*) override {
         Calls.push_back("ShowEventDetailsPopup");

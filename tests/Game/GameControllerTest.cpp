@@ -63,6 +63,8 @@ TEST(GameControllerTest, StartUpRunsInItsOrderAndTheFirstFrameStartsTheLevel) {
         "Notifications.GetNotificationData",
         "Events.Initialize",
         "Achievements.Initialize",
+        // The chapters announce the bonuses rebuilt from the loaded account.
+        "GameStateChanged",
         "SkillsUnlock.Initialize",
         "SkillDrops.Initialize",
         "GameStateChanged",

@@ -133,6 +133,10 @@ ButtonParts MakeButton(Platform::GameObject& row, std::string name, Platform::Ve
 
 } // namespace
 
+Platform::ColorF BallView::SparkColor(int mergeLevel) {
+    return SparkColors[static_cast<std::size_t>(std::clamp(mergeLevel, 0, 5))];
+}
+
 int BallView::NextSkillUnlockLevel(int upgradeLevel) {
     const auto& levels = Game::Balancing::Instance().SkillUnlockUpgradeLevels;
     const auto next = std::upper_bound(levels.begin(), levels.end(), upgradeLevel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Comforts/ComfortLevelUpMode.h"
+#include "Platform/Math/ColorF.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "Platform/Tween/Tween.h"
@@ -74,6 +75,8 @@ public:
                                                       Game::Comforts::ComfortLevelUpMode mode);
     // The first level-up count above upgradeLevel that earns a skill pick; the last one once all are passed.
     static int NextSkillUnlockLevel(int upgradeLevel);
+    // The colour of a spark picture of the merge level on the screens.
+    static Platform::ColorF SparkColor(int mergeLevel);
     static StateLook StateLookOf(const Game::BallModel& ballModel);
     static PriceLook PriceLookOf(const Game::BallModel& ballModel);
     // The damage of one hit and the level-ups bought, for the stats text.

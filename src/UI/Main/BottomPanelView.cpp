@@ -11,6 +11,8 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "UI/Balls/TabBalls.h"
+#include "UI/Comfort/ComfortAddBallsPanelView.h"
+#include "UI/Comfort/ComfortUpgradeControlsView.h"
 #include "UI/HighlightButton.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -33,6 +35,8 @@ constexpr Platform::Vec2 MenuSize{1080.0f, 540.0f};
 constexpr float MenuCentreY = -690.0f;
 constexpr float TabButtonsHeight = 130.0f;
 constexpr float TabButtonWidth = 270.0f;
+// The convenience controls' groups sit just above the menu, clear of the speed-up button at the field's corner.
+constexpr Platform::Vec2 ComfortGroupPosition{-130.0f, (MenuSize.y - TabButtonsHeight) / 2.0f + 75.0f};
 
 // A pulse image over the whole of `over`, hidden until its pulse plays.
 HighlightButton& AddPulse(Platform::GameObject& over, Platform::ColorF color) {
@@ -66,7 +70,12 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
         contents.push_back(&UiBuild::Stretched(tabs, name).GetGameObject());
     }
     Balls::TabBalls& sparks = Balls::TabBalls::Create(*contents[SparksIndex]);
-    Upgrades::TabUpgrades::Create(*contents[UpgradesIndex]);
+    Upgrades::TabUpgrades& upgrades = Upgrades::TabUpgrades::Create(*contents[UpgradesIndex]);
+    Comfort::ComfortAddBallsPanelView& comfortBalls =
+        Comfort::ComfortAddBallsPanelView::Create(*contents[SparksIndex], ComfortGroupPosition);
+    Comfort::ComfortUpgradeControlsView& comfortUpgrades =
+        Comfort::ComfortUpgradeControlsView::Create(*contents[UpgradesIndex], ComfortGroupPosition);
+    upgrades.SetComfortControls(comfortUpgrades);
     // The boosts tab's content comes with its own screen.
     Vault::TabVault& vault = Vault::TabVault::Create(*contents[VaultIndex]);
 
@@ -117,6 +126,8 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
     view._vaultButton = Platform::Ref<Platform::Ui::Toggle>(toggles[VaultIndex]);
     view._vaultHighlight = Platform::Ref<HighlightButton>(vaultPulse);
     view._boostItemsSaleOverlay = Platform::Ref<Platform::GameObject>(overlay);
+    view._comfortBalls = Platform::Ref<Platform::GameObject>(comfortBalls.GetGameObject());
+    view._comfortUpgrades = Platform::Ref<Platform::GameObject>(comfortUpgrades.GetGameObject());
     if (Vault::ChaptersView* tile = vault.Chapters()) {
         view._chaptersButtonHighlight = Platform::Ref<HighlightButton>(AddPulse(tile->GetGameObject(), pulseColor));
     }

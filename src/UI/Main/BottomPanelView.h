@@ -70,6 +70,9 @@ public:
     HighlightButton* SkillsHighlight() const { return _skillsButtonHighlight.Get(); }
     HighlightButton* CollectionsHighlight() const { return _collectionsButtonHighlight.Get(); }
     Platform::GameObject* BoostItemsSaleOverlay() const { return _boostItemsSaleOverlay.Get(); }
+    // The two groups of the convenience controls, each above the menu with its tab.
+    Platform::GameObject* ComfortBallsGroup() const { return _comfortBalls.Get(); }
+    Platform::GameObject* ComfortUpgradesGroup() const { return _comfortUpgrades.Get(); }
 
 protected:
     void OnEnable() override;
@@ -102,6 +105,8 @@ private:
     Platform::Ref<HighlightButton> _chaptersButtonHighlight;
     Platform::Ref<Platform::GameObject> _boostItemsSaleOverlay;
     Platform::Ref<HighlightButton> _skillsButtonHighlight;
+    Platform::Ref<Platform::GameObject> _comfortBalls;
+    Platform::Ref<Platform::GameObject> _comfortUpgrades;
     Platform::RoutineHandle _collectionRoutine;
     Platform::RoutineHandle _chaptersRoutine;
     Platform::RoutineHandle _skillsRoutine;
