@@ -30,6 +30,7 @@
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/LocaText.h"
 #include "UI/Main/BottomPanelView.h"
+#include "UI/Marketplace/MarketplacePopup.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
@@ -710,7 +711,13 @@ void UIController::ShowIapShop() {
 }
 
 void UIController::ShowPermanentUpgrades() {
-    NotBuiltYet("permanent upgrades");
+    if (!_popupsParent) {
+        NotBuiltYet("permanent upgrades");
+        return;
+    }
+    if (Marketplace::MarketplacePopup* popup = Marketplace::MarketplacePopup::Open(*this)) {
+        popup->ShowPermanentUpgrades();
+    }
 }
 
 void UIController::ShowSoulballsPopup() {

@@ -291,6 +291,17 @@ std::vector<IconDefinition> AllIcons() {
             p.Fill(P::Circle({knob, y}, 10), White);
         }
     });
+    // The convenience controls' level-up modes: one level, up to the next skill unlock, as many as the money buys.
+    add("levelup_mode_one", [](P& p) { Arrow(p, {64, 14}, 100, 40, Teal); });
+    add("levelup_mode_next", [](P& p) {
+        p.Fill(P::Capsule({24, 16}, {104, 16}, 9), Gold);
+        Arrow(p, {64, 36}, 82, 36, Teal);
+    });
+    add("levelup_mode_max", [](P& p) {
+        for (const float y : {14.0f, 54.0f}) {
+            p.Fill(P::Union(P::Capsule({20, y + 44}, {64, y}, 13), P::Capsule({64, y}, {108, y + 44}, 13)), Gold);
+        }
+    });
 
     // Backgrounds behind upgrade and boost icons; white, as the rows tint them.
     add("circle", [](P& p) { Circle(p, 0); });

@@ -68,6 +68,12 @@ void OpenChapters() {
     }
 }
 
+void OpenEnhancements() {
+    if (UIController* ui = UIController::Instance) {
+        ui->ShowPermanentUpgrades();
+    }
+}
+
 } // namespace
 
 TabVault& TabVault::Create(Platform::GameObject& parent) {
@@ -100,6 +106,7 @@ TabVault& TabVault::Create(Platform::GameObject& parent) {
     // The tiles whose screens exist; the others read Soon until theirs are built.
     restart.SetOpenAction(OpenRestart);
     chapters.SetOpenAction(OpenChapters);
+    enhancements.SetOpenAction(OpenEnhancements);
 
     TabVault& tab = object.AddComponent<TabVault>();
     tab._maskImage = Platform::Ref<Platform::Ui::Image>(mask);

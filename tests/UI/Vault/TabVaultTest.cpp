@@ -151,8 +151,7 @@ TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartAndChaptersTilesOpe
     env.State().NumAscensions = 2;
     UI::Vault::TabVault& vault = MakeVault();
     // Open by their rules, but their screens are not built.
-    for (UI::Vault::VaultTile* tile :
-         std::vector<UI::Vault::VaultTile*>{vault.Collections(), vault.IapShop(), vault.PermanentUpgrades()}) {
+    for (UI::Vault::VaultTile* tile : std::vector<UI::Vault::VaultTile*>{vault.Collections(), vault.IapShop()}) {
         EXPECT_EQ(tile->ButtonText()->Text(), "SOON");
         EXPECT_FALSE(tile->Button()->Interactable());
     }
