@@ -707,7 +707,13 @@ void UIController::ShowCollectionTrailThemes() {
 }
 
 void UIController::ShowIapShop() {
-    NotBuiltYet("shop");
+    if (!_popupsParent) {
+        NotBuiltYet("shop");
+        return;
+    }
+    if (Marketplace::MarketplacePopup* popup = Marketplace::MarketplacePopup::Open(*this)) {
+        popup->ShowIapShop();
+    }
 }
 
 void UIController::ShowPermanentUpgrades() {

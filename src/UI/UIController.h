@@ -118,6 +118,8 @@ public:
     void ShowCollectionLevelThemes() override;
     void ShowCollectionSparkThemes() override;
     void ShowCollectionTrailThemes() override;
+    // The marketplace on its shop tab (its enhancements tab while the shop page is not built), or on its
+    // enhancements tab.
     virtual void ShowIapShop();
     virtual void ShowPermanentUpgrades();
     virtual void ShowSoulballsPopup();

@@ -3,6 +3,7 @@
 #include "Game/BoostModel.h"
 #include "Game/Events/EventStateVisualModel.h"
 #include "Game/UpgradeModel.h"
+#include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Render/Png.h"
 #include "Platform/Scene/MainLoop.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +187,18 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
         picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     const std::filesystem::path png = root / (atlas + ".png");
+    // The size the sprite map gives, whatever icons the atlas holds.
+    std::string map;
+    {
+        std::ifstream in(Platform::Resources::Path(atlas + ".json"), std::ios::binary);
+        map.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::optional<Platform::JsonValue> sizes = Platform::JsonValue::Parse(map);
+    ASSERT_TRUE(sizes.has_value() && sizes->Find("width") != nullptr && sizes->Find("height") != nullptr);
+    const int64_t mapWidth = sizes->Find("width")->AsInt64().value_or(0);
+    const std::string mapSize =
+        std::to_string(mapWidth) + " x " + std::to_string(sizes->Find("height")->AsInt64().value_or(0));
+    const std::string otherSize = "is 4 x 4, its sprite map says " + mapSize;
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -195,7 +209,7 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
         {"cut short", [&] { std::ofstream(png, std::ios::binary) << picture.substr(0, picture.size() / 3); },
          "could not be read"},
         {"another size", [&] { ASSERT_TRUE(Platform::WritePng(png, 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255))); },
-         "is 4 x 4, its sprite map says 1088 x 952"},
+         otherSize.c_str()},
     };
     Platform::Resources::SetRoot(root);
     for (const Case& c : cases) {
@@ -206,7 +220,7 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
         const auto credits = Sprites::Get("credits");
         ASSERT_NE(credits, nullptr);
         EXPECT_EQ(credits->rect.width, 128.0f);
-        EXPECT_EQ(credits->texture->Width(), 1088);
+        EXPECT_EQ(credits->texture->Width(), mapWidth);
         EXPECT_EQ(VisiblePixels(*credits), 0);
         ASSERT_FALSE(lines_.empty());
         EXPECT_NE(lines_[0].find(c.reason), std::string::npos) << lines_[0];

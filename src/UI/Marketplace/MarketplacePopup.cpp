@@ -170,6 +170,15 @@ void MarketplacePopup::Select(int index) {
     }
 }
 
+void MarketplacePopup::ShowIapShop() {
+    if (!HasTab(ShopIndex)) {
+        ShowPermanentUpgrades();
+        return;
+    }
+    Select(ShopIndex);
+    Show();
+}
+
 void MarketplacePopup::ShowPermanentUpgrades() {
     Select(EnhancementsIndex);
     Show();

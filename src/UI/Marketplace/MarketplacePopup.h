@@ -39,6 +39,8 @@ public:
     static void HideMarketplacePopup();
     static MarketplacePopup* Current();
 
+    // The shop tab; the enhancements tab instead while the shop page is not built.
+    void ShowIapShop();
     void ShowPermanentUpgrades();
     void Show();
     bool IsBlockingForAnimation() override { return false; }
