@@ -35,6 +35,12 @@ bool SameColor(Platform::ColorF a, Platform::ColorF b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// The text with a sign in front.
+std::string Signed(char sign, std::string text) {
+    text.insert(text.begin(), sign);
+    return text;
+}
+
 template <class T> void Show(const Platform::Ref<T>& widget, bool shown) {
     if (T* target = widget.Get(); target != nullptr && target->GetGameObject().ActiveSelf() != shown) {
         target->GetGameObject().SetActive(shown);
@@ -66,14 +72,14 @@ std::string PermanentUpgradeView::EffectText(const Game::UpgradeModel& model, in
     case UpgradeType::PermanentOfflineGainsDuration:
     case UpgradeType::PermanentBoostDuration:
     case UpgradeType::PermanentBoostDurationTwo:
-        return "+" + Game::Format::Time(value);
+        return Signed('+', Game::Format::Time(value));
     case UpgradeType::PermanentAddBallCostReduction:
     case UpgradeType::PermanentLevelUpCostReduction:
     case UpgradeType::PermanentMergeDurationFactor:
     case UpgradeType::PermanentHoldButtonDelayFactor:
-        return "-" + Game::Format::Percent(value, 0);
+        return Signed('-', Game::Format::Percent(value, 0));
     case UpgradeType::PermanentTimeToTargetingReduction:
-        return "+" + Game::Format::ShortTimeInSeconds(value);
+        return Signed('+', Game::Format::ShortTimeInSeconds(value));
     case UpgradeType::PermanentNimbraControlsUnlock:
         return {};
     case UpgradeType::PermanentOfflineGainsPercentage:
@@ -81,7 +87,7 @@ std::string PermanentUpgradeView::EffectText(const Game::UpgradeModel& model, in
     case UpgradeType::PermanentDamageBonus:
     case UpgradeType::PermanentMoneyBonus:
     case UpgradeType::PermanentSpeedBonus:
-        return "+" + Game::Format::Percent(value, 0);
+        return Signed('+', Game::Format::Percent(value, 0));
     default:
         Platform::Log::Warning("unclear effect for permanentupgrade " + model.Id);
         return "???";
