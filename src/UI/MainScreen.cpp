@@ -2,6 +2,7 @@
 
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Ui/Button.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/HoldDownButton.h"
 #include "Platform/Ui/HorizontalLayoutGroup.h"
@@ -61,6 +62,15 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController& topPanel = TopPanelController::Create(root);
+    // The options popup's button, in the top corner opposite the shop button.
+    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {110.0f, 110.0f}, {-465.0f, 890.0f}).GetGameObject();
+    UiBuild::AddButton(more, {0.25f, 0.28f, 0.4f, 1.0f}).onClick.AddListener([] {
+        if (UIController::Instance != nullptr) {
+            UIController::Instance->ShowMorePopup();
+        }
+    });
+    UiBuild::AddLabel(UiBuild::Stretched(more, "Text").GetGameObject(), "\u2699", 64.0f, {1.0f, 1.0f, 1.0f, 1.0f})
+        .raycastTarget = false;
     Main::BottomPanelView& bottomMenu = Main::BottomPanelView::Create(root);
     // Over the field's lower corner and above the bottom menu, so no tab covers it.
     Platform::GameObject& speedUpParent = UiBuild::Stretched(root, "SpeedUpButtonParent").GetGameObject();

@@ -203,8 +203,12 @@ void GenericPopupView::BuildContent(const GenericPopupData& data) {
     for (const auto& item : data.ContentData) {
         if (const auto* text = dynamic_cast<const GenericPopupContentTextData*>(item.get())) {
             Platform::GameObject& object = UiBuild::Rect(content, "Text", {800.0f, 60.0f}).GetGameObject();
-            UiBuild::AddLabel(object, text->IsExplicit ? text->Text : LocaText::Get(text->Text), 42.0f,
-                              UIController::TextNormalColor());
+            Platform::Ui::Label& label =
+                UiBuild::AddLabel(object, text->IsExplicit ? text->Text : LocaText::Get(text->Text), 42.0f,
+                                  UIController::TextNormalColor());
+            if (text->IsPlain) {
+                label.SetMode(Platform::Text::TextMode::Plain);
+            }
             Track(object);
         } else if (const auto* icon = dynamic_cast<const GenericPopupContentLabeledIconData*>(item.get())) {
             GenericPopupLabeledIconView& view = GenericPopupLabeledIconView::Create(content);
