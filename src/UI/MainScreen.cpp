@@ -63,7 +63,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
 
     TopPanelController& topPanel = TopPanelController::Create(root);
     // The options popup's button, in the top corner opposite the shop button.
-    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {110.0f, 110.0f}, {-465.0f, 890.0f}).GetGameObject();
+    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {-460.0f, 880.0f}).GetGameObject();
     UiBuild::AddButton(more, {0.25f, 0.28f, 0.4f, 1.0f}).onClick.AddListener([] {
         if (UIController::Instance != nullptr) {
             UIController::Instance->ShowMorePopup();

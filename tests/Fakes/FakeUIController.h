@@ -32,6 +32,13 @@ public:
         std::function<bool()> OnTap;
     };
     std::vector<FloaterAdded> Floaters;
+    struct TextFloaterAdded {
+        Game::FloaterType Type;
+        std::string Term;
+        std::function<bool()> OnTap;
+    };
+    std::vector<TextFloaterAdded> TextFloaters;
+    std::vector<std::string> Banderoles;
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
@@ -52,7 +59,14 @@ public:
     void ShowRewardCeremony(std::shared_ptr<Game::Reward>, std::function<void()>, const std::string&) override {
         Calls.push_back("ShowRewardCeremony");
     }
-    void ShowBanderole(const std::string&, const std::string&) override { Calls.push_back("ShowBanderole"); }
+    void ShowBanderole(const std::string& term, const std::string&) override {
+        Calls.push_back("ShowBanderole");
+        Banderoles.push_back(term);
+    }
+    void AddTextFloater(Game::FloaterType type, std::string_view term, std::function<bool()> onTap) override {
+        Calls.push_back("AddTextFloater");
+        TextFloaters.push_back({type, std::string(term), std::move(onTap)});
+    }
     void ShowBanderoleExplicitly(const std::string&, const std::string&) override {
         Calls.push_back("ShowBanderoleExplicitly");
     }

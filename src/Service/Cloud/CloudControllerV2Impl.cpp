@@ -78,7 +78,7 @@ CloudControllerV2Impl::CloudControllerV2Impl(Platform::Backend::BackendDocuments
 CloudControllerV2Impl::~CloudControllerV2Impl() {
     *_alive = false;
     _documents.SetLandedHandler({});
-    EventBus::OnAuthState.Remove(this);
+    EventBus::OnAuthState.Remove(this, &CloudControllerV2Impl::OnAuthState);
     EventBus::OnAscended.Remove(this);
 }
 

@@ -56,21 +56,48 @@ CloudSyncView& CloudSyncView::Create(Platform::GameObject& parent, Platform::Vec
     const Platform::ColorF soft{0.75f, 0.77f, 0.85f, 1.0f};
     Platform::GameObject& root = UiBuild::Rect(parent, "CloudSyncView", {900.0f, 360.0f}, position).GetGameObject();
     UiBuild::AddImage(root, {0.16f, 0.17f, 0.24f, 1.0f});
-    CloudSyncView& view = root.AddComponent<CloudSyncView>();
     const auto line = [&root](const char* name, float y, float size, Platform::ColorF color) -> Platform::Ui::Label& {
         Platform::GameObject& object = UiBuild::Rect(root, name, {820.0f, 70.0f}, {0.0f, y}).GetGameObject();
         return UiBuild::AddLabel(object, "", size, color, Platform::Ui::HorizontalAlignment::Left);
     };
-    view._titleText = Platform::Ref<Platform::Ui::Label>(line("Title", 130.0f, 44.0f, white));
-    view._syncStatusLabel = Platform::Ref<Platform::Ui::Label>(line("Status", 45.0f, 36.0f, white));
-    view._lastSyncLabel = Platform::Ref<Platform::Ui::Label>(line("LastSync", -40.0f, 32.0f, soft));
-    view._lastLocalSaveLabel = Platform::Ref<Platform::Ui::Label>(line("LastLocalSave", -120.0f, 32.0f, soft));
+    Platform::Ui::Label& title = line("Title", 130.0f, 44.0f, white);
+    Platform::Ui::Label& status = line("Status", 45.0f, 36.0f, white);
+    Platform::Ui::Label& lastSync = line("LastSync", -40.0f, 32.0f, soft);
+    Platform::Ui::Label& lastLocalSave = line("LastLocalSave", -120.0f, 32.0f, soft);
     Platform::GameObject& image = UiBuild::Rect(root, "StatusImage", {56.0f, 56.0f}, {390.0f, 45.0f}).GetGameObject();
-    view._syncStatusImage = Platform::Ref<Platform::Ui::Image>(UiBuild::AddImage(image, {0.3f, 0.85f, 0.45f, 1.0f}));
+    Platform::Ui::Image& statusImage = UiBuild::AddImage(image, {0.3f, 0.85f, 0.45f, 1.0f});
     Platform::GameObject& debug =
         UiBuild::Rect(root, "ForceSyncDebugButton", {200.0f, 70.0f}, {340.0f, -130.0f}).GetGameObject();
-    view._forceSyncDebugButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(debug, soft));
-    return view;
+    Platform::Ui::Button& debugButton = UiBuild::AddButton(debug, soft);
+    // The references are in place before the view is first shown.
+    return root.AddComponentPrepared<CloudSyncView>([&](CloudSyncView& view) {
+        view._titleText = Platform::Ref<Platform::Ui::Label>(title);
+        view._syncStatusLabel = Platform::Ref<Platform::Ui::Label>(status);
+        view._lastSyncLabel = Platform::Ref<Platform::Ui::Label>(lastSync);
+        view._lastLocalSaveLabel = Platform::Ref<Platform::Ui::Label>(lastLocalSave);
+        view._syncStatusImage = Platform::Ref<Platform::Ui::Image>(statusImage);
+        view._forceSyncDebugButton = Platform::Ref<Platform::Ui::Button>(debugButton);
+    });
+}
+
+Platform::Ui::Label* CloudSyncView::Title() const {
+    return _titleText.Get();
+}
+
+Platform::Ui::Label* CloudSyncView::StatusLabel() const {
+    return _syncStatusLabel.Get();
+}
+
+Platform::Ui::Label* CloudSyncView::LastSyncLabel() const {
+    return _lastSyncLabel.Get();
+}
+
+Platform::Ui::Label* CloudSyncView::LastLocalSaveLabel() const {
+    return _lastLocalSaveLabel.Get();
+}
+
+Platform::Ui::Image* CloudSyncView::StatusImage() const {
+    return _syncStatusImage.Get();
 }
 
 void CloudSyncView::OnEnable() {

@@ -53,11 +53,11 @@ public:
     // Reads the services and shows them; nothing while the sign-in, cloud save or the clock is missing.
     void UpdateStatus();
 
-    Platform::Ui::Label* Title() const { return _titleText.Get(); }
-    Platform::Ui::Label* StatusLabel() const { return _syncStatusLabel.Get(); }
-    Platform::Ui::Label* LastSyncLabel() const { return _lastSyncLabel.Get(); }
-    Platform::Ui::Label* LastLocalSaveLabel() const { return _lastLocalSaveLabel.Get(); }
-    Platform::Ui::Image* StatusImage() const { return _syncStatusImage.Get(); }
+    Platform::Ui::Label* Title() const;
+    Platform::Ui::Label* StatusLabel() const;
+    Platform::Ui::Label* LastSyncLabel() const;
+    Platform::Ui::Label* LastLocalSaveLabel() const;
+    Platform::Ui::Image* StatusImage() const;
 
 protected:
     void OnEnable() override;
