@@ -165,6 +165,9 @@ pg_conn* PostgresStorage::Connect() {
         PQfinish(connection);
         throw std::runtime_error("PostgreSQL: cannot connect: " + message);
     }
+    // The server's notices ("relation already exists, skipping") are no failures and go nowhere.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }
 

@@ -62,6 +62,7 @@ std::unique_ptr<HttpBackendTransport> HttpBackendTransport::Create(std::string_v
     client->set_read_timeout(ReplySeconds, 0);
     client->set_write_timeout(ReplySeconds, 0);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
     return std::unique_ptr<HttpBackendTransport>(new HttpBackendTransport(std::move(client)));
 }
 
