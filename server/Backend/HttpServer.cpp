@@ -42,7 +42,8 @@ HttpServer::HttpServer(BackendService& service) : service_(service), server_(std
     server_->set_read_timeout(TimeoutSeconds, 0);
     server_->set_write_timeout(TimeoutSeconds, 0);
     server_->set_keep_alive_max_count(1000);
-    server_->set_keep_alive_timeout(30);
+    // Short, so a stop waits for idle connections at most this long.
+    server_->set_keep_alive_timeout(5);
     // Answers go out at once instead of waiting for the client's acknowledgement of the last packet.
     server_->set_tcp_nodelay(true);
     const unsigned threads = std::max(8u, std::thread::hardware_concurrency() * 2);

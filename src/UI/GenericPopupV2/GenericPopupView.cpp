@@ -137,6 +137,7 @@ void GenericPopupView::BuildButtons(const std::shared_ptr<const GenericPopupData
         return;
     }
     const Platform::Ref<GenericPopupView> self(this);
+    int plainButtons = 0;
     for (const auto& button : data->ButtonData) {
         if (button == nullptr) {
             continue;
@@ -182,6 +183,10 @@ void GenericPopupView::BuildButtons(const std::shared_ptr<const GenericPopupData
             continue;
         }
         GenericPopupButtonView& view = GenericPopupButtonView::Create(buttons->GetGameObject());
+        // "Button", then "Button2", "Button3": a script of taps can name each one.
+        if (++plainButtons > 1) {
+            view.GetGameObject().SetName("Button" + std::to_string(plainButtons));
+        }
         const std::string label =
             button->IsExplicit ? Platform::Localization::ToUpper(button->Label) : LocaText::Upper(button->Label);
         view.Initialize(label, button->Callback, [self] {
