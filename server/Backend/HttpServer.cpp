@@ -60,7 +60,10 @@ HttpServer::HttpServer(BackendService& service) : service_(service), server_(std
         const Platform::Backend::BackendResponse answer = service_.Handle(call);
         response.status = answer.Status;
         if (answer.Revision > 0) {
-            response.set_header("ETag", "\"" + std::to_string(answer.Revision) + "\"");
+            // Built by appending: GCC 12 warns falsely on a quote added in front of a number's text.
+            std::string tag(1, '"');
+            tag.append(std::to_string(answer.Revision)).push_back('"');
+            response.set_header("ETag", tag);
             response.set_header("X-Update-Time", std::to_string(answer.UpdateTimeMs));
         }
         response.set_content(answer.Body, JsonType);

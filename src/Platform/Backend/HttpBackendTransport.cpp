@@ -76,7 +76,9 @@ BackendResponse HttpBackendTransport::Send(const BackendRequest& request) {
         headers.emplace("Authorization", "Bearer " + request.BearerToken);
     }
     if (!request.IfMatch.empty()) {
-        headers.emplace("If-Match", "\"" + request.IfMatch + "\"");
+        std::string tag(1, '"');
+        tag.append(request.IfMatch).push_back('"');
+        headers.emplace("If-Match", tag);
     }
     httplib::Result result = [&] {
         if (request.Method == "GET") {
