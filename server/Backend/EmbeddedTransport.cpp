@@ -19,6 +19,9 @@ std::unique_ptr<EmbeddedTransport> EmbeddedTransport::Open(const std::filesystem
     BackendOptions options;
     options.SigningKey = SecretSetting::Load(SigningKeyVariable, folder / SigningKeyFileName);
     options.Log = std::move(log);
+    // One player in its own process: a simulated run may send years of syncs in minutes, and nobody else waits.
+    options.RequestsPerSecond = 1e9;
+    options.RequestBurst = 1e9;
     auto storage = std::make_unique<SqliteStorage>(folder / SqliteStorage::FileName);
     return std::unique_ptr<EmbeddedTransport>(new EmbeddedTransport(std::move(storage), std::move(options)));
 }

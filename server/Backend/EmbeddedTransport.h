@@ -13,7 +13,8 @@ namespace Backend {
 class Storage;
 
 // The backend in the game's own process: the service over SQLite in a folder of the game's data folder, its
-// signing key beside it, answering on the client's worker thread without any network.
+// signing key beside it, answering on the client's worker thread without any network. It serves one player, whose
+// requests it does not hold to a rate.
 class EmbeddedTransport final : public Platform::Backend::BackendTransport {
 public:
     static constexpr std::string_view SigningKeyFileName = "signing-key";

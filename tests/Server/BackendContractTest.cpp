@@ -3,7 +3,6 @@
 
 #include "Backend/Admin.h"
 #include "Backend/BackendService.h"
-#include "Backend/EmbeddedTransport.h"
 #include "Backend/SqliteStorage.h"
 #include "Backend/Tokens.h"
 #include "Platform/Backend/BackendRequest.h"
@@ -61,6 +60,23 @@ std::string ErrorStatus(const BackendResponse& response) {
     return status != nullptr && status->IsString() ? *status->AsString() : std::string("(no JSON error)");
 }
 
+// The backend library itself in this process, with the options a server has.
+class InProcess final : public Platform::Backend::BackendTransport {
+public:
+    explicit InProcess(const std::filesystem::path& folder)
+        : storage_((std::filesystem::create_directories(folder), folder / Backend::SqliteStorage::FileName)),
+          service_(storage_, [] {
+              Backend::BackendOptions options;
+              options.SigningKey = SigningKey;
+              return options;
+          }()) {}
+    BackendResponse Send(const BackendRequest& request) override { return service_.Handle(request); }
+
+private:
+    Backend::SqliteStorage storage_;
+    Backend::BackendService service_;
+};
+
 struct Session {
     std::string uid;
     std::string idToken;
@@ -73,7 +89,7 @@ protected:
         setenv("VELMORA_BACKEND_SIGNING_KEY", SigningKey, 1);
         folder_ = TestOutput::Folder() / "backend";
         if (GetParam() == Way::InProcess) {
-            transport_ = Backend::EmbeddedTransport::Open(folder_, {});
+            transport_ = std::make_unique<InProcess>(folder_);
             return;
         }
         if (GetParam() == Way::HttpPostgres) {
