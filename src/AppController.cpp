@@ -22,14 +22,20 @@
 #include "Game/PresentationPort.h"
 #include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
+#include "Game/SocialControllerImpl.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
+#include "OnlineConnection.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/AuthControllerImpl.h"
+#include "Service/Cloud/CloudControllerV2Impl.h"
+#include "Service/CloudFunctionsImpl.h"
+#include "Service/RemoteConfigControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -147,9 +153,40 @@ void AppController::InstallSystems() {
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
-    // The other services and offers (ads, analytics, sign-in, cloud functions, remote configuration and events,
-    // daily perks, admin messages, notifications, sales, social, live events, timed offers, skills, audio)
-    // have no system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
+    InstallOnlineServices();
+    // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
+    // sales, live events, timed offers, skills, audio) have no system of the game yet: their slots stay empty unless
+    // chosen, and their callers go on without them.
+}
+
+void AppController::InstallOnlineServices() {
+    if (!Online.has_value()) {
+        return;
+    }
+    std::shared_ptr<OnlineConnection> connection = OnlineConnection::Open(*Online);
+    if (connection == nullptr) {
+        return;
+    }
+    online_ = connection.get();
+    // Installed after the connection, so they go before it.
+    OnTeardown([this, connection]() mutable {
+        online_ = nullptr;
+        connection.reset();
+    });
+    OnlineConnection& online = *connection;
+    InstallOwn(Service::AuthController::Instance, [&online] {
+        return std::make_unique<Service::AuthControllerImpl>(online.Auth(), online.GameServices());
+    });
+    InstallOwn(Service::CloudFunctions::Instance,
+               [&online] { return std::make_unique<Service::CloudFunctionsImpl>(online.Functions()); });
+    InstallOwn(Service::Cloud::CloudControllerV2::Instance,
+               [&online] { return std::make_unique<Service::Cloud::CloudControllerV2Impl>(online.Documents()); });
+    InstallOwn(Service::RemoteConfigController::Instance,
+               [&online] { return std::make_unique<Service::RemoteConfigControllerImpl>(online.RemoteConfig()); });
+}
+
+bool AppController::FinishOnlineWrites() {
+    return online_ == nullptr || online_->Finish();
 }
 
 void AppController::Initialize() {
@@ -167,6 +204,15 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
     BuildFieldView(scene);
     if (!IsChosen(Game::PresentationPort::Instance)) {
         mainCanvas_ = UI::MainScreen::CanvasOf(BuildMainScreen(scene));
+    }
+    if (online_ != nullptr) {
+        online_->AttachTo(loop);
+        if (!IsChosen(Game::SocialController::Instance)) {
+            OnlineConnection& online = *online_;
+            auto& social =
+                scene.CreateObject("SocialController").AddComponent<Game::SocialControllerImpl>(online.GameServices());
+            InstallSceneSystem<Game::SocialController>(Game::SocialController::Instance, &social);
+        }
     }
     BuildGameController(scene);
 }

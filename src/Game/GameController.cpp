@@ -40,6 +40,7 @@
 #include "Service/Ads/AdsServiceV2.h"
 #include "Service/Analytics.h"
 #include "Service/AuthController.h"
+#include "Service/Cloud/CloudControllerV2.h"
 #include "Service/DailyPerks/DailyPerksController.h"
 #include "Service/Notifications/NotificationController.h"
 #include "Service/RemoteConfigController.h"
@@ -72,7 +73,12 @@ GameController::~GameController() {
 void GameController::Awake() {
     Game::Format::Initialize();
     Platform::Tweens::SetCapacity(TweenCapacity, SequenceCapacity);
-    _saveIntervalController = std::make_unique<Persistence::SaveIntervalController>();
+    // After every interval save, cloud save decides itself whether an upload is due.
+    _saveIntervalController = std::make_unique<Persistence::SaveIntervalController>([] {
+        if (Service::Cloud::CloudControllerV2::Instance != nullptr) {
+            Service::Cloud::CloudControllerV2::Instance->Sync(false);
+        }
+    });
     _shouldCalculateOfflineProgress = true;
     if (Service::Notifications::NotificationController::Instance != nullptr) {
         Service::Notifications::NotificationController::Instance->OnApplicationStart();

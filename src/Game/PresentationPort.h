@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Game::Persistence::Statistics {
 class GameStatistics;
@@ -41,6 +42,10 @@ public:
                                         std::function<void()> doneCallback) = 0;
     // A floater in the floater row; a tap runs onTap, which answers whether the floater goes.
     virtual void AddFloater(FloaterType floaterType, std::shared_ptr<Reward> reward, std::function<bool()> onTap) = 0;
+    // A floater that shows a term's text instead of a reward (an app update, a technical notice).
+    virtual void AddTextFloater(FloaterType floaterType, std::string_view titleTerm, std::function<bool()> onTap) = 0;
+    // The short banner over the screen: a title term and an optional subtitle term (empty for none).
+    virtual void ShowBanderole(const std::string& term, const std::string& subterm) = 0;
     virtual void ShowNotEnoughPrismsPopup() = 0;
     virtual void ShowCollectionLevelThemes() = 0;
     virtual void ShowCollectionSparkThemes() = 0;

@@ -32,6 +32,7 @@
 #include "UI/Main/BottomPanelView.h"
 #include "UI/Marketplace/MarketplacePopup.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
+#include "UI/Options/MorePopupV2.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
 #include "UI/RewardCeremony/RewardCeremonyView.h"
@@ -366,7 +367,11 @@ void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
         data.SetupExplicitly(std::move(content.Title));
     }
     for (std::string& text : content.Texts) {
-        data.AddTextExplicitly(std::move(text));
+        if (content.TextsArePlain) {
+            data.AddPlainText(std::move(text));
+        } else {
+            data.AddTextExplicitly(std::move(text));
+        }
     }
     for (Game::GenericPopupContent::Button& button : content.Buttons) {
         if (button.LabelIsTerm) {
@@ -382,6 +387,13 @@ void UIController::AddFloater(Game::FloaterType floaterType, std::shared_ptr<Gam
                               std::function<bool()> onTap) {
     if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
         floaters->AddFloater(floaterType, std::move(reward), std::move(onTap));
+    }
+}
+
+void UIController::AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
+                                  std::function<bool()> onTap) {
+    if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
+        floaters->AddFloater(floaterType, titleTerm, std::move(onTap));
     }
 }
 
@@ -742,6 +754,18 @@ void UIController::ShowChapters() {
     if (Progress::ProgressPopup* popup = Progress::ProgressPopup::Open(*this)) {
         popup->ShowChapters();
     }
+}
+
+void UIController::ShowMorePopup() {
+    if (!_popupsParent) {
+        NotBuiltYet("options popup");
+        return;
+    }
+    Options::MorePopupV2::Open(*this);
+}
+
+void UIController::HideMorePopup() {
+    Options::MorePopupV2::HideMorePopup();
 }
 
 bool UIController::IsOfflineProgressViewVisible() const {

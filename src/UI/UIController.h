@@ -102,13 +102,15 @@ public:
     bool HasRewardCeremony() const;
     // The ceremony on screen; null while none shows (and always without a main screen).
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
-    virtual void ShowBanderole(const std::string& term, const std::string& subterm);
+    void ShowBanderole(const std::string& term, const std::string& subterm) override;
     void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) override;
     // Through the bottom menu of the main screen; nothing without one.
     void HighlightPathToChapters() override;
     // Through the floaters controller of the main screen; nothing without one.
     void AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                     std::function<bool()> onTap) override;
+    void AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
+                        std::function<bool()> onTap) override;
     void ShowNotEnoughPrismsPopup() override;
     virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState);
     virtual void HideEventsPopup();
@@ -125,6 +127,9 @@ public:
     virtual void ShowSoulballsPopup();
     // The progress popup on its chapters tab (the restart tab in a live event).
     virtual void ShowChapters();
+    // The options popup (a new one each time) and its closing.
+    virtual void ShowMorePopup();
+    virtual void HideMorePopup();
     // Ends the held speed-up and forgets pressed touch points.
     void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.

@@ -38,6 +38,13 @@ public:
     };
     std::vector<CeremonyShown> Ceremonies;
     std::vector<std::string> Banners;
+    struct TextFloaterAdded {
+        Game::FloaterType Type;
+        std::string Term;
+        std::function<bool()> OnTap;
+    };
+    std::vector<TextFloaterAdded> TextFloaters;
+    std::vector<std::string> Banderoles;
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
@@ -60,7 +67,14 @@ public:
         Calls.push_back("ShowRewardCeremony");
         Ceremonies.push_back({std::move(reward), std::move(callback)});
     }
-    void ShowBanderole(const std::string&, const std::string&) override { Calls.push_back("ShowBanderole"); }
+    void ShowBanderole(const std::string& term, const std::string&) override {
+        Calls.push_back("ShowBanderole");
+        Banderoles.push_back(term);
+    }
+    void AddTextFloater(Game::FloaterType type, std::string_view term, std::function<bool()> onTap) override {
+        Calls.push_back("AddTextFloater");
+        TextFloaters.push_back({type, std::string(term), std::move(onTap)});
+    }
     void ShowBanderoleExplicitly(const std::string& text, const std::string&) override {
         Calls.push_back("ShowBanderoleExplicitly");
         Banners.push_back(text);

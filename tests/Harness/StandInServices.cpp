@@ -42,6 +42,9 @@ private:
 class Auth final : public Service::AuthController {
 public:
     explicit Auth(ServiceJournal& journal) : _journal(journal) {}
+    bool IsSignedIn() const override { return false; }
+    const Platform::AuthUser* CurrentUser() const override { return nullptr; }
+    void Authenticate() override { _journal.Record("Auth.Authenticate"); }
     void UpdateLoop(int64_t) override { _journal.Record("Auth.UpdateLoop"); }
 
 private:
@@ -81,6 +84,8 @@ class RemoteConfig final : public Service::RemoteConfigController {
 public:
     explicit RemoteConfig(ServiceJournal& journal) : _journal(journal) {}
     void Initialize() override { _journal.Record("RemoteConfig.Initialize"); }
+    int64_t GetLong(std::string_view, int64_t fallback) const override { return fallback; }
+    std::optional<std::string> GetString(std::string_view) const override { return std::nullopt; }
 
 private:
     ServiceJournal& _journal;
@@ -99,6 +104,13 @@ class Social final : public Game::SocialController {
 public:
     explicit Social(ServiceJournal& journal) : _journal(journal) {}
     void Authenticate() override { _journal.Record("Social.Authenticate"); }
+    void GameServicesManuallyAuthenticate() override { _journal.Record("Social.GameServicesManuallyAuthenticate"); }
+    bool IsAuthenticated() const override { return false; }
+    void ReportAchievement(const std::string&, int, std::function<void(bool)> callback) override {
+        if (callback) {
+            callback(false);
+        }
+    }
 
 private:
     ServiceJournal& _journal;
@@ -229,16 +241,23 @@ void StandInServices::ChooseIn(AppController& root) {
                                                              &NotificationService);
     root.Use<Game::Events::EventsController>(Game::Events::EventsController::Instance, &EventService);
     root.Use<Service::Ads::AdsServiceV2>(Service::Ads::AdsServiceV2::Instance, &_slots->ads);
-    root.Use<Service::AuthController>(Service::AuthController::Instance, &_slots->auth);
+    if (_leaveOnlineToTheGame) {
+        if (root.Online.has_value() && _backendUrl.has_value()) {
+            root.Online->BackendUrl = _backendUrl;
+        }
+    } else {
+        root.Online.reset();
+        root.Use<Service::AuthController>(Service::AuthController::Instance, &_slots->auth);
+        root.Use<Service::RemoteConfigController>(Service::RemoteConfigController::Instance, &_slots->remoteConfig);
+        root.Use<Game::SocialController>(Game::SocialController::Instance, &_slots->social);
+    }
     root.Use<Service::Admin::AdminMessagesController>(Service::Admin::AdminMessagesController::Instance,
                                                       &_slots->admin);
     root.Use<Service::Sales::BoostItemSalesController>(Service::Sales::BoostItemSalesController::Instance,
                                                        &_slots->sales);
     root.Use<Service::Analytics>(Service::Analytics::Instance, &_slots->analytics);
-    root.Use<Service::RemoteConfigController>(Service::RemoteConfigController::Instance, &_slots->remoteConfig);
     root.Use<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
                                                         &_slots->dailyPerks);
-    root.Use<Game::SocialController>(Game::SocialController::Instance, &_slots->social);
     root.Use<Game::Events::EventStatusController>(Game::Events::EventStatusController::Instance, &_slots->eventStatus);
     root.Use<Game::RandomFindController>(Game::RandomFindController::Instance, &_slots->randomFind);
     root.Use<Game::GhostSparkController>(Game::GhostSparkController::Instance, &_slots->ghostSpark);
@@ -250,6 +269,11 @@ void StandInServices::ChooseIn(AppController& root) {
 
 void StandInServices::LeaveUiToTheGame() {
     _leaveUiToTheGame = true;
+}
+
+void StandInServices::LeaveOnlineToTheGame(std::optional<std::string> backendUrl) {
+    _leaveOnlineToTheGame = true;
+    _backendUrl = std::move(backendUrl);
 }
 
 StandInServices::~StandInServices() {
