@@ -52,6 +52,9 @@ public:
     virtual void OnSuspend() = 0;
     // The widget the field camera's picture is shown on; null without a main screen.
     virtual Platform::Ui::RawImage* FieldImage() const = 0;
+    // The pulses that lead the player to the skills screen start (not in a live event), or stop.
+    virtual void HighlightPathToSkills() = 0;
+    virtual void StopHighlightingPathToSkills() = 0;
 };
 
 } // namespace Game

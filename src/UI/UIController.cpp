@@ -29,11 +29,14 @@
 #include "UI/IBackButtonStackObject.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/LocaText.h"
+#include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
 #include "UI/RewardCeremony/RewardCeremonyView.h"
 #include "UI/RewardIcon.h"
+#include "UI/Skills/PickSkillPopup.h"
+#include "UI/Skills/SkillsPopup.h"
 #include "UI/SpeedupButton.h"
 
 #include <algorithm>
@@ -712,6 +715,38 @@ void UIController::ShowSoulballsPopup() {
         return;
     }
     Progress::ProgressPopup::ShowSoulballsPopup(*this);
+}
+
+void UIController::ShowSkillsPopupActiveSkills(int ballLevel) {
+    Skills::SkillsPopup::ShowActiveSkillsOf(*this, ballLevel);
+}
+
+void UIController::ShowSkillsPopupCollection() {
+    Skills::SkillsPopup::ShowCollectionOf(*this);
+}
+
+void UIController::HideSkillsPopup() {
+    Skills::SkillsPopup::HideSkillsPopup();
+}
+
+void UIController::ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& availableSkillPick) {
+    Skills::PickSkillPopup::Open(*this, ballMergeLevel, availableSkillPick);
+}
+
+void UIController::HidePickSkillPopup() {
+    Skills::PickSkillPopup::HidePickSkillPopup();
+}
+
+void UIController::HighlightPathToSkills() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->HighlightPathToSkills();
+    }
+}
+
+void UIController::StopHighlightingPathToSkills() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->StopHighlightingPathToSkills();
+    }
 }
 
 bool UIController::IsOfflineProgressViewVisible() const {
