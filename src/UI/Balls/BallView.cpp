@@ -383,6 +383,9 @@ void BallView::Start() {
     if (UI::LongPressButton* button = _mergeBallsButton.Get()) {
         _unlockListener = button->onInterval.AddListener([this] { OnMergeBallsButton(); });
     }
+    if (Platform::Ui::Button* button = _buttonArea.Get()) {
+        _skillButtonListener = button->onClick.AddListener([this] { OnSkillButtonClicked(); });
+    }
     _connected = true;
 }
 
@@ -401,6 +404,9 @@ void BallView::OnDestroy() {
     if (UI::LongPressButton* button = _mergeBallsButton.Get()) {
         button->onInterval.RemoveListener(_unlockListener);
     }
+    if (Platform::Ui::Button* button = _buttonArea.Get()) {
+        button->onClick.RemoveListener(_skillButtonListener);
+    }
 }
 
 void BallView::OnEnable() {
@@ -411,9 +417,6 @@ void BallView::OnEnable() {
     EventBus::OnGameStateChanged.Add(this, &BallView::OnGameStateChanged);
     EventBus::OnMoneyChanged.Add(this, &BallView::OnMoneyChanged);
     EventBus::OnComfortLevelUpModeChanged.Add(this, &BallView::OnTextsChanged);
-    if (Platform::Ui::Button* button = _buttonArea.Get()) {
-        _skillButtonListener = button->onClick.AddListener([this] { OnSkillButtonClicked(); });
-    }
     Refresh();
 }
 
@@ -425,9 +428,6 @@ void BallView::OnDisable() {
     EventBus::OnGameStateChanged.Remove(this, &BallView::OnGameStateChanged);
     EventBus::OnMoneyChanged.Remove(this, &BallView::OnMoneyChanged);
     EventBus::OnComfortLevelUpModeChanged.Remove(this, &BallView::OnTextsChanged);
-    if (Platform::Ui::Button* button = _buttonArea.Get()) {
-        button->onClick.RemoveListener(_skillButtonListener);
-    }
     // A bar stopped half way would stay half full the next time the row shows.
     _fillTween.Kill();
     _barTween.Kill();
