@@ -4,6 +4,7 @@
 #include "Platform/Scene/Ref.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/Toggle.h"
+#include "Platform/Ui/ToggleGroup.h"
 
 #include <functional>
 

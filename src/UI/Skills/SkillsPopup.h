@@ -5,6 +5,7 @@
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/Toggle.h"
+#include "Platform/Ui/ToggleGroup.h"
 #include "UI/IBackButtonStackObject.h"
 #include "UI/Skills/ActiveSkillsTab.h"
 #include "UI/Skills/SkillCollectionTab.h"
