@@ -18,6 +18,14 @@ std::string Translate(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string());
 }
 
+// A sign, the number's text and a unit, appended piece by piece.
+std::string Signed(char sign, const std::string& number, std::string_view unit = {}) {
+    std::string text(1, sign);
+    text.append(number);
+    text.append(unit);
+    return text;
+}
+
 } // namespace
 
 double SkillModel::GetEffectValue(SkillRarity rarity) const {
@@ -107,10 +115,10 @@ std::string SkillModel::GetSkillEffectDescription(Game::Skills::SkillType skillT
     switch (skillType) {
     case T::ReduceCostsNewBall:
     case T::ReduceCostsLevelUp:
-        value = "-" + Format::Percent(1.0 - effectValue, DetermineDigits(effectValue));
+        value = Signed('-', Format::Percent(1.0 - effectValue, DetermineDigits(effectValue)));
         break;
     case T::ReduceTimeToLookForTarget:
-        value = "-" + Format::Number(effectValue, 2) + "s";
+        value = Signed('-', Format::Number(effectValue, 2), "s");
         break;
     case T::LookForTargetOnKill:
     case T::AutoCollectOnImpact:
@@ -118,14 +126,14 @@ std::string SkillModel::GetSkillEffectDescription(Game::Skills::SkillType skillT
         break;
     case T::CriticalChance:
         // The invariant "{0:P2}": two decimals and a blank before the sign.
-        value = "+" + Format::Number(effectValue * 100.0, 2) + " %";
+        value = Signed('+', Format::Number(effectValue * 100.0, 2), " %");
         break;
     case T::DamageIncrease:
     case T::MoneyPerHitIncrease:
     case T::SpeedUp:
     case T::CriticalDamage:
     case T::SoulSparkEarnIncrease:
-        value = "+" + Format::Percent(effectValue, 0);
+        value = Signed('+', Format::Percent(effectValue, 0));
         break;
     default: {
         const std::string message = "Skill Effect " + std::to_string(static_cast<int>(skillType)) + ": unknown!";

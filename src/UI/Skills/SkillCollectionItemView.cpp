@@ -68,10 +68,10 @@ SkillCollectionItemView::Look SkillCollectionItemView::LookOf(const Game::Skills
     const int offset = model != nullptr ? model->SkillRarityDisplayOffset : 0;
     std::string rarity = SkillRarityExtensions::GetDisplayText(Shown(unlocked, offset), true);
     if (item.UnlockedRarity != SkillRarity::Common) {
-        rarity += " " + Text("Skills/RarityAndLower");
+        rarity.append(" ").append(Text("Skills/RarityAndLower"));
     }
-    look.Title = Library::Loca::GetSmallCaps(Game::Skills::SkillTypeExtensions::GetDisplayNameTerm(item.SkillType)) +
-                 "  <size=75%>" + rarity;
+    look.Title = Library::Loca::GetSmallCaps(Game::Skills::SkillTypeExtensions::GetDisplayNameTerm(item.SkillType));
+    look.Title.append("  <size=75%>").append(rarity);
     look.Description = Game::Skills::SkillModel::GetSkillEffectDescription(
         item.SkillType, model != nullptr ? model->GetEffectValue(item.UnlockedRarity) : 0.0, "");
     const bool hasMax = model != nullptr && item.HasMaxFragments(*model);
@@ -98,23 +98,27 @@ std::string SkillCollectionItemView::InfoTextOf(const Game::Skills::SkillCollect
                                                 const Game::Skills::SkillModel* model) {
     const Game::Skills::SkillType type = item.SkillType;
     const int offset = model != nullptr ? model->SkillRarityDisplayOffset : 0;
-    std::string text = Library::ColorExtensions::Color(
-                           "<b>" + Text(Game::Skills::SkillTypeExtensions::GetDisplayNameTerm(type)) + "</b>",
-                           UIController::TextHighlightColor()) +
-                       "\n";
-    text += std::to_string(item.Amount) + " Fragments\n";
+    std::string name = "<b>";
+    name.append(Text(Game::Skills::SkillTypeExtensions::GetDisplayNameTerm(type))).append("</b>");
+    std::string text = Library::ColorExtensions::Color(name, UIController::TextHighlightColor());
+    text.append("\n").append(std::to_string(item.Amount)).append(" Fragments\n");
     if (model != nullptr && model->MaxBallMergeLevel <= 4) {
-        text += StringExtensions::ReplaceAll(Text("Skills/DetailsPopup/MaximumSparkTier"), "{REP}",
-                                             std::to_string(model->MaxBallMergeLevel + 1)) +
-                "\n";
+        text.append(StringExtensions::ReplaceAll(Text("Skills/DetailsPopup/MaximumSparkTier"), "{REP}",
+                                                 std::to_string(model->MaxBallMergeLevel + 1)))
+            .append("\n");
     }
-    text += "\n" + Text(Game::Skills::SkillTypeExtensions::GetLongDescTerm(type)) + "\n\n";
-    text += Text("Skills/DetailsPopup/UnlockedRaritiesTitle") + "\n";
-    text += "> <b>" + FirstPart(Game::Skills::SkillModel::GetSkillEffectDescription(type, 1.0, "//")) + "</b>\n";
+    text.append("\n").append(Text(Game::Skills::SkillTypeExtensions::GetLongDescTerm(type))).append("\n\n");
+    text.append(Text("Skills/DetailsPopup/UnlockedRaritiesTitle")).append("\n");
+    text.append("> <b>")
+        .append(FirstPart(Game::Skills::SkillModel::GetSkillEffectDescription(type, 1.0, "//")))
+        .append("</b>\n");
     for (int r = static_cast<int>(item.UnlockedRarity); r >= 0; --r) {
         const double value = model != nullptr ? model->GetEffectValue(static_cast<SkillRarity>(r)) : 0.0;
-        text += "    " + SkillRarityExtensions::GetDisplayText(Shown(r, offset), true) + "<pos=50%>" +
-                SecondPart(Game::Skills::SkillModel::GetSkillEffectDescription(type, value, "//")) + "\n";
+        text.append("    ")
+            .append(SkillRarityExtensions::GetDisplayText(Shown(r, offset), true))
+            .append("<pos=50%>")
+            .append(SecondPart(Game::Skills::SkillModel::GetSkillEffectDescription(type, value, "//")))
+            .append("\n");
     }
     return text;
 }
