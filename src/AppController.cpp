@@ -23,6 +23,10 @@
 #include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
 #include "Game/SocialControllerImpl.h"
+#include "Game/Skills/SkillDrops.h"
+#include "Game/Skills/SkillEffectController.h"
+#include "Game/Skills/SkillModelDatabase.h"
+#include "Game/Skills/SkillsUnlockController.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
 #include "OnlineConnection.h"
@@ -130,6 +134,19 @@ void AppController::InstallSystems() {
         upgrades->Attach();
         return upgrades;
     });
+    // The skills next, before anything that reads their effects subscribes: the authored models, the drop tables
+    // (built by the game controller's start), the effects following the run, and the picks earned by level-ups.
+    InstallOwn(Game::Skills::SkillModelDatabase::Instance, [] {
+        return std::make_unique<Game::Skills::SkillModelDatabase>(Game::Skills::SkillModelDatabase::Load());
+    });
+    InstallOwn(Game::Skills::SkillDrops::Instance, [] { return std::make_unique<Game::Skills::SkillDrops>(); });
+    InstallOwn(Game::Skills::SkillEffectController::Instance, [] {
+        auto effects = std::make_unique<Game::Skills::SkillEffectController>();
+        effects->FollowRun();
+        return effects;
+    });
+    InstallOwn(Game::Skills::SkillsUnlockController::Instance,
+               [] { return std::make_unique<Game::Skills::SkillsUnlockController>(); });
     Game::BoostController* boosts = nullptr;
     InstallOwn(Game::BoostController::Instance, [&boosts] {
         auto made = std::make_unique<Game::BoostController>();
@@ -155,7 +172,7 @@ void AppController::InstallSystems() {
                [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
     InstallOnlineServices();
     // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
-    // sales, live events, timed offers, skills, audio) have no system of the game yet: their slots stay empty unless
+    // sales, live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
     // chosen, and their callers go on without them.
 }
 

@@ -63,8 +63,8 @@ public:
     std::optional<OnlineSetting> Online;
 
     // The plain systems, in this order: the upgrade factors first, so that every later handler of UpgradesChanged
-    // sees the new factors, then the boosts, the chapters, the offline calculation and the services; each slot not
-    // chosen gets the game's own system, or stays empty where the game has none yet.
+    // sees the new factors, then the skills, the boosts, the chapters, the offline calculation and the services; each
+    // slot not chosen gets the game's own system, or stays empty where the game has none yet.
     void InstallSystems();
     // Sets up the pair of rotating save files (with SaveCipher when given).
     void Initialize();

@@ -66,6 +66,9 @@ public:
     virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) = 0;
     // The bottom menu points the player to the vault's chapters tile.
     virtual void HighlightPathToChapters() = 0;
+    // The pulses that lead the player to the skills screen start (not in a live event), or stop.
+    virtual void HighlightPathToSkills() = 0;
+    virtual void StopHighlightingPathToSkills() = 0;
 };
 
 } // namespace Game

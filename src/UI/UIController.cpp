@@ -37,6 +37,8 @@
 #include "UI/ResetCeremony/ResetCeremonyView.h"
 #include "UI/RewardCeremony/RewardCeremonyView.h"
 #include "UI/RewardIcon.h"
+#include "UI/Skills/PickSkillPopup.h"
+#include "UI/Skills/SkillsPopup.h"
 #include "UI/SpeedupButton.h"
 
 #include <algorithm>
@@ -766,6 +768,38 @@ void UIController::ShowMorePopup() {
 
 void UIController::HideMorePopup() {
     Options::MorePopupV2::HideMorePopup();
+}
+
+void UIController::ShowSkillsPopupActiveSkills(int ballLevel) {
+    Skills::SkillsPopup::ShowActiveSkillsOf(*this, ballLevel);
+}
+
+void UIController::ShowSkillsPopupCollection() {
+    Skills::SkillsPopup::ShowCollectionOf(*this);
+}
+
+void UIController::HideSkillsPopup() {
+    Skills::SkillsPopup::HideSkillsPopup();
+}
+
+void UIController::ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& availableSkillPick) {
+    Skills::PickSkillPopup::Open(*this, ballMergeLevel, availableSkillPick);
+}
+
+void UIController::HidePickSkillPopup() {
+    Skills::PickSkillPopup::HidePickSkillPopup();
+}
+
+void UIController::HighlightPathToSkills() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->HighlightPathToSkills();
+    }
+}
+
+void UIController::StopHighlightingPathToSkills() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->StopHighlightingPathToSkills();
+    }
 }
 
 bool UIController::IsOfflineProgressViewVisible() const {

@@ -20,6 +20,9 @@ namespace Game {
 class Reward;
 struct OfflineGains;
 } // namespace Game
+namespace Game::Skills {
+struct AvailableSkillPick;
+}
 namespace Game::Persistence::Statistics {
 class GameStatistics;
 class MetaStatistics;
@@ -130,6 +133,16 @@ public:
     // The options popup (a new one each time) and its closing.
     virtual void ShowMorePopup();
     virtual void HideMorePopup();
+    // The skills popup on a merge level's active skills, or on the collection (an open one is reused).
+    virtual void ShowSkillsPopupActiveSkills(int ballLevel);
+    virtual void ShowSkillsPopupCollection();
+    void HideSkillsPopup();
+    // The skill pick popup for a pending pick; nothing while one is open.
+    virtual void ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& availableSkillPick);
+    void HidePickSkillPopup();
+    // Through the bottom menu of the main screen; nothing without one.
+    void HighlightPathToSkills() override;
+    void StopHighlightingPathToSkills() override;
     // Ends the held speed-up and forgets pressed touch points.
     void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.

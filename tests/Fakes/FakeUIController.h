@@ -2,6 +2,7 @@
 
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
+#include "Game/Skills/AvailableSkillPick.h"
 #include "UI/UIController.h"
 
 #include <functional>
@@ -94,6 +95,16 @@ public:
     void ShowIapShop() override { Calls.push_back("ShowIapShop"); }
     void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
     void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
+    void ShowSkillsPopupActiveSkills(int ballLevel) override {
+        Calls.push_back("ShowSkillsPopupActiveSkills(" + std::to_string(ballLevel) + ")");
+    }
+    void ShowSkillsPopupCollection() override { Calls.push_back("ShowSkillsPopupCollection"); }
+    void ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& pick) override {
+        Calls.push_back("ShowPickSkillPopup(" + std::to_string(ballMergeLevel) + ", " +
+                        std::to_string(pick.BallUpgradeLevel) + ")");
+    }
+    void HighlightPathToSkills() override { Calls.push_back("HighlightPathToSkills"); }
+    void StopHighlightingPathToSkills() override { Calls.push_back("StopHighlightingPathToSkills"); }
     void OnSuspend() override { Calls.push_back("OnSuspend"); }
     void ShowGenericPopup(Game::GenericPopupContent content) override {
         Calls.push_back("ShowGenericPopup");

@@ -158,28 +158,6 @@ private:
     ServiceJournal& _journal;
 };
 
-class SkillsUnlock final : public Game::Skills::SkillsUnlockController {
-public:
-    explicit SkillsUnlock(ServiceJournal& journal) : _journal(journal) {}
-    void Initialize() override { _journal.Record("SkillsUnlock.Initialize"); }
-
-private:
-    ServiceJournal& _journal;
-};
-
-class SkillDrops final : public Game::Skills::SkillDrops {
-public:
-    explicit SkillDrops(ServiceJournal& journal) : _journal(journal) {}
-    void Initialize() override { _journal.Record("SkillDrops.Initialize"); }
-    // The harness runs never draw skill fragments; None makes a draw that does happen visible as nothing.
-    Game::Skills::SkillType GetRandomLootDropSkillType(Platform::SeededRandom&, bool, int) override {
-        return Game::Skills::SkillType::None;
-    }
-
-private:
-    ServiceJournal& _journal;
-};
-
 class Achievements final : public Service::Achievements::AchievementsController {
 public:
     explicit Achievements(ServiceJournal& journal) : _journal(journal) {}
@@ -198,7 +176,7 @@ struct StandInServices::Slots {
     Slots(ServiceJournal& journal, int64_t& lastNow, const bool& analyticsReady)
         : ads(journal, lastNow), auth(journal), admin(journal), sales(journal), analytics(analyticsReady),
           remoteConfig(journal), dailyPerks(journal), social(journal), eventStatus(journal), randomFind(journal),
-          ghostSpark(journal), adOffer(journal), skillsUnlock(journal), skillDrops(journal), achievements(journal) {}
+          ghostSpark(journal), adOffer(journal), achievements(journal) {}
 
     Ads ads;
     Auth auth;
@@ -212,8 +190,6 @@ struct StandInServices::Slots {
     RandomFind randomFind;
     GhostSpark ghostSpark;
     AdOffer adOffer;
-    SkillsUnlock skillsUnlock;
-    SkillDrops skillDrops;
     Achievements achievements;
 };
 
@@ -262,9 +238,6 @@ void StandInServices::ChooseIn(AppController& root) {
     root.Use<Game::RandomFindController>(Game::RandomFindController::Instance, &_slots->randomFind);
     root.Use<Game::GhostSparkController>(Game::GhostSparkController::Instance, &_slots->ghostSpark);
     root.Use<Game::RandomAdOfferController>(Game::RandomAdOfferController::Instance, &_slots->adOffer);
-    root.Use<Game::Skills::SkillsUnlockController>(Game::Skills::SkillsUnlockController::Instance,
-                                                   &_slots->skillsUnlock);
-    root.Use<Game::Skills::SkillDrops>(Game::Skills::SkillDrops::Instance, &_slots->skillDrops);
 }
 
 void StandInServices::LeaveUiToTheGame() {

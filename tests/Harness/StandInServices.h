@@ -6,8 +6,6 @@
 #include "Game/GhostSparkController.h"
 #include "Game/RandomAdOfferController.h"
 #include "Game/RandomFindController.h"
-#include "Game/Skills/SkillDrops.h"
-#include "Game/Skills/SkillsUnlockController.h"
 #include "Game/SocialController.h"
 #include "Harness/ServiceJournal.h"
 #include "Service/Achievements/AchievementsController.h"

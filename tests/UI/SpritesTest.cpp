@@ -9,6 +9,7 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/ManualClock.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Storage/AtomicFile.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
@@ -187,29 +188,25 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
         picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     const std::filesystem::path png = root / (atlas + ".png");
-    // The size the sprite map gives, whatever icons the atlas holds.
+    // The picture's size as the sprite map says it, whatever icons the atlas holds.
     std::string map;
-    {
-        std::ifstream in(Platform::Resources::Path(atlas + ".json"), std::ios::binary);
-        map.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const std::optional<Platform::JsonValue> sizes = Platform::JsonValue::Parse(map);
-    ASSERT_TRUE(sizes.has_value() && sizes->Find("width") != nullptr && sizes->Find("height") != nullptr);
-    const int64_t mapWidth = sizes->Find("width")->AsInt64().value_or(0);
-    const std::string mapSize =
-        std::to_string(mapWidth) + " x " + std::to_string(sizes->Find("height")->AsInt64().value_or(0));
-    const std::string otherSize = "is 4 x 4, its sprite map says " + mapSize;
+    ASSERT_TRUE(Platform::ReadWholeFile(root / (atlas + ".json"), map, nullptr));
+    const std::optional<Platform::JsonValue> mapJson = Platform::JsonValue::Parse(map);
+    ASSERT_TRUE(mapJson.has_value());
+    const int64_t mapWidth = mapJson->Find("width")->AsInt64().value_or(0);
+    const std::string otherSize = "is 4 x 4, its sprite map says " + std::to_string(mapWidth) + " x " +
+                                  std::to_string(mapJson->Find("height")->AsInt64().value_or(0));
     struct Case {
         const char* name;
         std::function<void()> make;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"missing", [&] { std::filesystem::remove(png); }, "could not be read"},
         {"cut short", [&] { std::ofstream(png, std::ios::binary) << picture.substr(0, picture.size() / 3); },
          "could not be read"},
         {"another size", [&] { ASSERT_TRUE(Platform::WritePng(png, 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255))); },
-         otherSize.c_str()},
+         otherSize},
     };
     Platform::Resources::SetRoot(root);
     for (const Case& c : cases) {

@@ -430,5 +430,23 @@ std::vector<IconDefinition> AllIcons() {
         Dice(p);
         p.Fill(P::Star({100, 26}, 22, 9, 5), Red);
     });
+
+    // The skill-pick modes the sparks rows' pick marker shows: a card chosen by hand, quickly, or by chance.
+    add("skill_pick_default", [](P& p) {
+        p.Fill(P::RoundedBox(Centre, 36, 50, 10), Violet);
+        p.Fill(P::Star(Centre, 26, 11, 4), GoldLight);
+    });
+    add("skill_pick_fast", [](P& p) {
+        p.Fill(P::RoundedBox({56, 64}, 34, 48, 10), Violet);
+        p.Push(0.55f, 30, 24);
+        Bolt(p, Gold);
+        p.Pop();
+    });
+    add("skill_pick_random", [](P& p) {
+        p.Push(0.8f, -6, 6);
+        Dice(p);
+        p.Pop();
+        p.Fill(P::Star({100, 28}, 22, 9, 4), GoldLight);
+    });
     return icons;
 }

@@ -2,6 +2,8 @@
 
 #include "EventBus.h"
 #include "Game/GameState.h"
+#include "Game/Skills/ActiveSkill.h"
+#include "Game/Skills/AvailableSkillPick.h"
 #include "Library/ColorExtensions.h"
 #include "Library/Loca.h"
 #include "Platform/Scene/GameObject.h"
@@ -10,10 +12,12 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/Balls/BallView.h"
 #include "UI/Balls/TabBalls.h"
 #include "UI/Comfort/ComfortAddBallsPanelView.h"
 #include "UI/Comfort/ComfortUpgradeControlsView.h"
 #include "UI/HighlightButton.h"
+#include "UI/Skills/UnlockedSkillAnimationUiView.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 #include "UI/Upgrades/TabUpgrades.h"
@@ -265,6 +269,39 @@ void BottomPanelView::StopHighlightingPathToBoostItems() {
     if (Platform::GameObject* overlay = _boostItemsSaleOverlay.Get()) {
         overlay->SetActive(false);
     }
+}
+
+// ---- Skill fly-in ----
+
+void BottomPanelView::HandOverUnlockedSkillView(const Game::Skills::AvailableSkillPick& availableSkillPick,
+                                                const Game::Skills::ActiveSkill& /*activeSkill*/,
+                                                Skills::UnlockedSkillAnimationUiView& view) {
+    const int level = availableSkillPick.BallMergeLevel;
+    const int upgradeLevel = availableSkillPick.BallUpgradeLevel;
+    if (!GetGameObject().ActiveInHierarchy()) {
+        EventBus::ActiveSkillsUpdated(level, upgradeLevel);
+        return;
+    }
+    Platform::Ui::RectTransform::Of(view.GetGameObject()).SetParent(&GetGameObject(), true);
+    Platform::Vec2 target{};
+    if (const Platform::Ui::Label* label = _tabSparksText.Get()) {
+        target = Platform::Ui::RectTransform::Of(label->GetGameObject()).WorldPosition();
+    }
+    const Balls::TabBalls* sparks = _tabBalls.Get();
+    if (sparks != nullptr && sparks->GetGameObject().ActiveInHierarchy()) {
+        if (const Balls::BallView* row = sparks->GetBallView(level)) {
+            if (const Platform::Ui::RectTransform* anchor = row->ImageParent()) {
+                target = anchor->WorldPosition();
+            }
+        }
+    }
+    const Platform::Ref<Skills::UnlockedSkillAnimationUiView> flying(view);
+    view.FlyTo(target, [flying, level, upgradeLevel] {
+        if (Skills::UnlockedSkillAnimationUiView* each = flying.Get()) {
+            each->GetGameObject().Destroy();
+        }
+        EventBus::ActiveSkillsUpdated(level, upgradeLevel);
+    });
 }
 
 // ---- Guidance ----

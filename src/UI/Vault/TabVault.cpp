@@ -107,6 +107,11 @@ TabVault& TabVault::Create(Platform::GameObject& parent) {
     restart.SetOpenAction(OpenRestart);
     chapters.SetOpenAction(OpenChapters);
     enhancements.SetOpenAction(OpenEnhancements);
+    skills.SetOpenAction([] {
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowSkillsPopupCollection();
+        }
+    });
 
     TabVault& tab = object.AddComponent<TabVault>();
     tab._maskImage = Platform::Ref<Platform::Ui::Image>(mask);
