@@ -20,6 +20,8 @@ struct GenericPopupContent {
     // Literal texts, shown as they stand.
     std::vector<std::string> Texts;
     std::vector<Button> Buttons;
+    // The texts hold text from outside the game: their markup is shown, not read.
+    bool TextsArePlain = false;
 };
 
 } // namespace Game

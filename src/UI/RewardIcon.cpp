@@ -1,12 +1,14 @@
 #include "UI/RewardIcon.h"
 
 #include "Game/BoostTypeExtensions.h"
+#include "Game/ChapterReward.h"
 #include "Game/Reward.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/Skills/SkillUiView.h"
 #include "UI/Sprites.h"
 #include "UI/UiBuild.h"
 
@@ -104,10 +106,14 @@ RewardIcon& RewardIcon::Create(Platform::GameObject& parent, float size) {
         if (i == static_cast<std::size_t>(Picture::GenericSprite)) {
             icon._genericImage = Platform::Ref<Platform::Ui::Image>(image);
         }
-        Platform::GameObject& caption = UiBuild::Stretched(picture, "Caption").GetGameObject();
-        Platform::Ui::Label& label = UiBuild::AddLabel(caption, Looks[i].caption, size * 0.4f, {1, 1, 1, 1});
         if (i == static_cast<std::size_t>(Picture::SkillView)) {
-            icon._skillLabel = Platform::Ref<Platform::Ui::Label>(label);
+            // The skill card itself, drawn over a clear tile.
+            image.color = {0.0f, 0.0f, 0.0f, 0.0f};
+            icon._skillView = Platform::Ref<Skills::SkillUiView>(
+                Skills::SkillUiView::Create(picture, "SkillUiView", size, {false, false, true}));
+        } else {
+            Platform::GameObject& caption = UiBuild::Stretched(picture, "Caption").GetGameObject();
+            UiBuild::AddLabel(caption, Looks[i].caption, size * 0.4f, {1, 1, 1, 1});
         }
         picture.SetActive(false);
         icon._pictures[i] = Platform::Ref<Platform::GameObject>(picture);
@@ -231,8 +237,8 @@ void RewardIcon::SetSkill(Game::Skills::SkillType skillType, int amount) {
     Reset();
     _skillType = skillType;
     _skillAmount = amount;
-    if (Platform::Ui::Label* label = _skillLabel.Get()) {
-        label->SetText(std::string(Game::Skills::ToString(skillType)) + "\nx" + std::to_string(amount));
+    if (Skills::SkillUiView* card = _skillView.Get()) {
+        card->InitializeForFragments(skillType, amount);
     }
     Show(Picture::SkillView);
 }
@@ -257,19 +263,7 @@ std::vector<RewardIcon::Picture> RewardIcon::ShownPictures() const {
 }
 
 std::optional<std::string> RewardIcon::ChapterRewardSpriteName(std::string_view key) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> names{{
-        {"UnlockAutoMerge", "action_merge"},
-        {"OfflineTimeSeconds", "zzz"},
-        {"AddBallPriceReduction", "add_price"},
-        {"LevelUpPriceReduction", "levelup_price"},
-        {"UpgradesPriceReduction", "action_levelup"},
-    }};
-    for (const auto& [kind, sprite] : names) {
-        if (kind == key) {
-            return std::string(sprite);
-        }
-    }
-    return std::nullopt;
+    return Game::ChapterReward::GetSpriteName(key);
 }
 
 void RewardIcon::Show(Picture picture) {
