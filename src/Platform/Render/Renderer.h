@@ -66,6 +66,9 @@ public:
     bool FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices);
 
 protected:
+    // Hands a kept frame's calls to the renderer they were meant for.
+    friend class FrameRecorder;
+
     // Vertices are in target pixels; indices are checked to lie in range and come in whole triangles.
     virtual void DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) = 0;
     // An axis-aligned rectangle in target pixels. Two triangles unless the backend has a faster way: rectangles
