@@ -246,6 +246,7 @@ void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Pla
         _background = renderer.CreateTarget(view.pixels, view.pixels);
     }
     if (_background == 0 || _backgroundOwner != &renderer) {
+        renderer.Clear(Platform::ToColor(BackgroundColor));
         DrawBackground(renderer, view, light, reach);
         return;
     }
@@ -264,6 +265,7 @@ void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Pla
         _backgroundPixels = view.pixels;
         _backgroundValid = true;
     }
+    // The copy is opaque and covers the whole target: nothing needs clearing under it.
     const auto side = static_cast<float>(view.pixels);
     renderer.DrawTarget(_background, {0.0f, 0.0f, side, side});
 }
@@ -363,7 +365,6 @@ void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView
     // Everything below is built in the target's pixels.
     renderer.SetTransform({});
     renderer.SetBlendMode(Platform::BlendMode::Alpha);
-    renderer.Clear(Platform::ToColor(BackgroundColor));
     const float glossiness = field != nullptr ? field->BackgroundGlossiness() : 0.2f;
     const float reach = LightReach(glossiness);
     DrawCachedBackground(renderer, view, light, reach);
