@@ -632,6 +632,14 @@ void FieldController::Unpause() {
     }
 }
 
+std::optional<WorldPoint> FieldController::GiftSitePosition(const Obstacle& obstacle) const {
+    if (!obstacle.IsGift()) {
+        return std::nullopt;
+    }
+    const Platform::Vec2 site = obstacle.SitePosition();
+    return WorldPoint{site.x, site.y};
+}
+
 std::string FieldController::GetDebugText() const {
     char text[96];
     std::snprintf(text, sizeof text, "#%zu | ex#%d | ob#%d", GetGameObject().Children().size(),

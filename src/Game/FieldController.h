@@ -2,6 +2,7 @@
 
 #include "Game/ComponentPool.h"
 #include "Game/FieldPort.h"
+#include "Game/GiftObstacleQuery.h"
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Math/Vec2.h"
 #include "Platform/Physics/PhysicsWorld.h"
@@ -9,6 +10,7 @@
 #include "Platform/Scene/Ref.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ class SpecialSparkController;
 // The live field of the level being played: starts levels from the saved level state, owns the normal sparks and
 // the pooled obstacles, runs the fixed-step loop (speed rule, speed-up, sudden death, the physics step and the hits
 // it reported), merges sparks and finishes levels. One instance, reached through Instance once it is awake.
-class FieldController : public Platform::Component, public FieldPort {
+class FieldController : public Platform::Component, public FieldPort, public GiftObstacleQuery {
 public:
     static constexpr int ObstaclePoolInitial = 30;
     static constexpr int ObstaclePoolMax = 60;
@@ -83,6 +85,8 @@ public:
     // The background's glossiness, and the camera's light levels when there is a camera.
     void SetBackgroundGlow(bool isOn);
     void SetUnicolorExplosions(bool isOn) { _isUnicolorExplosions = isOn; }
+    // The site of an obstacle of this field that is a gift; none for every other obstacle.
+    std::optional<WorldPoint> GiftSitePosition(const Obstacle& obstacle) const override;
     // "#objects | ex#fragments | ob#obstacles" for the field status text.
     std::string GetDebugText() const;
 

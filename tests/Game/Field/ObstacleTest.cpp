@@ -2,6 +2,8 @@
 #include "FieldFixture.h"
 #include "Game/GameState.h"
 
+#include "Game/GiftObstacleRewardController.h"
+#include "Game/Reward.h"
 #include "Game/Skills/SkillEffectController.h"
 
 namespace FieldTests {
@@ -99,6 +101,35 @@ TEST_F(ObstacleTest, ALevelOneSparkFliesOnThroughWhatItDestroysAndALevelZeroSpar
     levelZero.SetVelocity({-3.0f, 0.0f});
     second.Damage(levelZero, second.SitePosition());
     EXPECT_EQ(levelZero.Velocity(), (Platform::Vec2{-3.0f, 0.0f}));
+}
+
+// The gift reward needs the field to say which obstacle was the gift and where it stood: destroyed in play, the
+// gift flies from its site, and a plain obstacle gives nothing.
+TEST_F(ObstacleTest, AGiftDestroyedInPlayEmitsItsRewardFromItsSite) {
+    Game::GiftObstacleRewardController::Instance().Initialize();
+    Env.State().LastGiftObstacleLevel = 3;
+    Field->StartLevel(3, nullptr, 0.0, false, false);
+    Game::Obstacle* gift = nullptr;
+    Game::Obstacle* plain = nullptr;
+    for (const auto& obstacle : Field->Obstacles()) {
+        (obstacle->IsGift() ? gift : plain) = obstacle.get();
+    }
+    ASSERT_NE(gift, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Game::Ball& spark = *Field->Balls()[0];
+
+    plain->Initialize(plain->SiteIndex(), plain->ObstacleModel(), plain->Gradient(), 0.5, 10.0, {});
+    plain->Damage(spark, plain->SitePosition());
+    EXPECT_TRUE(Env.Ui.Gifts.empty());
+
+    const Platform::Vec2 site = gift->SitePosition();
+    gift->Initialize(gift->SiteIndex(), gift->ObstacleModel(), gift->Gradient(), 0.5, 10.0, {});
+    gift->Damage(spark, site);
+    ASSERT_EQ(Env.Ui.Gifts.size(), 1U);
+    EXPECT_EQ(Env.Ui.Gifts[0].Position, (Game::WorldPoint{site.x, site.y}));
+    ASSERT_FALSE(Env.State().UncollectedRewards.empty());
+    EXPECT_EQ(Env.State().UncollectedRewards.front(), Env.Ui.Gifts[0].Reward);
+    Game::GiftObstacleRewardController::Instance().ResetForTests();
 }
 
 TEST_F(ObstacleTest, ColourFollowsTheRemainingShareAndBlockersIgnoreContacts) {
