@@ -337,12 +337,14 @@ void Ball::OnDisable() {
     if (_field != nullptr) {
         SetSimulated(false);
     }
-    Platform::Tweens::KillAll(Anchor());
+    // Only the hit flash ends: a merge flight or a disappearance goes on, so its callback still comes.
     _isFlashing = false;
+    // Timed routines stop with their owner's disabling; a later Disappear must be able to schedule a new one.
     _removalPending = false;
 }
 
 void Ball::OnDestroy() {
+    Platform::Tweens::KillAll(Anchor());
     if (_field != nullptr) {
         _field->World().Destroy(_body);
     }

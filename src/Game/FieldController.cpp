@@ -500,7 +500,7 @@ void FieldController::FinishLevel() {
     }
 }
 
-void FieldController::Merge(int level) {
+bool FieldController::Merge(int level) {
     const int ballsPerMerge = Balancing::Instance().BallsPerMerge;
     const int lower = level - 1;
     const auto available = std::count_if(_balls.begin(), _balls.end(), [lower](const std::shared_ptr<Ball>& ball) {
@@ -509,14 +509,14 @@ void FieldController::Merge(int level) {
     if (_isMerging || level < 1 || level >= GameState::NumMergeLevels || available < ballsPerMerge) {
         Platform::Log::Warning("merge into level " + std::to_string(level) + " refused: " + std::to_string(available) +
                                " sparks, merging " + (_isMerging ? "already" : "not"));
-        return;
+        return false;
     }
     _isMerging = true;
     _isMergingToLevel = level;
     EventBus::MergingBallStatusChanged(level, true);
     if (_isFinishingLevel) {
         FinishMergeImmediately();
-        return;
+        return true;
     }
     int counter = 0;
     for (const auto& ball : _balls) {
@@ -526,6 +526,7 @@ void FieldController::Merge(int level) {
             ++counter;
         }
     }
+    return true;
 }
 
 void FieldController::OnMergeFinished(Ball& ball, bool destroy, int counter) {

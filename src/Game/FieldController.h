@@ -59,8 +59,9 @@ public:
     // Adds one spark at the start cell; null when refused (from the save while a merge runs).
     Ball* AddBall(int ballMergeLevel, bool isPurchase, bool isFillingFromSavegame);
     // Merges the sparks of level - 1 into one spark of level (1 to 5). Refused with a warning when the field holds
-    // fewer than BallsPerMerge of them, so the field never waits for a merge that cannot complete.
-    void Merge(int level);
+    // fewer than BallsPerMerge of them, so the field never waits for a merge that cannot complete. True when the
+    // merge started.
+    bool Merge(int level);
     // Completes a running merge at once (a level finishing during it).
     void FinishMergeImmediately();
     // The speed-up input: true while a pointer is down on the field.

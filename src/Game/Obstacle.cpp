@@ -7,6 +7,7 @@
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
 #include "Game/Skills/SkillEffectController.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Random/SharedRandom.h"
@@ -78,7 +79,8 @@ void Obstacle::OnContact(Ball& ball, Platform::Vec2 contact) {
         return;
     }
     if (_hitpoints > 0.001) {
-        Platform::Log::Warning("SHOULDN'T HAPPEN?! return early..... " + std::to_string(_hitpoints));
+        Platform::Log::Warning("SHOULDN'T HAPPEN?! return early..... " +
+                               Library::StringExtensions::DefaultNumberText(_hitpoints));
     }
 }
 

@@ -103,6 +103,17 @@ TEST_F(ObstacleTest, ALevelOneSparkFliesOnThroughWhatItDestroysAndALevelZeroSpar
     EXPECT_EQ(levelZero.Velocity(), (Platform::Vec2{-3.0f, 0.0f}));
 }
 
+TEST_F(ObstacleTest, AContactWithADeadObstacleTakesNothingAndLogsWhatWasLeftInThePlainNumberForm) {
+    Game::Obstacle& obstacle = StartWithTarget(1.0078125);
+    Game::Ball& spark = *Field->Balls()[0];
+    obstacle.Damage(spark, obstacle.SitePosition());
+    ASSERT_TRUE(obstacle.IsDead());
+    const double paid = Env.State().UncollectedMoney;
+    obstacle.OnContact(spark, obstacle.SitePosition());
+    EXPECT_DOUBLE_EQ(Env.State().UncollectedMoney, paid);
+    EXPECT_TRUE(Env.Logged("SHOULDN'T HAPPEN?! return early..... 0.0078125"));
+}
+
 // The gift reward needs the field to say which obstacle was the gift and where it stood: destroyed in play, the
 // gift flies from its site, and a plain obstacle gives nothing.
 TEST_F(ObstacleTest, AGiftDestroyedInPlayEmitsItsRewardFromItsSite) {
