@@ -103,11 +103,11 @@ std::string BoolText(bool value) {
     return value ? "True" : "False";
 }
 
-// "Skills/FragmentsAmount" with the amount ("3x") and the translated skill name.
-std::string FragmentsDescription(SkillType type, int amount) {
+// "Skills/FragmentsAmount" with the amount ("3x") and the translated skill name (empty when untranslated).
+std::string FragmentsDescription(std::string_view skillName, int amount) {
     std::string text = Translate("Skills/FragmentsAmount");
     text = ReplaceAll(std::move(text), "{AMOUNT}", std::to_string(amount) + "x");
-    return ReplaceAll(std::move(text), "{TYPE}", Translate("Skills/SkillName" + std::string(Skills::ToString(type))));
+    return ReplaceAll(std::move(text), "{TYPE}", Translate("Skills/SkillName" + std::string(skillName)));
 }
 
 // A loot skill for a fragment reward: from the drop tables once they exist, else uniform over the types.
@@ -305,16 +305,15 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
             r.DescOverrideText = text;
             break;
         }
-        SkillType type = SkillType::None;
-        if (const auto parsed = Skills::ParseSkillType(model.StringValue); !model.StringValue.empty() && parsed) {
-            type = *parsed;
-        } else {
-            type = DrawSkillType(model.BoolValue);
-        }
-        r.ParameterOne = std::string(Skills::ToString(type));
+        // A named skill stays as named, also one this build does not know: granting it then fails with the
+        // logged reason instead of handing out some other skill.
+        const std::string name = model.StringValue.empty()
+                                     ? std::string(Skills::ToString(DrawSkillType(model.BoolValue)))
+                                     : model.StringValue;
+        r.ParameterOne = name;
         // A finished text, so it goes where finished texts go: looked up as a term it would come out empty.
-        r.TitleOverrideText = FragmentsDescription(type, r.NumValueAsInt());
-        r.DescOverrideTerm = "Skills/SkillLongDesc" + std::string(Skills::ToString(type));
+        r.TitleOverrideText = FragmentsDescription(name, r.NumValueAsInt());
+        r.DescOverrideTerm = "Skills/SkillLongDesc" + name;
         break;
     }
     default:
@@ -487,7 +486,7 @@ void Reward::Apply() {
         RewardType = Game::RewardType::SkillFragment;
         ParameterOne = std::string(Skills::ToString(type));
         Value = int32_t{amount};
-        TitleOverrideText = FragmentsDescription(type, amount);
+        TitleOverrideText = FragmentsDescription(Skills::ToString(type), amount);
         DescOverrideText = " ";
         _isApplied = false;
         granted = false;

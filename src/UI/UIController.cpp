@@ -363,11 +363,18 @@ void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
     } else {
         data.SetupExplicitly(std::move(content.Title));
     }
-    for (std::string& text : content.Texts) {
-        data.AddTextExplicitly(std::move(text));
+    for (std::size_t i = 0; i <= content.Texts.size(); ++i) {
+        if (content.NimbraControlsPreviewAt == static_cast<int>(i)) {
+            data.AddNimbraControlsPreview();
+        }
+        if (i < content.Texts.size()) {
+            data.AddTextExplicitly(std::move(content.Texts[i]));
+        }
     }
     for (Game::GenericPopupContent::Button& button : content.Buttons) {
-        if (button.LabelIsTerm) {
+        if (button.IsGenericAccept) {
+            data.AddGenericAcceptButton();
+        } else if (button.LabelIsTerm) {
             data.AddButton(std::move(button.Label), std::move(button.Action));
         } else {
             data.AddButtonExplicitly(std::move(button.Label), std::move(button.Action));
