@@ -121,6 +121,17 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
             return nullptr;
         }
         host->videoStarted_ = true;
+        // With the desktop's display out of reach SDL settles for a driver that draws into memory: the game
+        // would run on, invisible. Such a driver is used only when asked for by name (SDL_VIDEODRIVER).
+        const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && IsUnset("SDL_VIDEODRIVER")) {
+            const char* display = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            const std::string named = !IsUnset("WAYLAND_DISPLAY") ? std::string("WAYLAND_DISPLAY=") + wayland
+                                                                  : std::string("DISPLAY=") + display;
+            Fail(error, "no display available (cannot reach the display " + named + ")");
+            return nullptr;
+        }
         // Without a screen a GL context buys nothing, and SDL would load a GL stack just to draw into memory.
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
