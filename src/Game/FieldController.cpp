@@ -9,8 +9,10 @@
 #include "Game/Calculate.h"
 #include "Game/CameraController.h"
 #include "Game/Collectibles/LevelThemeController.h"
+#include "Game/Collectibles/SparkSprite.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
+#include "Game/GiftParticles.h"
 #include "Game/Money.h"
 #include "Game/Obstacle.h"
 #include "Game/Persistence/MetaState.h"
@@ -43,9 +45,15 @@ float Now() {
 }
 
 // The spark template of a merge level: a little larger per level, always small enough to start in the empty cell.
+// The sprite carries the level's colour, so the template leaves it untinted at rest; a hit tints it with the
+// level's colour once more (the trail takes that colour too), and the whitish first level with a cool blue.
 Ball::Template SparkTemplate(int mergeLevel) {
     Ball::Template values;
-    values.Radius = 0.09f + 0.012f * static_cast<float>(std::clamp(mergeLevel, 0, 5));
+    const int level = std::clamp(mergeLevel, 0, 5);
+    values.Radius = 0.09f + 0.012f * static_cast<float>(level);
+    values.DefaultColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    values.FlashColor =
+        level == 0 ? Platform::ColorF{0.55f, 0.8f, 1.0f, 1.0f} : Collectibles::SparkSprite::LevelColor(level);
     return values;
 }
 
@@ -80,6 +88,7 @@ FieldController::~FieldController() {
     _obstacleBlockers.clear();
     _balls.clear();
     _obstaclePool.reset();
+    _giftParticlePool.reset();
 }
 
 void FieldController::Awake() {
@@ -87,6 +96,17 @@ void FieldController::Awake() {
     _world->CreateBorder(FieldHalfSize, BorderThickness);
     _obstaclePool = std::make_unique<ComponentPool<Obstacle>>([this] { return MakeObstacle(); }, ObstaclePoolInitial,
                                                               ObstaclePoolMax);
+    _giftParticlePool = std::make_unique<ComponentPool<GiftParticles>>([this] { return MakeGiftParticles(); },
+                                                                       GiftParticlePoolInitial, GiftParticlePoolMax);
+}
+
+std::shared_ptr<GiftParticles> FieldController::MakeGiftParticles() {
+    GiftParticles* made = nullptr;
+    // At the scene's root, not under the field.
+    GetGameObject().GetScene().Instantiate(
+        "GiftParticles", nullptr, [&](Platform::GameObject& object) { made = &object.AddComponent<GiftParticles>(); },
+        false);
+    return std::static_pointer_cast<GiftParticles>(made->shared_from_this());
 }
 
 std::shared_ptr<Obstacle> FieldController::MakeObstacle() {

@@ -23,6 +23,7 @@ namespace Game {
 
 class Ball;
 class BallModel;
+class GiftParticles;
 class Obstacle;
 class Reward;
 class SpecialSparkController;
@@ -34,6 +35,8 @@ class FieldController : public Platform::Component, public FieldPort, public Gif
 public:
     static constexpr int ObstaclePoolInitial = 30;
     static constexpr int ObstaclePoolMax = 60;
+    static constexpr int GiftParticlePoolInitial = 1;
+    static constexpr int GiftParticlePoolMax = 1000;
     // Half the side of the square field centred on the origin.
     static constexpr float FieldHalfSize = 2.8f;
     static constexpr float BorderThickness = 1.0f;
@@ -113,6 +116,8 @@ public:
     const std::vector<std::shared_ptr<Obstacle>>& Obstacles() const { return _obstacles; }
     const std::vector<std::shared_ptr<Obstacle>>& ObstacleBlockers() const { return _obstacleBlockers; }
     int ActiveObstacleCount() const { return _obstaclePool ? _obstaclePool->CurrentlyActiveObjects() : 0; }
+    // Gift particle systems out of their pool (held by gift obstacles).
+    int ActiveGiftParticles() const { return _giftParticlePool ? _giftParticlePool->CurrentlyActiveObjects() : 0; }
     Platform::PhysicsWorld& World() { return *_world; }
     SpecialSparkController* SpecialSparks() const { return _specialSparks; }
 
@@ -144,6 +149,7 @@ private:
     Platform::Routine RaiseLevelStartedDelayedEvent();
     std::shared_ptr<Ball> MakeSpark(int mergeLevel);
     std::shared_ptr<Obstacle> MakeObstacle();
+    std::shared_ptr<GiftParticles> MakeGiftParticles();
 
     std::unique_ptr<Platform::PhysicsWorld> _world;
     Model::LevelGeneration::LevelModel _levelModel;
@@ -151,6 +157,8 @@ private:
     std::vector<std::shared_ptr<Obstacle>> _obstacles;
     std::vector<std::shared_ptr<Obstacle>> _obstacleBlockers;
     std::unique_ptr<ComponentPool<Obstacle>> _obstaclePool;
+    // Taken by gift obstacles, never forced: a level has at most one gift.
+    std::unique_ptr<ComponentPool<GiftParticles>> _giftParticlePool;
     SpecialSparkController* _specialSparks = nullptr;
     Platform::Vec2 _ballStartPosition;
     bool _isMerging = false;
