@@ -11,6 +11,7 @@
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
 #include "Platform/App/AppHost.h"
+#include "Platform/Device/Display.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/GameObject.h"
@@ -182,6 +183,10 @@ Platform::Routine UIController::FirstFrame() {
     }
     co_await Platform::WaitFrames(1);
     SetTabBalls();
+    // The screen the game is shown on; a screen of its own given by a test, or the reference one without a display.
+    if (const auto screen = Platform::Display::ScreenSize(); screen.has_value() && !_screenSizeGiven) {
+        _screenSize = {static_cast<float>(screen->Width), static_cast<float>(screen->Height)};
+    }
     EvaluateScreenSize(_screenSize);
     StartLoadingIndicator();
 }

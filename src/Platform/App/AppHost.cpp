@@ -179,6 +179,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
     if (host->renderer_ == nullptr) {
         return nullptr;
     }
+    Display::SetScreenSize(Display::ScreenPixels{host->renderer_->OutputWidth(), host->renderer_->OutputHeight()});
 
     host->loop_ = std::make_unique<MainLoop>(*host->clock_);
     host->loop_->AddLateFrameHook(TweenHookOrder, [](float dt) { Tweens::Update(dt); });
@@ -198,6 +199,9 @@ AppHost::~AppHost() {
     loop_.reset();
     // The UI painter's textures belong to the renderer.
     uiPainter_.reset();
+    if (renderer_ != nullptr) {
+        Display::SetScreenSize(std::nullopt);
+    }
     renderer_.reset();
     window_.reset();
     clock_.reset();
@@ -327,6 +331,8 @@ void AppHost::RenderFrame() {
 }
 
 void AppHost::DrawFrame() {
+    // A window may have been resized since.
+    Display::SetScreenSize(Display::ScreenPixels{renderer_->OutputWidth(), renderer_->OutputHeight()});
     renderer_->SetTarget(Renderer::MainOutput);
     RenderPasses::RunAll(*renderer_);
     renderer_->SetTarget(Renderer::MainOutput);
