@@ -81,6 +81,7 @@ private:
 
     std::array<Platform::Ref<Platform::GameObject>, PictureCount> _pictures;
     Platform::Ref<Platform::Ui::Image> _genericImage;
+    Platform::Ref<Platform::Ui::Image> _skillImage;
     Platform::Ref<Platform::Ui::Label> _skillLabel;
     std::shared_ptr<Game::Reward> _reward;
     std::string _genericSpriteName;
