@@ -131,6 +131,10 @@ RewardIcon& RewardIcon::Create(Platform::GameObject& parent, float size) {
             Platform::Ui::Label& label =
                 UiBuild::AddLabel(amount, "", size * 0.3f, {1, 1, 1, 1}, Platform::Ui::HorizontalAlignment::Right);
             label.wrap = false;
+            // Three-figure counts shrink to stay inside the corner.
+            label.autoSize = true;
+            label.maxSize = label.FontSize();
+            label.minSize = size * 0.15f;
             icon._skillLabel = Platform::Ref<Platform::Ui::Label>(label);
         }
         picture.SetActive(false);

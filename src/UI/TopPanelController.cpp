@@ -121,6 +121,13 @@ TopPanelController& TopPanelController::Create(Platform::GameObject& parent) {
     refs.moneyText = label("Money", {620.0f, 130.0f}, {-200.0f, 60.0f}, 64.0f, white);
     refs.premiumText = label("Premium", {260.0f, 80.0f}, {250.0f, 80.0f}, 44.0f, {0.75f, 0.55f, 1.0f, 1.0f});
     refs.safeText = label("SafeLine", {420.0f, 56.0f}, {190.0f, 22.0f}, 32.0f, {0.85f, 0.8f, 1.0f, 1.0f});
+    // One line each, smaller for the largest amounts rather than broken or cut.
+    for (Platform::Ui::Label* line : {refs.premiumText, refs.safeText}) {
+        line->wrap = false;
+        line->autoSize = true;
+        line->maxSize = line->FontSize();
+        line->minSize = 18.0f;
+    }
     // The money counter's coin beside it.
     Platform::GameObject& coin = UiBuild::Rect(strip, "MoneyIcon", {76.0f, 76.0f}, {-470.0f, 60.0f}).GetGameObject();
     Platform::Ui::Image& coinImage = UiBuild::AddImage(coin, white);
