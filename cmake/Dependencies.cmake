@@ -9,11 +9,16 @@ find_package(RapidJSON REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(Boost 1.74 REQUIRED)
+find_package(Threads REQUIRED)
+# The backend: HTTP on both sides, SQLite by default, PostgreSQL for servers that share one database.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 add_library(velmora_deps INTERFACE)
 target_link_libraries(velmora_deps INTERFACE
   SDL2::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER PkgConfig::ICU
-  box2d::box2d OpenSSL::Crypto PNG::PNG Boost::headers)
+  box2d::box2d OpenSSL::Crypto PNG::PNG Boost::headers PkgConfig::HTTPLIB Threads::Threads)
 if(TARGET RapidJSON)
   target_link_libraries(velmora_deps INTERFACE RapidJSON)
 else()

@@ -21,11 +21,15 @@ set(VELMORA_LAYER_OF
   "^Platform/"                                                           platform
   "^Library/"                                                            library
   "^(AppController|GameBoot)[.]"                                         game
+  "^(OnlineConnection|OnlineSetting)[.]"                                 game
   "^UI/Driving/"                                                         game
   "^UI/"                                                                 ui
   "^Texts[.]"                                                            ui
   "^Service/Ads/UnavailableAdsService[.]"                                services
   "^Service/Achievements/DefaultAchievementsController[.]"               services
+  "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
+  "^Service/Cloud/CloudControllerV2Impl[.]"                              services
+  "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field

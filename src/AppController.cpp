@@ -5,6 +5,9 @@
 #include "Game/BoostController.h"
 #include "Game/BoostGrants.h"
 #include "Game/CameraController.h"
+#include "Game/ChapterController.h"
+#include "Game/ChapterRewards.h"
+#include "Game/Comforts/ComfortsController.h"
 #include "Game/FieldController.h"
 #include "Game/FieldPort.h"
 #include "Game/FieldVisualEffectController.h"
@@ -20,14 +23,24 @@
 #include "Game/PresentationPort.h"
 #include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
+#include "Game/SocialControllerImpl.h"
+#include "Game/Skills/SkillDrops.h"
+#include "Game/Skills/SkillEffectController.h"
+#include "Game/Skills/SkillModelDatabase.h"
+#include "Game/Skills/SkillsUnlockController.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
+#include "OnlineConnection.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/AuthControllerImpl.h"
+#include "Service/Cloud/CloudControllerV2Impl.h"
+#include "Service/CloudFunctionsImpl.h"
+#include "Service/RemoteConfigControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -122,6 +135,19 @@ void AppController::InstallSystems() {
         upgrades->Attach();
         return upgrades;
     });
+    // The skills next, before anything that reads their effects subscribes: the authored models, the drop tables
+    // (built by the game controller's start), the effects following the run, and the picks earned by level-ups.
+    InstallOwn(Game::Skills::SkillModelDatabase::Instance, [] {
+        return std::make_unique<Game::Skills::SkillModelDatabase>(Game::Skills::SkillModelDatabase::Load());
+    });
+    InstallOwn(Game::Skills::SkillDrops::Instance, [] { return std::make_unique<Game::Skills::SkillDrops>(); });
+    InstallOwn(Game::Skills::SkillEffectController::Instance, [] {
+        auto effects = std::make_unique<Game::Skills::SkillEffectController>();
+        effects->FollowRun();
+        return effects;
+    });
+    InstallOwn(Game::Skills::SkillsUnlockController::Instance,
+               [] { return std::make_unique<Game::Skills::SkillsUnlockController>(); });
     Game::BoostController* boosts = nullptr;
     InstallOwn(Game::BoostController::Instance, [&boosts] {
         auto made = std::make_unique<Game::BoostController>();
@@ -132,12 +158,53 @@ void AppController::InstallSystems() {
     if (boosts != nullptr) {
         InstallSceneSystem<Game::BoostGrants>(Game::BoostGrants::Instance, boosts);
     }
+    Game::ChapterController* chapters = nullptr;
+    InstallOwn(Game::ChapterController::Instance, [&chapters] {
+        auto made = std::make_unique<Game::ChapterController>();
+        made->FollowRun();
+        chapters = made.get();
+        return made;
+    });
+    if (chapters != nullptr) {
+        InstallSceneSystem<Game::ChapterRewards>(Game::ChapterRewards::Instance, chapters);
+    }
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
-    // The other services and offers (ads, analytics, sign-in, cloud functions, remote configuration and events,
-    // daily perks, admin messages, notifications, sales, social, live events, timed offers, skills, chapters, audio)
-    // have no system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
+    InstallOnlineServices();
+    // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
+    // sales, live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
+    // chosen, and their callers go on without them.
+}
+
+void AppController::InstallOnlineServices() {
+    if (!Online.has_value()) {
+        return;
+    }
+    std::shared_ptr<OnlineConnection> connection = OnlineConnection::Open(*Online);
+    if (connection == nullptr) {
+        return;
+    }
+    online_ = connection.get();
+    // Installed after the connection, so they go before it.
+    OnTeardown([this, connection]() mutable {
+        online_ = nullptr;
+        connection.reset();
+    });
+    OnlineConnection& online = *connection;
+    InstallOwn(Service::AuthController::Instance, [&online] {
+        return std::make_unique<Service::AuthControllerImpl>(online.Auth(), online.GameServices());
+    });
+    InstallOwn(Service::CloudFunctions::Instance,
+               [&online] { return std::make_unique<Service::CloudFunctionsImpl>(online.Functions()); });
+    InstallOwn(Service::Cloud::CloudControllerV2::Instance,
+               [&online] { return std::make_unique<Service::Cloud::CloudControllerV2Impl>(online.Documents()); });
+    InstallOwn(Service::RemoteConfigController::Instance,
+               [&online] { return std::make_unique<Service::RemoteConfigControllerImpl>(online.RemoteConfig()); });
+}
+
+bool AppController::FinishOnlineWrites() {
+    return online_ == nullptr || online_->Finish();
 }
 
 void AppController::Initialize() {
@@ -155,6 +222,15 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
     BuildFieldView(scene);
     if (!IsChosen(Game::PresentationPort::Instance)) {
         mainCanvas_ = UI::MainScreen::CanvasOf(BuildMainScreen(scene));
+    }
+    if (online_ != nullptr) {
+        online_->AttachTo(loop);
+        if (!IsChosen(Game::SocialController::Instance)) {
+            OnlineConnection& online = *online_;
+            auto& social =
+                scene.CreateObject("SocialController").AddComponent<Game::SocialControllerImpl>(online.GameServices());
+            InstallSceneSystem<Game::SocialController>(Game::SocialController::Instance, &social);
+        }
     }
     BuildGameController(scene);
 }
@@ -188,6 +264,7 @@ UI::UIController& AppController::BuildMainScreen(Platform::Scene& scene) {
     InstallSceneSystem(UI::Main::BottomPanelView::Instance, &screen.BottomMenu);
     InstallSceneSystem(UI::Floater::FloatersController::Instance, &screen.Floaters);
     InstallSceneSystem(UI::Colored::ColoredElementsController::Instance, &screen.Themes);
+    InstallSceneSystem(Game::Comforts::ComfortsController::Instance, &screen.Comforts);
     return screen.Controller;
 }
 

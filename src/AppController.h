@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Persistence/SaveCipherKey.h"
+#include "OnlineSetting.h"
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class GameController;
 namespace UI {
 class UIController;
 }
+class OnlineConnection;
 
 // The composition root: creates, installs and tears down every system of the game in one declared order, and is the
 // one place that fills their Instance slots. The window, velmora-sim, the test harness and the test fixtures build it
@@ -56,10 +58,13 @@ public:
 
     // The save cipher of this run instead of the installation's setting (tests, tools); read by Initialize.
     std::optional<Game::Persistence::SaveCipherKey> SaveCipher;
+    // Where the online services reach the backend; read by InstallSystems. Without it (tests of the rules) the
+    // sign-in, cloud functions, cloud save, remote configuration and game services stay empty unless chosen.
+    std::optional<OnlineSetting> Online;
 
     // The plain systems, in this order: the upgrade factors first, so that every later handler of UpgradesChanged
-    // sees the new factors, then the boosts, the offline calculation and the services; each slot not chosen gets
-    // the game's own system, or stays empty where the game has none yet.
+    // sees the new factors, then the skills, the boosts, the chapters, the offline calculation and the services; each
+    // slot not chosen gets the game's own system, or stays empty where the game has none yet.
     void InstallSystems();
     // Sets up the pair of rotating save files (with SaveCipher when given).
     void Initialize();
@@ -77,6 +82,9 @@ public:
 
     // The main screen's canvas; nullptr when none was built.
     Platform::Ui::Canvas* MainCanvas() const { return mainCanvas_; }
+    // The end of a run: waits (bounded) for the backend requests still being sent, so the last cloud writes land.
+    // True when none was left.
+    bool FinishOnlineWrites();
 
 private:
     // Gives the slot back what it holds now when the root goes; a slot filled twice gets its first value back.
@@ -92,7 +100,11 @@ private:
     std::vector<const void*> restoredSlots_;
     std::vector<const void*> chosen_;
     std::vector<std::function<void()>> teardown_;
+    // The online services of InstallSystems, made when Online is set and their slots are not chosen.
+    void InstallOnlineServices();
+
     bool installed_ = false;
+    OnlineConnection* online_ = nullptr;
     AppController* previous_ = nullptr;
     Platform::Ui::Canvas* mainCanvas_ = nullptr;
 };

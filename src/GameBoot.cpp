@@ -27,6 +27,8 @@ namespace Persistence = Game::Persistence;
 GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt,
                    const std::function<void(AppController&)>& choose)
     : app_(std::make_unique<AppController>()), host_(std::move(host)) {
+    // The online services of this run, unless the chooser says otherwise.
+    app_->Online = OnlineSetting{host_->DataFolder(), host_->BackendUrl(), host_->IsHeadless()};
     if (choose) {
         choose(*app_);
     }

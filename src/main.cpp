@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "GameBoot.h"
+#include "OnlineSetting.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/Log/Log.h"
@@ -21,6 +22,7 @@ int RunGame(const Platform::CommandLine& commandLine) {
     options.mode = Platform::AppHostOptions::Mode::Window;
     options.dataFolder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
     options.assetsRoot = VELMORA_ASSETS_DIR;
+    options.backendUrl = OnlineSetting::ChooseBackendUrl(commandLine.backendUrl);
     std::string error;
     auto host = Platform::AppHost::Create(options, &error);
     if (host == nullptr) {

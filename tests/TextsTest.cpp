@@ -45,6 +45,9 @@ constexpr std::string_view TestTerms = R"({
 
 class SignedInAuth final : public Service::AuthController {
 public:
+    bool IsSignedIn() const override { return !userId.empty(); }
+    const Platform::AuthUser* CurrentUser() const override { return nullptr; }
+    void Authenticate() override {}
     void UpdateLoop(int64_t /*nowTimestamp*/) override {}
     std::string CurrentUserId() const override { return userId; }
     std::string userId;

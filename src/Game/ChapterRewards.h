@@ -7,8 +7,8 @@ namespace Game {
 
 class Reward;
 
-// The chapter operations that chapter rewards call: booking the reward and its texts. The chapters issue
-// implements them; Instance is null until then.
+// The chapter operations that chapter rewards call: booking the reward and its texts. The chapter controller
+// implements them; while Instance is null a chapter reward books nothing and keeps its catalogue texts.
 class ChapterRewards {
 public:
     virtual ~ChapterRewards() = default;

@@ -292,13 +292,14 @@ bool FieldController::BuyBall(const BallModel& ballModel) {
     if (_isMerging || GameState::Instance == nullptr) {
         return false;
     }
+    const int level = ballModel.Level;
     return Money::TryBuy(
         ballModel.GetCostsForNextBall(),
-        [this] {
+        [this, level] {
             if (const auto& meta = Persistence::MetaState::Instance) {
                 meta->CountPlayerAction();
             }
-            AddBall(0, true, false);
+            AddBall(level, true, false);
         },
         false);
 }

@@ -56,8 +56,8 @@ public:
     // found by offline damage are appended to giftRewards when it is given.
     void StartLevel(int currentLevel, std::vector<std::shared_ptr<Reward>>* giftRewards, double offlineDamage,
                     bool hasSwitchedLevels, bool hasSwitchedGameStates) override;
-    // Buys one spark of merge level 0 at the catalogue's price: charged, counted as a player action and added at the
-    // start cell. Refused (false, nothing charged) during a merge or without a running game.
+    // Buys one spark of the model's merge level at the catalogue's price: charged, counted as a player action and
+    // added at the start cell. Refused (false, nothing charged) during a merge or without a running game.
     bool BuyBall(const BallModel& ballModel);
     // Adds one spark at the start cell; null when refused (from the save while a merge runs).
     Ball* AddBall(int ballMergeLevel, bool isPurchase, bool isFillingFromSavegame);

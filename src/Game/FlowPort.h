@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
+
 namespace Game {
 
-// What the rules ask of the game flow: the game pause that the ascension holds until its ceremony is done.
+class GameState;
+
+// What the rules ask of the game flow: the game pause that the ascension holds until its ceremony is done, and the
+// start of a restored game state.
 // GameController implements it and the app installs it; tests of the rules install a recording one. While Instance
 // is null nothing pauses.
 class FlowPort {
@@ -14,6 +19,10 @@ public:
     // Pauses do not nest: one Unpause ends any number of Pause calls.
     virtual void Pause() = 0;
     virtual void Unpause() = 0;
+    // Makes gameState the running one and saves; unless told otherwise, flags offline progress and starts it (a
+    // cloud restore's last step).
+    virtual void ResetToGameState(std::shared_ptr<GameState> gameState, bool dontSetLastActiveTimestamp,
+                                  bool dontCheckForGameStart, bool dontCalculateOfflineProgress) = 0;
 };
 
 } // namespace Game

@@ -371,6 +371,10 @@ std::string Format::Percent(double number, int digits) {
     return Damage(number * 100.0, false) + "%";
 }
 
+std::string Format::Number(double number, int decimals) {
+    return N(number, decimals);
+}
+
 std::string Format::Time(float seconds) {
     const double value = seconds;
     if (IsBeyondLongestDuration(value)) {

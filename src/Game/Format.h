@@ -53,6 +53,8 @@ public:
     static std::string NumHits(uint64_t count);
     // A fraction as a percentage: 0.25 gives "25%". With no digits the value rounds half to even.
     static std::string Percent(double number, int digits = 0);
+    // The invariant "{0:N<decimals>}": grouped with ",", that many decimals ("1,234.50").
+    static std::string Number(double number, int decimals);
 
     // "05s", "07m 05s", "03h 25m", "01d 01h" from the duration rounded to milliseconds; "Ages!" beyond the range
     // of a 64-bit count of 100-nanosecond ticks.

@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/BoostController.h"
+#include "Game/ChapterController.h"
 #include "Game/Events/EventStatusController.h"
 #include "Game/Events/EventTransitionType.h"
 #include "Game/Events/EventsController.h"
@@ -39,6 +40,7 @@
 #include "Service/Ads/AdsServiceV2.h"
 #include "Service/Analytics.h"
 #include "Service/AuthController.h"
+#include "Service/Cloud/CloudControllerV2.h"
 #include "Service/DailyPerks/DailyPerksController.h"
 #include "Service/Notifications/NotificationController.h"
 #include "Service/RemoteConfigController.h"
@@ -71,7 +73,12 @@ GameController::~GameController() {
 void GameController::Awake() {
     Game::Format::Initialize();
     Platform::Tweens::SetCapacity(TweenCapacity, SequenceCapacity);
-    _saveIntervalController = std::make_unique<Persistence::SaveIntervalController>();
+    // After every interval save, cloud save decides itself whether an upload is due.
+    _saveIntervalController = std::make_unique<Persistence::SaveIntervalController>([] {
+        if (Service::Cloud::CloudControllerV2::Instance != nullptr) {
+            Service::Cloud::CloudControllerV2::Instance->Sync(false);
+        }
+    });
     _shouldCalculateOfflineProgress = true;
     if (Service::Notifications::NotificationController::Instance != nullptr) {
         Service::Notifications::NotificationController::Instance->OnApplicationStart();
@@ -104,7 +111,9 @@ void GameController::Awake() {
     EventBus::OnLanguageChanged.Add(this, &GameController::OnLanguageChanged);
     EventBus::OnNumberFormatChanged.Add(this, &GameController::OnNumberFormatChanged);
     GiftObstacleRewardController::Instance().Initialize();
-    // The chapter bonuses (ChapterController.Initialize) are folded in by the chapters issue.
+    if (ChapterController::Instance != nullptr) {
+        ChapterController::Instance->Initialize(metaState.get());
+    }
     if (Skills::SkillsUnlockController::Instance != nullptr) {
         Skills::SkillsUnlockController::Instance->Initialize();
     }

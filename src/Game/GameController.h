@@ -65,7 +65,7 @@ public:
 
     // Makes gameState the running one and saves; unless told otherwise, flags offline progress and starts it.
     void ResetToGameState(std::shared_ptr<GameState> gameState, bool dontSetLastActiveTimestamp,
-                          bool dontCheckForGameStart, bool dontCalculateOfflineProgress);
+                          bool dontCheckForGameStart, bool dontCalculateOfflineProgress) override;
     // Starts the running state's level, or computes and shows the offline progress that is due; then announces
     // the state for the views.
     void CheckForGameStart(bool forceNewLevel, bool hasSwitchedGameStates);

@@ -32,6 +32,8 @@ struct GenericPopupContent {
     // Where the preview picture of the convenience controls goes: before Texts[i] (Texts.size() for after the
     // last); -1 for none.
     int NimbraControlsPreviewAt = -1;
+    // The texts hold text from outside the game: their markup is shown, not read.
+    bool TextsArePlain = false;
 };
 
 } // namespace Game

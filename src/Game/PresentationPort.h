@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace Game::Persistence::Statistics {
 class GameStatistics;
@@ -40,6 +42,10 @@ public:
                                         std::function<void()> doneCallback) = 0;
     // A floater in the floater row; a tap runs onTap, which answers whether the floater goes.
     virtual void AddFloater(FloaterType floaterType, std::shared_ptr<Reward> reward, std::function<bool()> onTap) = 0;
+    // A floater that shows a term's text instead of a reward (an app update, a technical notice).
+    virtual void AddTextFloater(FloaterType floaterType, std::string_view titleTerm, std::function<bool()> onTap) = 0;
+    // The short banner over the screen: a title term and an optional subtitle term (empty for none).
+    virtual void ShowBanderole(const std::string& term, const std::string& subterm) = 0;
     virtual void ShowNotEnoughPrismsPopup() = 0;
     virtual void ShowCollectionLevelThemes() = 0;
     virtual void ShowCollectionSparkThemes() = 0;
@@ -52,6 +58,17 @@ public:
     virtual void OnSuspend() = 0;
     // The widget the field camera's picture is shown on; null without a main screen.
     virtual Platform::Ui::RawImage* FieldImage() const = 0;
+    // The reward ceremony, which applies the reward as its icon lands; callback runs when it closes. An empty
+    // product id means the reward was not bought.
+    virtual void ShowRewardCeremony(std::shared_ptr<Reward> reward, std::function<void()> callback,
+                                    const std::string& iapProductId) = 0;
+    // The banner across the screen, with a finished text and an optional second line.
+    virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) = 0;
+    // The bottom menu points the player to the vault's chapters tile.
+    virtual void HighlightPathToChapters() = 0;
+    // The pulses that lead the player to the skills screen start (not in a live event), or stop.
+    virtual void HighlightPathToSkills() = 0;
+    virtual void StopHighlightingPathToSkills() = 0;
 };
 
 } // namespace Game

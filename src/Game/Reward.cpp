@@ -15,6 +15,7 @@
 #include "Game/RewardModel.h"
 #include "Game/RewardWeightedEntry.h"
 #include "Game/Skills/SkillDrops.h"
+#include "Game/Skills/SkillModel.h"
 #include "Library/ColorExtensions.h"
 #include "Library/Loca.h"
 #include "Library/NumericCasts.h"
@@ -101,13 +102,6 @@ std::string ValueText(const RewardValue& value) {
 
 std::string BoolText(bool value) {
     return value ? "True" : "False";
-}
-
-// "Skills/FragmentsAmount" with the amount ("3x") and the translated skill name (empty when untranslated).
-std::string FragmentsDescription(std::string_view skillName, int amount) {
-    std::string text = Translate("Skills/FragmentsAmount");
-    text = ReplaceAll(std::move(text), "{AMOUNT}", std::to_string(amount) + "x");
-    return ReplaceAll(std::move(text), "{TYPE}", Translate("Skills/SkillName" + std::string(skillName)));
 }
 
 // A loot skill for a fragment reward: from the drop tables once they exist, else uniform over the types.
@@ -312,7 +306,9 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
                                      : model.StringValue;
         r.ParameterOne = name;
         // A finished text, so it goes where finished texts go: looked up as a term it would come out empty.
-        r.TitleOverrideText = FragmentsDescription(name, r.NumValueAsInt());
+        const std::optional<SkillType> known = Skills::ParseSkillType(name);
+        r.TitleOverrideText =
+            Skills::SkillModel::GetFragmentsDescription(known.value_or(SkillType::None), r.NumValueAsInt());
         r.DescOverrideTerm = "Skills/SkillLongDesc" + name;
         break;
     }
@@ -486,7 +482,7 @@ void Reward::Apply() {
         RewardType = Game::RewardType::SkillFragment;
         ParameterOne = std::string(Skills::ToString(type));
         Value = int32_t{amount};
-        TitleOverrideText = FragmentsDescription(Skills::ToString(type), amount);
+        TitleOverrideText = Skills::SkillModel::GetFragmentsDescription(type, amount);
         DescOverrideText = " ";
         _isApplied = false;
         granted = false;

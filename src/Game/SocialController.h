@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace Game {
 
-// The platform game services as the delayed sign-in starts them. The game-services issue provides the real
-// controller; Instance is null until then and the sign-in is skipped.
+// The platform game services as the game uses them: the sign-in that starts the cloud sign-in, and incremental
+// achievements. The app installs SocialControllerImpl in the main scene; Instance is null without it and the
+// sign-in is skipped.
 class SocialController {
 public:
     virtual ~SocialController() = default;
@@ -12,6 +16,13 @@ public:
 
     // Signs in to the game services; on success the cloud sign-in follows.
     virtual void Authenticate() = 0;
+    // The interactive sign-in (the shop's sign-in button).
+    virtual void GameServicesManuallyAuthenticate() = 0;
+    virtual bool IsAuthenticated() const = 0;
+    // Adds increment steps to the achievement with this game-services id; callback (when given) gets whether the
+    // game services took it. Fails at once while signed out or for an empty id.
+    virtual void ReportAchievement(const std::string& gameServicesId, int increment,
+                                   std::function<void(bool)> callback) = 0;
 };
 
 } // namespace Game

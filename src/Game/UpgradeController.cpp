@@ -12,6 +12,7 @@
 #include "Library/NumericCasts.h"
 #include "Platform/Log/Log.h"
 #include "Service/Achievements/AchievementsController.h"
+#include "Service/Analytics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -338,6 +339,9 @@ bool UpgradeController::Purchase(const UpgradeModel& upgradeModel, int upgradeLe
     if (!skipEvents) {
         EventBus::UpgradesChanged(upgradeModel.Id);
         EventBus::PlayerActionsChanged();
+    }
+    if (upgradeModel.Id == UpgradeModel::UnlockNimbraControlsUpgradeId && Service::Analytics::Instance != nullptr) {
+        Service::Analytics::Instance->OnNimbraControlsPurchased();
     }
     return true;
 }

@@ -2,8 +2,8 @@
 
 namespace Service {
 
-// The analytics service as the delayed sign-in waits for it. The analytics issue provides the real service;
-// Instance is null until then, and with no service there is nothing to wait for.
+// The analytics service as the delayed sign-in waits for it and the rules report to it. The analytics issue
+// provides the real service; Instance is null until then, and with no service there is nothing to wait for or tell.
 class Analytics {
 public:
     virtual ~Analytics() = default;
@@ -12,6 +12,8 @@ public:
 
     // True once its asynchronous start-up has finished; stays false when its dependency check failed.
     virtual bool IsInitialized() const = 0;
+    // The convenience controls were bought; a service that does not count purchases ignores it.
+    virtual void OnNimbraControlsPurchased() {}
 };
 
 } // namespace Service

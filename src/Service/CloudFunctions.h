@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Service/DailyPerksResponse.h"
+#include "Service/GetAdminMessagesResponse.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace Service {
 
-// The callable cloud functions the game uses. Instance is null while the service does not exist; the
-// online-services issue provides the real one. Replies come on the main thread.
+// The callable cloud functions the game uses, by name. The app installs CloudFunctionsImpl; Instance is null
+// without online services. Replies come on the main thread; the client never retries (its callers decide).
 class CloudFunctions {
 public:
     virtual ~CloudFunctions() = default;
@@ -17,6 +22,17 @@ public:
     // Calls "getServerTimeJson"; success gets the server's unix seconds (milliseconds truncated),
     // fail a message. No retry of its own; returns at once.
     virtual void GetServerTime(std::function<void(int64_t)> success, std::function<void(const std::string&)> fail) = 0;
+    // "getAdminMessages": the response and no error, or no response and the error.
+    virtual void GetAdminMessages(
+        std::function<void(std::optional<GetAdminMessagesResponse> response, std::optional<std::string> error)>
+            callback) = 0;
+    // "setAdminMessageRead": no error on success.
+    virtual void SetAdminMessageRead(const std::string& messageId,
+                                     std::function<void(std::optional<std::string> error)> callback) = 0;
+    // "updateDailyPerks" with the device's zone offset.
+    virtual void UpdateDailyPerks(
+        int utcOffsetSeconds,
+        std::function<void(std::optional<DailyPerksResponse> response, std::optional<std::string> error)> callback) = 0;
 };
 
 } // namespace Service

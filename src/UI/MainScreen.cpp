@@ -1,7 +1,10 @@
 #include "UI/MainScreen.h"
 
+#include "Game/ChapterController.h"
+#include "Game/Comforts/ComfortsController.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Ui/Button.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/HoldDownButton.h"
 #include "Platform/Ui/HorizontalLayoutGroup.h"
@@ -24,6 +27,8 @@
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
+
+#include <utility>
 
 namespace UI {
 
@@ -62,6 +67,15 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController& topPanel = TopPanelController::Create(root);
+    // The options popup's button, in the top corner opposite the shop button.
+    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {-460.0f, 880.0f}).GetGameObject();
+    UiBuild::AddButton(more, {0.25f, 0.28f, 0.4f, 1.0f}).onClick.AddListener([] {
+        if (UIController::Instance != nullptr) {
+            UIController::Instance->ShowMorePopup();
+        }
+    });
+    UiBuild::AddLabel(UiBuild::Stretched(more, "Text").GetGameObject(), "\u2699", 64.0f, {1.0f, 1.0f, 1.0f, 1.0f})
+        .raycastTarget = false;
     Main::BottomPanelView& bottomMenu = Main::BottomPanelView::Create(root);
     // Over the field's lower corner and above the bottom menu, so no tab covers it.
     Platform::GameObject& speedUpParent = UiBuild::Stretched(root, "SpeedUpButtonParent").GetGameObject();
@@ -141,7 +155,17 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     controller.SetTabToggles(bottomMenu.TabToggles());
     controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),
                                  RectOf(topPanel.PremiumText()));
-    return {controller, topPanel, bottomMenu, floaters, themes};
+    // The menu points to the chapters while a chapter reward waits for the player.
+    Main::BottomPanelView::HighlightSources sources;
+    sources.chaptersHighlighting = [] {
+        return Game::ChapterController::Instance != nullptr && Game::ChapterController::Instance->IsHighlighting();
+    };
+    bottomMenu.SetHighlightSources(std::move(sources));
+    auto& comforts = root.AddComponentPrepared<Game::Comforts::ComfortsController>(
+        [&bottomMenu](Game::Comforts::ComfortsController& made) {
+            made.SetGroups(bottomMenu.ComfortBallsGroup(), bottomMenu.ComfortUpgradesGroup());
+        });
+    return {controller, topPanel, bottomMenu, floaters, themes, comforts};
 }
 
 Platform::Ui::Canvas* MainScreen::CanvasOf(const UIController& controller) {

@@ -6,6 +6,9 @@ class Scene;
 namespace Platform::Ui {
 class Canvas;
 }
+namespace Game::Comforts {
+class ComfortsController;
+}
 
 namespace UI {
 
@@ -41,6 +44,7 @@ public:
         Main::BottomPanelView& BottomMenu;
         Floater::FloatersController& Floaters;
         Colored::ColoredElementsController& Themes;
+        Game::Comforts::ComfortsController& Comforts;
     };
 
     static Parts Build(Platform::Scene& scene);

@@ -1,12 +1,13 @@
 #include "UI/RewardIcon.h"
 
 #include "Game/BoostTypeExtensions.h"
+#include "Game/ChapterReward.h"
 #include "Game/Reward.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Image.h"
-#include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/Skills/SkillUiView.h"
 #include "UI/Sprites.h"
 #include "UI/UiBuild.h"
 
@@ -46,21 +47,6 @@ constexpr std::array<PictureLook, RewardIcon::PictureCount> Looks{{
     {"RemoteEventAnnouncementOnly", "announcement"},
     {"RemoteEventDailyPerks", "daily_perks"},
 }};
-
-// "skill_damage_increase" for DamageIncrease: the atlas names a skill's picture by its type in lower case with
-// underscores.
-std::string SkillSpriteName(Game::Skills::SkillType type) {
-    std::string name = "skill";
-    for (const char c : Game::Skills::ToString(type)) {
-        if (c >= 'A' && c <= 'Z') {
-            name += '_';
-            name += static_cast<char>(c - 'A' + 'a');
-        } else {
-            name += c;
-        }
-    }
-    return name;
-}
 
 const std::string* AsText(const Game::RewardValue& value) {
     return std::get_if<std::string>(&value);
@@ -123,19 +109,10 @@ RewardIcon& RewardIcon::Create(Platform::GameObject& parent, float size) {
             icon._genericImage = Platform::Ref<Platform::Ui::Image>(image);
         }
         if (i == static_cast<std::size_t>(Picture::SkillView)) {
-            // The skill's picture with the number of fragments in its lower corner.
-            icon._skillImage = Platform::Ref<Platform::Ui::Image>(image);
-            Platform::GameObject& amount =
-                UiBuild::Rect(picture, "Amount", {size * 0.7f, size * 0.36f}, {size * 0.18f, -size * 0.34f})
-                    .GetGameObject();
-            Platform::Ui::Label& label =
-                UiBuild::AddLabel(amount, "", size * 0.3f, {1, 1, 1, 1}, Platform::Ui::HorizontalAlignment::Right);
-            label.wrap = false;
-            // Three-figure counts shrink to stay inside the corner.
-            label.autoSize = true;
-            label.maxSize = label.FontSize();
-            label.minSize = size * 0.15f;
-            icon._skillLabel = Platform::Ref<Platform::Ui::Label>(label);
+            // The skill card itself, drawn over a clear tile.
+            image.color = {0.0f, 0.0f, 0.0f, 0.0f};
+            icon._skillView = Platform::Ref<Skills::SkillUiView>(
+                Skills::SkillUiView::Create(picture, "SkillUiView", size, {false, false, true}));
         }
         picture.SetActive(false);
         icon._pictures[i] = Platform::Ref<Platform::GameObject>(picture);
@@ -259,11 +236,8 @@ void RewardIcon::SetSkill(Game::Skills::SkillType skillType, int amount) {
     Reset();
     _skillType = skillType;
     _skillAmount = amount;
-    if (Platform::Ui::Image* image = _skillImage.Get()) {
-        image->sprite = Sprites::Get(SkillSpriteName(skillType));
-    }
-    if (Platform::Ui::Label* label = _skillLabel.Get()) {
-        label->SetText(std::to_string(amount) + "x");
+    if (Skills::SkillUiView* card = _skillView.Get()) {
+        card->InitializeForFragments(skillType, amount);
     }
     Show(Picture::SkillView);
 }
@@ -288,19 +262,7 @@ std::vector<RewardIcon::Picture> RewardIcon::ShownPictures() const {
 }
 
 std::optional<std::string> RewardIcon::ChapterRewardSpriteName(std::string_view key) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> names{{
-        {"UnlockAutoMerge", "action_merge"},
-        {"OfflineTimeSeconds", "zzz"},
-        {"AddBallPriceReduction", "add_price"},
-        {"LevelUpPriceReduction", "levelup_price"},
-        {"UpgradesPriceReduction", "action_levelup"},
-    }};
-    for (const auto& [kind, sprite] : names) {
-        if (kind == key) {
-            return std::string(sprite);
-        }
-    }
-    return std::nullopt;
+    return Game::ChapterReward::GetSpriteName(key);
 }
 
 void RewardIcon::Show(Picture picture) {

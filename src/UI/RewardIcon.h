@@ -5,6 +5,7 @@
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "Service/RemoteEvents/RemoteEventType.h"
+#include "UI/Skills/SkillUiView.h"
 
 #include <array>
 #include <cstddef>
@@ -71,6 +72,7 @@ public:
     // What the skill card shows while it is shown.
     Game::Skills::SkillType SkillViewType() const { return _skillType; }
     int SkillViewAmount() const { return _skillAmount; }
+    Skills::SkillUiView* SkillView() const { return _skillView.Get(); }
 
     // The sprite name of a chapter reward kind; none for a kind without one.
     static std::optional<std::string> ChapterRewardSpriteName(std::string_view key);
@@ -81,8 +83,7 @@ private:
 
     std::array<Platform::Ref<Platform::GameObject>, PictureCount> _pictures;
     Platform::Ref<Platform::Ui::Image> _genericImage;
-    Platform::Ref<Platform::Ui::Image> _skillImage;
-    Platform::Ref<Platform::Ui::Label> _skillLabel;
+    Platform::Ref<Skills::SkillUiView> _skillView;
     std::shared_ptr<Game::Reward> _reward;
     std::string _genericSpriteName;
     Game::Skills::SkillType _skillType = Game::Skills::SkillType::None;

@@ -30,11 +30,16 @@
 #include "UI/IBackButtonStackObject.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/LocaText.h"
+#include "UI/Main/BottomPanelView.h"
+#include "UI/Marketplace/MarketplacePopup.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
+#include "UI/Options/MorePopupV2.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
 #include "UI/RewardCeremony/RewardCeremonyView.h"
 #include "UI/RewardIcon.h"
+#include "UI/Skills/PickSkillPopup.h"
+#include "UI/Skills/SkillsPopup.h"
 #include "UI/SpeedupButton.h"
 
 #include <algorithm>
@@ -372,7 +377,9 @@ void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
         if (content.NimbraControlsPreviewAt == static_cast<int>(i)) {
             data.AddNimbraControlsPreview();
         }
-        if (i < content.Texts.size()) {
+        if (i < content.Texts.size() && content.TextsArePlain) {
+            data.AddPlainText(std::move(content.Texts[i]));
+        } else if (i < content.Texts.size()) {
             data.AddTextExplicitly(std::move(content.Texts[i]));
         }
     }
@@ -392,6 +399,13 @@ void UIController::AddFloater(Game::FloaterType floaterType, std::shared_ptr<Gam
                               std::function<bool()> onTap) {
     if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
         floaters->AddFloater(floaterType, std::move(reward), std::move(onTap));
+    }
+}
+
+void UIController::AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
+                                  std::function<bool()> onTap) {
+    if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
+        floaters->AddFloater(floaterType, titleTerm, std::move(onTap));
     }
 }
 
@@ -594,6 +608,12 @@ void UIController::ShowBanderoleExplicitly(const std::string& text, const std::s
     Platform::Log::Info("UI: banner " + text + (subtext.empty() ? std::string() : " / " + subtext));
 }
 
+void UIController::HighlightPathToChapters() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->HighlightPathToChapters();
+    }
+}
+
 // ---- Field presses ----
 
 void UIController::OnFieldPointerDown(const Platform::Ui::PointerData& data) {
@@ -711,11 +731,23 @@ void UIController::ShowCollectionTrailThemes() {
 }
 
 void UIController::ShowIapShop() {
-    NotBuiltYet("shop");
+    if (!_popupsParent) {
+        NotBuiltYet("shop");
+        return;
+    }
+    if (Marketplace::MarketplacePopup* popup = Marketplace::MarketplacePopup::Open(*this)) {
+        popup->ShowIapShop();
+    }
 }
 
 void UIController::ShowPermanentUpgrades() {
-    NotBuiltYet("permanent upgrades");
+    if (!_popupsParent) {
+        NotBuiltYet("permanent upgrades");
+        return;
+    }
+    if (Marketplace::MarketplacePopup* popup = Marketplace::MarketplacePopup::Open(*this)) {
+        popup->ShowPermanentUpgrades();
+    }
 }
 
 void UIController::ShowSoulballsPopup() {
@@ -724,6 +756,60 @@ void UIController::ShowSoulballsPopup() {
         return;
     }
     Progress::ProgressPopup::ShowSoulballsPopup(*this);
+}
+
+void UIController::ShowChapters() {
+    if (!_popupsParent) {
+        NotBuiltYet("chapters page");
+        return;
+    }
+    if (Progress::ProgressPopup* popup = Progress::ProgressPopup::Open(*this)) {
+        popup->ShowChapters();
+    }
+}
+
+void UIController::ShowMorePopup() {
+    if (!_popupsParent) {
+        NotBuiltYet("options popup");
+        return;
+    }
+    Options::MorePopupV2::Open(*this);
+}
+
+void UIController::HideMorePopup() {
+    Options::MorePopupV2::HideMorePopup();
+}
+
+void UIController::ShowSkillsPopupActiveSkills(int ballLevel) {
+    Skills::SkillsPopup::ShowActiveSkillsOf(*this, ballLevel);
+}
+
+void UIController::ShowSkillsPopupCollection() {
+    Skills::SkillsPopup::ShowCollectionOf(*this);
+}
+
+void UIController::HideSkillsPopup() {
+    Skills::SkillsPopup::HideSkillsPopup();
+}
+
+void UIController::ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& availableSkillPick) {
+    Skills::PickSkillPopup::Open(*this, ballMergeLevel, availableSkillPick);
+}
+
+void UIController::HidePickSkillPopup() {
+    Skills::PickSkillPopup::HidePickSkillPopup();
+}
+
+void UIController::HighlightPathToSkills() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->HighlightPathToSkills();
+    }
+}
+
+void UIController::StopHighlightingPathToSkills() {
+    if (Main::BottomPanelView* menu = Main::BottomPanelView::Instance) {
+        menu->StopHighlightingPathToSkills();
+    }
 }
 
 bool UIController::IsOfflineProgressViewVisible() const {

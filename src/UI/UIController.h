@@ -20,6 +20,9 @@ namespace Game {
 class Reward;
 struct OfflineGains;
 } // namespace Game
+namespace Game::Skills {
+struct AvailableSkillPick;
+}
 namespace Game::Persistence::Statistics {
 class GameStatistics;
 class MetaStatistics;
@@ -92,8 +95,8 @@ public:
                                 std::function<void()> doneCallback) override;
     // Shows the reward ceremony, which applies each reward as its icon lands; callback runs when it closes. An empty
     // product id means the rewards were not bought. A call while a ceremony runs is shown after it, whole.
-    virtual void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
-                                    const std::string& iapProductId);
+    void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                            const std::string& iapProductId) override;
     void ShowRewardCeremony(std::vector<std::shared_ptr<Game::Reward>> rewards, std::function<void()> callback,
                             const std::string& iapProductId);
     // Shows the ceremony now when none runs, else keeps the reward (only the reward) for after it.
@@ -102,11 +105,15 @@ public:
     bool HasRewardCeremony() const;
     // The ceremony on screen; null while none shows (and always without a main screen).
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
-    virtual void ShowBanderole(const std::string& term, const std::string& subterm);
-    virtual void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext);
+    void ShowBanderole(const std::string& term, const std::string& subterm) override;
+    void ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) override;
+    // Through the bottom menu of the main screen; nothing without one.
+    void HighlightPathToChapters() override;
     // Through the floaters controller of the main screen; nothing without one.
     void AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                     std::function<bool()> onTap) override;
+    void AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
+                        std::function<bool()> onTap) override;
     void ShowNotEnoughPrismsPopup() override;
     virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState);
     virtual void HideEventsPopup();
@@ -116,9 +123,26 @@ public:
     void ShowCollectionLevelThemes() override;
     void ShowCollectionSparkThemes() override;
     void ShowCollectionTrailThemes() override;
+    // The marketplace on its shop tab (its enhancements tab while the shop page is not built), or on its
+    // enhancements tab.
     virtual void ShowIapShop();
     virtual void ShowPermanentUpgrades();
     virtual void ShowSoulballsPopup();
+    // The progress popup on its chapters tab (the restart tab in a live event).
+    virtual void ShowChapters();
+    // The options popup (a new one each time) and its closing.
+    virtual void ShowMorePopup();
+    virtual void HideMorePopup();
+    // The skills popup on a merge level's active skills, or on the collection (an open one is reused).
+    virtual void ShowSkillsPopupActiveSkills(int ballLevel);
+    virtual void ShowSkillsPopupCollection();
+    void HideSkillsPopup();
+    // The skill pick popup for a pending pick; nothing while one is open.
+    virtual void ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& availableSkillPick);
+    void HidePickSkillPopup();
+    // Through the bottom menu of the main screen; nothing without one.
+    void HighlightPathToSkills() override;
+    void StopHighlightingPathToSkills() override;
     // Ends the held speed-up and forgets pressed touch points.
     void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.

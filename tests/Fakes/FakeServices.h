@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     std::vector<std::string> Calls;
     void Pause() override { Calls.push_back("Pause"); }
     void Unpause() override { Calls.push_back("Unpause"); }
+    void ResetToGameState(std::shared_ptr<Game::GameState>, bool, bool, bool) override {
+        Calls.push_back("ResetToGameState");
+    }
 };
 
 // Records what the rules ask of the field, and starts level 1 of a new run the way the field does: through
@@ -77,6 +81,12 @@ public:
     void GetServerTime(std::function<void(int64_t)> success, std::function<void(const std::string&)> fail) override {
         Requests.push_back({std::move(success), std::move(fail)});
     }
+    // The other functions are not answered.
+    void GetAdminMessages(
+        std::function<void(std::optional<Service::GetAdminMessagesResponse>, std::optional<std::string>)>) override {}
+    void SetAdminMessageRead(const std::string&, std::function<void(std::optional<std::string>)>) override {}
+    void UpdateDailyPerks(
+        int, std::function<void(std::optional<Service::DailyPerksResponse>, std::optional<std::string>)>) override {}
 };
 
 } // namespace Fakes

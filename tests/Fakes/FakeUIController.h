@@ -2,6 +2,7 @@
 
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
+#include "Game/Skills/AvailableSkillPick.h"
 #include "UI/UIController.h"
 
 #include <functional>
@@ -32,6 +33,19 @@ public:
         std::function<bool()> OnTap;
     };
     std::vector<FloaterAdded> Floaters;
+    struct CeremonyShown {
+        std::shared_ptr<Game::Reward> Reward;
+        std::function<void()> Callback;
+    };
+    std::vector<CeremonyShown> Ceremonies;
+    std::vector<std::string> Banners;
+    struct TextFloaterAdded {
+        Game::FloaterType Type;
+        std::string Term;
+        std::function<bool()> OnTap;
+    };
+    std::vector<TextFloaterAdded> TextFloaters;
+    std::vector<std::string> Banderoles;
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
@@ -49,13 +63,24 @@ public:
         Calls.push_back("AddFloater");
         Floaters.push_back({type, std::move(reward), std::move(onTap)});
     }
-    void ShowRewardCeremony(std::shared_ptr<Game::Reward>, std::function<void()>, const std::string&) override {
+    void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
+                            const std::string&) override {
         Calls.push_back("ShowRewardCeremony");
+        Ceremonies.push_back({std::move(reward), std::move(callback)});
     }
-    void ShowBanderole(const std::string&, const std::string&) override { Calls.push_back("ShowBanderole"); }
-    void ShowBanderoleExplicitly(const std::string&, const std::string&) override {
+    void ShowBanderole(const std::string& term, const std::string&) override {
+        Calls.push_back("ShowBanderole");
+        Banderoles.push_back(term);
+    }
+    void AddTextFloater(Game::FloaterType type, std::string_view term, std::function<bool()> onTap) override {
+        Calls.push_back("AddTextFloater");
+        TextFloaters.push_back({type, std::string(term), std::move(onTap)});
+    }
+    void ShowBanderoleExplicitly(const std::string& text, const std::string&) override {
         Calls.push_back("ShowBanderoleExplicitly");
+        Banners.push_back(text);
     }
+    void HighlightPathToChapters() override { Calls.push_back("HighlightPathToChapters"); }
     void ShowNotEnoughPrismsPopup() override { Calls.push_back("ShowNotEnoughPrismsPopup"); }
     void ShowEventDetailsPopup(Model::EventGameStates::EventState*) override {
         Calls.push_back("ShowEventDetailsPopup");
@@ -70,6 +95,16 @@ public:
     void ShowIapShop() override { Calls.push_back("ShowIapShop"); }
     void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
     void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
+    void ShowSkillsPopupActiveSkills(int ballLevel) override {
+        Calls.push_back("ShowSkillsPopupActiveSkills(" + std::to_string(ballLevel) + ")");
+    }
+    void ShowSkillsPopupCollection() override { Calls.push_back("ShowSkillsPopupCollection"); }
+    void ShowPickSkillPopup(int ballMergeLevel, const Game::Skills::AvailableSkillPick& pick) override {
+        Calls.push_back("ShowPickSkillPopup(" + std::to_string(ballMergeLevel) + ", " +
+                        std::to_string(pick.BallUpgradeLevel) + ")");
+    }
+    void HighlightPathToSkills() override { Calls.push_back("HighlightPathToSkills"); }
+    void StopHighlightingPathToSkills() override { Calls.push_back("StopHighlightingPathToSkills"); }
     void OnSuspend() override { Calls.push_back("OnSuspend"); }
     void ShowGenericPopup(Game::GenericPopupContent content) override {
         Calls.push_back("ShowGenericPopup");

@@ -11,6 +11,7 @@
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Run.h"
 #include "Game/Settings/SettingsKey.h"
+#include "Game/Skills/SkillDrops.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Scene/ManualClock.h"
 #include "Platform/Scene/Time.h"
@@ -63,8 +64,6 @@ TEST(GameControllerTest, StartUpRunsInItsOrderAndTheFirstFrameStartsTheLevel) {
         "Notifications.GetNotificationData",
         "Events.Initialize",
         "Achievements.Initialize",
-        "SkillsUnlock.Initialize",
-        "SkillDrops.Initialize",
         "GameStateChanged",
         "MetaStateChanged",
     };
@@ -75,6 +74,9 @@ TEST(GameControllerTest, StartUpRunsInItsOrderAndTheFirstFrameStartsTheLevel) {
     ASSERT_FALSE(journal.Entries().empty());
     EXPECT_EQ(journal.Entries().back().Name, "MetaStateChanged") << "nothing after the last raise of the creation";
     EXPECT_EQ(journal.Count("LevelStarted"), 0) << "no level before the first frame";
+    // The skill drop tables were built from the loaded account's collection.
+    ASSERT_NE(Game::Skills::SkillDrops::Instance, nullptr);
+    EXPECT_FALSE(Game::Skills::SkillDrops::Instance->RarityTable().Entries().empty());
 
     game.Services.Journal.Clear();
     game.Steps(1);

@@ -42,6 +42,9 @@ private:
 class Auth final : public Service::AuthController {
 public:
     explicit Auth(ServiceJournal& journal) : _journal(journal) {}
+    bool IsSignedIn() const override { return false; }
+    const Platform::AuthUser* CurrentUser() const override { return nullptr; }
+    void Authenticate() override { _journal.Record("Auth.Authenticate"); }
     void UpdateLoop(int64_t) override { _journal.Record("Auth.UpdateLoop"); }
 
 private:
@@ -81,6 +84,8 @@ class RemoteConfig final : public Service::RemoteConfigController {
 public:
     explicit RemoteConfig(ServiceJournal& journal) : _journal(journal) {}
     void Initialize() override { _journal.Record("RemoteConfig.Initialize"); }
+    int64_t GetLong(std::string_view, int64_t fallback) const override { return fallback; }
+    std::optional<std::string> GetString(std::string_view) const override { return std::nullopt; }
 
 private:
     ServiceJournal& _journal;
@@ -99,6 +104,13 @@ class Social final : public Game::SocialController {
 public:
     explicit Social(ServiceJournal& journal) : _journal(journal) {}
     void Authenticate() override { _journal.Record("Social.Authenticate"); }
+    void GameServicesManuallyAuthenticate() override { _journal.Record("Social.GameServicesManuallyAuthenticate"); }
+    bool IsAuthenticated() const override { return false; }
+    void ReportAchievement(const std::string&, int, std::function<void(bool)> callback) override {
+        if (callback) {
+            callback(false);
+        }
+    }
 
 private:
     ServiceJournal& _journal;
@@ -146,28 +158,6 @@ private:
     ServiceJournal& _journal;
 };
 
-class SkillsUnlock final : public Game::Skills::SkillsUnlockController {
-public:
-    explicit SkillsUnlock(ServiceJournal& journal) : _journal(journal) {}
-    void Initialize() override { _journal.Record("SkillsUnlock.Initialize"); }
-
-private:
-    ServiceJournal& _journal;
-};
-
-class SkillDrops final : public Game::Skills::SkillDrops {
-public:
-    explicit SkillDrops(ServiceJournal& journal) : _journal(journal) {}
-    void Initialize() override { _journal.Record("SkillDrops.Initialize"); }
-    // The harness runs never draw skill fragments; None makes a draw that does happen visible as nothing.
-    Game::Skills::SkillType GetRandomLootDropSkillType(Platform::SeededRandom&, bool, int) override {
-        return Game::Skills::SkillType::None;
-    }
-
-private:
-    ServiceJournal& _journal;
-};
-
 class Achievements final : public Service::Achievements::AchievementsController {
 public:
     explicit Achievements(ServiceJournal& journal) : _journal(journal) {}
@@ -186,7 +176,7 @@ struct StandInServices::Slots {
     Slots(ServiceJournal& journal, int64_t& lastNow, const bool& analyticsReady)
         : ads(journal, lastNow), auth(journal), admin(journal), sales(journal), analytics(analyticsReady),
           remoteConfig(journal), dailyPerks(journal), social(journal), eventStatus(journal), randomFind(journal),
-          ghostSpark(journal), adOffer(journal), skillsUnlock(journal), skillDrops(journal), achievements(journal) {}
+          ghostSpark(journal), adOffer(journal), achievements(journal) {}
 
     Ads ads;
     Auth auth;
@@ -200,8 +190,6 @@ struct StandInServices::Slots {
     RandomFind randomFind;
     GhostSpark ghostSpark;
     AdOffer adOffer;
-    SkillsUnlock skillsUnlock;
-    SkillDrops skillDrops;
     Achievements achievements;
 };
 
@@ -229,27 +217,36 @@ void StandInServices::ChooseIn(AppController& root) {
                                                              &NotificationService);
     root.Use<Game::Events::EventsController>(Game::Events::EventsController::Instance, &EventService);
     root.Use<Service::Ads::AdsServiceV2>(Service::Ads::AdsServiceV2::Instance, &_slots->ads);
-    root.Use<Service::AuthController>(Service::AuthController::Instance, &_slots->auth);
+    if (_leaveOnlineToTheGame) {
+        if (root.Online.has_value() && _backendUrl.has_value()) {
+            root.Online->BackendUrl = _backendUrl;
+        }
+    } else {
+        root.Online.reset();
+        root.Use<Service::AuthController>(Service::AuthController::Instance, &_slots->auth);
+        root.Use<Service::RemoteConfigController>(Service::RemoteConfigController::Instance, &_slots->remoteConfig);
+        root.Use<Game::SocialController>(Game::SocialController::Instance, &_slots->social);
+    }
     root.Use<Service::Admin::AdminMessagesController>(Service::Admin::AdminMessagesController::Instance,
                                                       &_slots->admin);
     root.Use<Service::Sales::BoostItemSalesController>(Service::Sales::BoostItemSalesController::Instance,
                                                        &_slots->sales);
     root.Use<Service::Analytics>(Service::Analytics::Instance, &_slots->analytics);
-    root.Use<Service::RemoteConfigController>(Service::RemoteConfigController::Instance, &_slots->remoteConfig);
     root.Use<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
                                                         &_slots->dailyPerks);
-    root.Use<Game::SocialController>(Game::SocialController::Instance, &_slots->social);
     root.Use<Game::Events::EventStatusController>(Game::Events::EventStatusController::Instance, &_slots->eventStatus);
     root.Use<Game::RandomFindController>(Game::RandomFindController::Instance, &_slots->randomFind);
     root.Use<Game::GhostSparkController>(Game::GhostSparkController::Instance, &_slots->ghostSpark);
     root.Use<Game::RandomAdOfferController>(Game::RandomAdOfferController::Instance, &_slots->adOffer);
-    root.Use<Game::Skills::SkillsUnlockController>(Game::Skills::SkillsUnlockController::Instance,
-                                                   &_slots->skillsUnlock);
-    root.Use<Game::Skills::SkillDrops>(Game::Skills::SkillDrops::Instance, &_slots->skillDrops);
 }
 
 void StandInServices::LeaveUiToTheGame() {
     _leaveUiToTheGame = true;
+}
+
+void StandInServices::LeaveOnlineToTheGame(std::optional<std::string> backendUrl) {
+    _leaveOnlineToTheGame = true;
+    _backendUrl = std::move(backendUrl);
 }
 
 StandInServices::~StandInServices() {

@@ -6,8 +6,6 @@
 #include "Game/GhostSparkController.h"
 #include "Game/RandomAdOfferController.h"
 #include "Game/RandomFindController.h"
-#include "Game/Skills/SkillDrops.h"
-#include "Game/Skills/SkillsUnlockController.h"
 #include "Game/SocialController.h"
 #include "Harness/ServiceJournal.h"
 #include "Service/Achievements/AchievementsController.h"
@@ -81,6 +79,10 @@ public:
     void ChooseIn(AppController& root);
     // The game builds and runs its own main screen; Ui then records nothing.
     void LeaveUiToTheGame();
+    // The game's own online services (sign-in, cloud functions, cloud save, remote configuration, game services)
+    // over the backend at backendUrl, or the backend inside the game when none; otherwise the boot has no online
+    // services but the recording stand-ins of the sign-in, the remote configuration and the game services.
+    void LeaveOnlineToTheGame(std::optional<std::string> backendUrl = std::nullopt);
 
     ServiceJournal Journal;
     Fakes::FakeUIController Ui;
@@ -96,6 +98,8 @@ private:
 
     std::unique_ptr<Slots> _slots;
     bool _leaveUiToTheGame = false;
+    bool _leaveOnlineToTheGame = false;
+    std::optional<std::string> _backendUrl;
 };
 
 } // namespace Harness

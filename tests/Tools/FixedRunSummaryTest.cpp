@@ -30,6 +30,8 @@ TEST(FixedRunSummaryTest, AFixedStartTimePlaysTheRecordedRun) {
     };
     const Case cases[] = {
         {"main-road", {"--script", (SourceRoot() / "tools" / "velmora-sim" / "scripts" / "main-road.txt").string()}},
+        {"first-skill-pick",
+         {"--script", (SourceRoot() / "tools" / "velmora-sim" / "scripts" / "first-skill-pick.txt").string()}},
         {"idle-600-seconds", {"--seconds", "600"}},
     };
     for (const Case& c : cases) {

@@ -5,11 +5,13 @@
 #include "Game/Events/EventStateVisualModel.h"
 #include "Game/Skills/SkillType.h"
 #include "Game/UpgradeModel.h"
+#include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Render/Png.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/ManualClock.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Storage/AtomicFile.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,17 +208,25 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
         picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     const std::filesystem::path png = root / (atlas + ".png");
+    // The picture's size as the sprite map says it, whatever icons the atlas holds.
+    std::string map;
+    ASSERT_TRUE(Platform::ReadWholeFile(root / (atlas + ".json"), map, nullptr));
+    const std::optional<Platform::JsonValue> mapJson = Platform::JsonValue::Parse(map);
+    ASSERT_TRUE(mapJson.has_value());
+    const int64_t mapWidth = mapJson->Find("width")->AsInt64().value_or(0);
+    const std::string otherSize = "is 4 x 4, its sprite map says " + std::to_string(mapWidth) + " x " +
+                                  std::to_string(mapJson->Find("height")->AsInt64().value_or(0));
     struct Case {
         const char* name;
         std::function<void()> make;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"missing", [&] { std::filesystem::remove(png); }, "could not be read"},
         {"cut short", [&] { std::ofstream(png, std::ios::binary) << picture.substr(0, picture.size() / 3); },
          "could not be read"},
         {"another size", [&] { ASSERT_TRUE(Platform::WritePng(png, 4, 4, std::vector<uint8_t>(4 * 4 * 4, 255))); },
-         "is 4 x 4, its sprite map says 1088 x "},
+         otherSize},
     };
     Platform::Resources::SetRoot(root);
     for (const Case& c : cases) {
@@ -226,7 +237,7 @@ TEST_F(SpritesTest, APictureThatCannotBeUsedLeavesBlankIconsInExactCells) {
         const auto credits = Sprites::Get("credits");
         ASSERT_NE(credits, nullptr);
         EXPECT_EQ(credits->rect.width, 128.0f);
-        EXPECT_EQ(credits->texture->Width(), 1088);
+        EXPECT_EQ(credits->texture->Width(), mapWidth);
         EXPECT_EQ(VisiblePixels(*credits), 0);
         ASSERT_FALSE(lines_.empty());
         EXPECT_NE(lines_[0].find(c.reason), std::string::npos) << lines_[0];

@@ -306,6 +306,17 @@ std::vector<IconDefinition> AllIcons() {
             p.Fill(P::Circle({knob, y}, 10), White);
         }
     });
+    // The convenience controls' level-up modes: one level, up to the next skill unlock, as many as the money buys.
+    add("levelup_mode_one", [](P& p) { Arrow(p, {64, 14}, 100, 40, Teal); });
+    add("levelup_mode_next", [](P& p) {
+        p.Fill(P::Capsule({24, 16}, {104, 16}, 9), Gold);
+        Arrow(p, {64, 36}, 82, 36, Teal);
+    });
+    add("levelup_mode_max", [](P& p) {
+        for (const float y : {14.0f, 54.0f}) {
+            p.Fill(P::Union(P::Capsule({20, y + 44}, {64, y}, 13), P::Capsule({64, y}, {108, y + 44}, 13)), Gold);
+        }
+    });
 
     // Backgrounds behind upgrade and boost icons; white, as the rows tint them.
     add("circle", [](P& p) { Circle(p, 0); });
@@ -505,6 +516,24 @@ std::vector<IconDefinition> AllIcons() {
     add("skill_critical_chance", [](P& p) {
         Dice(p);
         p.Fill(P::Star({100, 26}, 22, 9, 5), Red);
+    });
+
+    // The skill-pick modes the sparks rows' pick marker shows: a card chosen by hand, quickly, or by chance.
+    add("skill_pick_default", [](P& p) {
+        p.Fill(P::RoundedBox(Centre, 36, 50, 10), Violet);
+        p.Fill(P::Star(Centre, 26, 11, 4), GoldLight);
+    });
+    add("skill_pick_fast", [](P& p) {
+        p.Fill(P::RoundedBox({56, 64}, 34, 48, 10), Violet);
+        p.Push(0.55f, 30, 24);
+        Bolt(p, Gold);
+        p.Pop();
+    });
+    add("skill_pick_random", [](P& p) {
+        p.Push(0.8f, -6, 6);
+        Dice(p);
+        p.Pop();
+        p.Fill(P::Star({100, 28}, 22, 9, 4), GoldLight);
     });
     return icons;
 }

@@ -3,11 +3,13 @@
 // (which saves), and prints one JSON object summing the run up on stdout. Exits non-zero, saying why on stderr,
 // when the game could not start (no summary then), a script action failed or the last save wrote nothing.
 
+#include "AppController.h"
 #include "AppInfo.h"
-#include "GameBoot.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Persistence/StateLoader.h"
 #include "Game/Run.h"
+#include "GameBoot.h"
+#include "OnlineSetting.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/App/RunSummary.h"
@@ -37,6 +39,7 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
     options.dataFolder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
     options.assetsRoot = VELMORA_ASSETS_DIR;
     options.headlessStartUnixSeconds = commandLine.startTime;
+    options.backendUrl = OnlineSetting::ChooseBackendUrl(commandLine.backendUrl);
     std::string error;
     auto host = Platform::AppHost::Create(options, &error);
     if (host == nullptr) {
@@ -69,6 +72,8 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
             failure = "velmora-sim: " + refusal;
         }
     }
+    // The cloud writes the run started are given a bounded time to land before it ends.
+    game.App().FinishOnlineWrites();
     // The end of a run is a quit, so whatever the game saves on quit is in the data folder when it is reported;
     // a run stopped by a failing action ends the same way.
     app.Quit();

@@ -39,6 +39,9 @@ public:
     // Unix seconds of the last fill (every save and upload).
     int64_t LastClientSyncTimestamp = 0;
     std::optional<std::string> Platform;
+    // The cloud copy only, never in the local file: the server's time of its last write, in milliseconds since 1970;
+    // none for a copy not written yet (the marker of a write whose time the server fills in).
+    std::optional<int64_t> LastSyncTimestamp;
     // The three states as JSON texts, for the cloud document only; never in the local file.
     std::optional<std::string> SerializedDefaultGameState;
     std::optional<std::string> SerializedMetaState;

@@ -1,6 +1,8 @@
 #include "Game/Skills/SkillEffectController.h"
 
+#include "EventBus.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 
 #include <algorithm>
 
@@ -11,6 +13,25 @@ SkillEffectController* SkillEffectController::Instance = nullptr;
 const SkillEffectController& SkillEffectController::Current() {
     static const SkillEffectController neutral;
     return Instance != nullptr ? *Instance : neutral;
+}
+
+SkillEffectController::~SkillEffectController() {
+    if (_followsRun) {
+        Run::Unfollow(this);
+        EventBus::OnActiveSkillsUpdated.Remove(this, &SkillEffectController::OnActiveSkillsUpdated);
+        EventBus::OnAscended.Remove(this, &SkillEffectController::OnAscended);
+    }
+}
+
+void SkillEffectController::FollowRun() {
+    if (_followsRun) {
+        return;
+    }
+    _followsRun = true;
+    RecalculateAll();
+    Run::Follow(this, [this] { RecalculateAll(); });
+    EventBus::OnActiveSkillsUpdated.Add(this, &SkillEffectController::OnActiveSkillsUpdated);
+    EventBus::OnAscended.Add(this, &SkillEffectController::OnAscended);
 }
 
 int SkillEffectController::ClampedLevel(int ballMergeLevel) {
@@ -27,6 +48,36 @@ const SkillEffects& SkillEffectController::GetSkillEffects(int ballMergeLevel) c
 
 void SkillEffectController::SetSkillEffects(int ballMergeLevel, const SkillEffects& effects) {
     _skillEffects[static_cast<size_t>(ClampedLevel(ballMergeLevel))] = effects;
+}
+
+void SkillEffectController::Recalculate(int ballMergeLevel) {
+    const int level = std::clamp(ballMergeLevel, 0, NumMergeLevels - 1);
+    SkillEffects& effects = _skillEffects[static_cast<size_t>(level)];
+    const auto& state = GameState::Instance;
+    if (state == nullptr) {
+        effects = SkillEffects();
+        return;
+    }
+    effects.Recalculate(state->Skills.ActiveSkills[static_cast<size_t>(level)], level);
+}
+
+void SkillEffectController::RecalculateAll() {
+    for (int level = 0; level < NumMergeLevels; ++level) {
+        Recalculate(level);
+    }
+}
+
+void SkillEffectController::OnActiveSkillsUpdated(int ballLevel, int /*upgradeLevel*/) {
+    Recalculate(ballLevel);
+    // Prices on screen follow the new factors.
+    if (const std::shared_ptr<GameState> state = GameState::Instance) {
+        EventBus::GameStateChanged(*state);
+        EventBus::MoneyChanged(state->Money, true);
+    }
+}
+
+void SkillEffectController::OnAscended(int /*levelBefore*/) {
+    RecalculateAll();
 }
 
 } // namespace Game::Skills

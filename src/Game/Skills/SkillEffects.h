@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Game/Skills/ActiveSkill.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace Game::Skills {
 
-// The summed effects of the skills picked for one merge level, which damage, money, prices, spark
-// speed, criticals, targeting and soul-spark earning read. This stand-in keeps the neutral values;
-// the skills issue sums the picked skills into them.
+// The summed effects of the skills picked for one merge level, which damage, money, prices, spark speed, criticals,
+// targeting and soul-spark earning read. Every recomputation starts from the neutral values below.
 class SkillEffects {
 public:
     double BallDamage = 1.0;
@@ -22,6 +27,15 @@ public:
     bool LookForTargetOnKill = false;
     // The hit's money is credited at once.
     bool AutoCollectOnImpact = false;
+
+    // Back to neutral, then every active skill applied in list order. Only the two critical skills depend on the
+    // order: CriticalDamage gives a 0.01 chance where there is none, CriticalChance a factor of 2 where there is
+    // none, so whichever comes first decides the other's base. A skill without a model changes nothing.
+    void Recalculate(const std::vector<ActiveSkill>& activeSkills, int ballMergeLevel);
+
+    // The display line of the summed effect of a type. Both critical types give the chance line, formatDivider,
+    // then the damage line; an unknown type gives a warning text.
+    std::string GetTotalSkillEffectDescription(SkillType skillType, std::string_view formatDivider) const;
 };
 
 } // namespace Game::Skills

@@ -149,6 +149,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
         return nullptr;
     }
     host->dataFolder_ = folder;
+    host->backendUrl_ = options.backendUrl;
     DataFolder::Set(folder);
     Log::OpenFile(folder);
     Preferences::Open(folder / Preferences::FileName);

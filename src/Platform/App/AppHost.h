@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ public:
     // nullptr when headless.
     Window* GetWindow() { return window_.get(); }
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
+    const std::optional<std::string>& BackendUrl() const { return backendUrl_; }
     // Seconds of frames RunFor has run so far: time spent paused is left out.
     double GameSecondsRun() const;
 
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<DataFolderLock> folderLock_;
     bool videoStarted_ = false;
     std::filesystem::path dataFolder_;
+    std::optional<std::string> backendUrl_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;
     std::unique_ptr<Window> window_;

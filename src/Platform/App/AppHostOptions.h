@@ -20,6 +20,8 @@ struct AppHostOptions {
     bool renderOffscreen = false;
     // Headless only: the device clock's unix seconds at the start; unset starts at the machine's time.
     std::optional<int64_t> headlessStartUnixSeconds;
+    // The backend's address for the online services; unset runs the backend inside the game.
+    std::optional<std::string> backendUrl;
     // The window's first size, or the size of the headless picture.
     int width = 540;
     int height = 960;

@@ -67,7 +67,7 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
             continue;
         }
         const bool simValue = arg == "--seconds" || arg == "--script" || arg == "--screenshot" || arg == "--start-time";
-        const bool takesValue = arg == "--data-dir" || (program == Program::Sim && simValue);
+        const bool takesValue = arg == "--data-dir" || arg == "--backend" || (program == Program::Sim && simValue);
         if (!takesValue) {
             return fail(LooksLikeOption(arg) ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg));
         }
@@ -81,6 +81,11 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
                 return fail("--data-dir needs a folder, got an empty text");
             }
             result.dataDir = std::filesystem::path(value);
+        } else if (arg == "--backend") {
+            if (!value.starts_with("http://") && !value.starts_with("https://")) {
+                return fail("--backend needs an http:// or https:// address, got " + Quoted(value));
+            }
+            result.backendUrl = std::string(value);
         } else if (arg == "--script" || arg == "--screenshot") {
             if (value.empty()) {
                 return fail(std::string(arg) + " needs a file, got an empty text");
@@ -124,12 +129,15 @@ CommandLine CommandLine::Parse(Program program, int argc, const char* const* arg
 std::string CommandLine::Usage(Program program) {
     const std::string dataDir = "  --data-dir DIR   keep the save, preferences and logs in DIR, created when missing\n"
                                 "                   (default $XDG_DATA_HOME/velmora, else ~/.local/share/velmora)\n";
+    const std::string backend =
+        "  --backend URL    reach the backend at URL (a velmora-backend server, http://HOST:PORT; default\n"
+        "                   $VELMORA_BACKEND_URL, else the backend runs inside the game, its data in DIR/backend)\n";
     const std::string common = "  --version        print the version and exit\n"
                                "  --help           print this help and exit\n";
     if (program == Program::Game) {
         return "Usage: velmora [options]\n"
                "Plays Velmora in a window.\n\n" +
-               dataDir + common;
+               dataDir + backend + common;
     }
     return "Usage: velmora-sim [options]\n"
            "Runs Velmora without a window, as fast as the machine allows, and prints a JSON summary of the run.\n\n"
@@ -150,7 +158,7 @@ std::string CommandLine::Usage(Program program) {
            "  --start-time UNIXSECONDS\n"
            "                   start the device clock at UNIXSECONDS instead of the machine's time; a new game\n"
            "                   takes its seed from it, so runs on fresh data folders play the same\n" +
-           dataDir + common;
+           dataDir + backend + common;
 }
 
 } // namespace Platform

@@ -36,6 +36,8 @@ public:
     // What went wrong, for Fail ("unknown option '--x'").
     std::string error;
     std::optional<std::filesystem::path> dataDir;
+    // The backend's address (--backend); unset leaves the choice to VELMORA_BACKEND_URL or the built-in backend.
+    std::optional<std::string> backendUrl;
     // Game seconds to run headless (Sim only).
     double seconds = 0.0;
     // A play script to follow (Sim only): one action a line, read whole before the run.

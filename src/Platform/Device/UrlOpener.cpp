@@ -21,10 +21,24 @@ bool IsWebAddress(std::string_view url) {
     return url.starts_with("https://") || url.starts_with("http://");
 }
 
+// The app store's page of an app: "market://details?id=" and a package id of letters, digits, '.' and '_'.
+bool IsStorePage(std::string_view url) {
+    constexpr std::string_view Prefix = "market://details?id=";
+    if (!url.starts_with(Prefix) || url.size() == Prefix.size()) {
+        return false;
+    }
+    for (const char c : url.substr(Prefix.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool UrlOpener::Open(std::string_view url) {
-    if (!IsWebAddress(url)) {
+    if (!IsWebAddress(url) && !IsStorePage(url)) {
         Log::Warning("Not opened, not a web address: " + std::string(url));
         return false;
     }

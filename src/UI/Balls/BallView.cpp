@@ -11,18 +11,24 @@
 #include "Game/GameState.h"
 #include "Game/Money.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Skills/SkillModelDatabase.h"
+#include "Game/Skills/SkillRarityExtensions.h"
+#include "Game/Skills/SkillTutorial.h"
+#include "Game/Skills/SkillTypeExtensions.h"
 #include "Game/SpecialSparkType.h"
 #include "Library/ColorExtensions.h"
 #include "Library/Loca.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Tween/Ease.h"
 #include "Platform/Tween/Tweens.h"
+#include "Platform/Ui/Button.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/Slider.h"
 #include "UI/Balls/BallIconUiView.h"
+#include "UI/Balls/SkillUnlockHighlightView.h"
 #include "UI/LongPressButton.h"
 #include "UI/LongPressButtonAudioConfig.h"
 #include "UI/Sprites.h"
@@ -31,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace UI::Balls {
@@ -123,6 +130,10 @@ ButtonParts MakeButton(Platform::GameObject& row, std::string name, Platform::Ve
 }
 
 } // namespace
+
+Platform::ColorF BallView::SparkColor(int mergeLevel) {
+    return Game::Collectibles::SparkSprite::LevelColor(mergeLevel);
+}
 
 int BallView::NextSkillUnlockLevel(int upgradeLevel) {
     const auto& levels = Game::Balancing::Instance().SkillUnlockUpgradeLevels;
@@ -243,6 +254,10 @@ BallView& BallView::Create(Platform::GameObject& parent, std::string name, const
     sparkImage.sprite = Sprites::Get("circle");
     sparkImage.raycastTarget = false;
     spark.AddComponent<BallIconUiView>().SetImage(sparkImage);
+    widgets.skillUnlockView = &SkillUnlockHighlightView::Create(row, {150.0f, 150.0f}, {0.0f, 55.0f});
+    Platform::GameObject& skillButton =
+        UiBuild::Rect(row, "SkillButton", {140.0f, 120.0f}, {0.0f, 55.0f}).GetGameObject();
+    widgets.buttonArea = &UiBuild::AddButton(skillButton, {0.0f, 0.0f, 0.0f, 0.0f});
 
     Platform::GameObject& count = UiBuild::Rect(row, "Count", {70.0f, 44.0f}, {80.0f, 95.0f}).GetGameObject();
     UiBuild::AddImage(count, CountColor).raycastTarget = false;
@@ -287,6 +302,8 @@ void BallView::SetWidgets(const Widgets& widgets, Platform::Ui::ScrollRect* scro
     _ballStatsText = Platform::Ref<Platform::Ui::Label>(widgets.statsText);
     _countBackground = Platform::Ref<Platform::GameObject>(widgets.countBackground);
     _countText = Platform::Ref<Platform::Ui::Label>(widgets.countText);
+    _buttonArea = Platform::Ref<Platform::Ui::Button>(widgets.buttonArea);
+    _skillUnlockView = Platform::Ref<SkillUnlockHighlightView>(widgets.skillUnlockView);
 }
 
 void BallView::SetBallModel(const Game::BallModel& ballModel) {
@@ -295,6 +312,9 @@ void BallView::SetBallModel(const Game::BallModel& ballModel) {
     SetActive(_mergeBallsButton, !isBase);
     SetActive(_addBallLongPressButton, isBase);
     SetActive(_levelUpBallButton, isBase);
+    if (SkillUnlockHighlightView* marker = _skillUnlockView.Get()) {
+        marker->Initialize(ballModel);
+    }
     if (IsActiveAndEnabled()) {
         Refresh();
     }
@@ -333,6 +353,12 @@ Platform::Ui::Slider* BallView::MergeSlider() const {
 Platform::Ui::Slider* BallView::UnlockSlider() const {
     return _unlockSlider.Get();
 }
+Platform::Ui::Button* BallView::SkillButton() const {
+    return _buttonArea.Get();
+}
+SkillUnlockHighlightView* BallView::SkillUnlockView() const {
+    return _skillUnlockView.Get();
+}
 
 void BallView::Start() {
     if (UI::LongPressButton* button = _addBallLongPressButton.Get()) {
@@ -347,6 +373,9 @@ void BallView::Start() {
     }
     if (UI::LongPressButton* button = _mergeBallsButton.Get()) {
         _unlockListener = button->onInterval.AddListener([this] { OnMergeBallsButton(); });
+    }
+    if (Platform::Ui::Button* button = _buttonArea.Get()) {
+        _skillButtonListener = button->onClick.AddListener([this] { OnSkillButtonClicked(); });
     }
     _connected = true;
 }
@@ -365,6 +394,9 @@ void BallView::OnDestroy() {
     }
     if (UI::LongPressButton* button = _mergeBallsButton.Get()) {
         button->onInterval.RemoveListener(_unlockListener);
+    }
+    if (Platform::Ui::Button* button = _buttonArea.Get()) {
+        button->onClick.RemoveListener(_skillButtonListener);
     }
 }
 
@@ -520,6 +552,61 @@ void BallView::OnMergeBallsButton() {
 
 void BallView::OnButtonUp() {
     SetScrollEnabled(true);
+}
+
+void BallView::OnSkillButtonClicked() {
+    const auto& state = Game::GameState::Instance;
+    if (_ballModel == nullptr || state == nullptr || !_ballModel->IsUnlocked()) {
+        return;
+    }
+    const int level = _ballModel->Level;
+    const auto& picks = state->Skills.AvailableSkillPicks;
+    const auto first = std::find_if(picks.begin(), picks.end(), [level](const Game::Skills::AvailableSkillPick& pick) {
+        return pick.BallMergeLevel == level;
+    });
+    const bool tutorialPending = !state->IsEvent() && !Game::Skills::SkillTutorial::HasDoneFirstSkillPick();
+    UIController* ui = UIController::Instance;
+    if (first == picks.end()) {
+        if (!tutorialPending && ui != nullptr) {
+            ui->ShowSkillsPopupActiveSkills(level);
+        }
+        return;
+    }
+    const Game::Skills::AvailableSkillPick pick = *first;
+    if (tutorialPending) {
+        if (ui != nullptr) {
+            ui->GenericPopup()
+                .Setup("Skills/SkillsPopupTitle")
+                .AddText("Tutorial/FirstSkillPick")
+                .AddButton("Main/ButtonShow",
+                           [level, pick] {
+                               Game::Skills::SkillTutorial::SetFirstSkillPickDone();
+                               if (UIController::Instance != nullptr) {
+                                   UIController::Instance->ShowPickSkillPopup(level, pick);
+                               }
+                           })
+                .Show();
+        }
+        return;
+    }
+    if (state->ComfortSkillPickMode == Game::Comforts::ComfortSkillPickMode::RandomPick) {
+        const std::optional<Game::Skills::ActiveSkill> picked = state->Skills.PickRandomSkill(pick);
+        if (picked.has_value() && ui != nullptr) {
+            const Game::Skills::SkillModel* model = Game::Skills::SkillModelDatabase::ModelOf(picked->SkillType);
+            ui->ShowBanderoleExplicitly(
+                Library::Loca::GetSmallCaps(Game::Skills::SkillTypeExtensions::GetDisplayNameTerm(picked->SkillType)) +
+                    " - <smallcaps><size=80%>" +
+                    Game::Skills::SkillRarityExtensions::GetDisplayText(
+                        Game::Skills::SkillRarityExtensions::Offset(
+                            picked->SkillRarity, model != nullptr ? model->SkillRarityDisplayOffset : 0),
+                        true),
+                Library::Loca::GetSmallCaps("NimbraControls/SkillPickedRandomlyBanderoleSubtitle"));
+        }
+        return;
+    }
+    if (ui != nullptr) {
+        ui->ShowPickSkillPopup(level, pick);
+    }
 }
 
 void BallView::OnMergingBallStatus(int level, bool isMerging) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Comforts/ComfortLevelUpMode.h"
+#include "Platform/Math/ColorF.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "Platform/Tween/Tween.h"
@@ -16,6 +17,7 @@ namespace Platform::Ui {
 class Image;
 class Label;
 class RectTransform;
+class Button;
 class ScrollRect;
 class Slider;
 struct PointerData;
@@ -30,6 +32,8 @@ class LongPressButton;
 }
 
 namespace UI::Balls {
+
+class SkillUnlockHighlightView;
 
 // One row of the sparks tab, bound to one merge level: buys sparks (level 0) or merges ten of the level below
 // (higher levels), unlocks a level by its first merge, and buys level-ups in the run's level-up mode. It shows
@@ -78,6 +82,9 @@ public:
     static PriceLook PriceLookOf(const Game::BallModel& ballModel);
     // The damage of one hit and the level-ups bought, for the stats text.
     static std::string GetDamageAndLevelText(int mergeLevel);
+    // The colour of the spark picture of a merge level on the screens (the skills popup and the convenience
+    // controls show the same sparks).
+    static Platform::ColorF SparkColor(int mergeLevel);
 
     // Builds the row named `name` under parent, bound to the merge level, locking `scrollRect` while it is held.
     static BallView& Create(Platform::GameObject& parent, std::string name, const Game::BallModel& ballModel,
@@ -108,6 +115,12 @@ public:
     void OnLevelUpBallButton();
     void OnMergeBallsButton();
     void OnButtonUp();
+    // The tap on the spark picture: the level's first pending skill pick (explained first on the run's first
+    // pick, or taken at random in the RandomPick mode), else the level's active skills.
+    void OnSkillButtonClicked();
+
+    Platform::Ui::Button* SkillButton() const;
+    SkillUnlockHighlightView* SkillUnlockView() const;
 
 protected:
     void Start() override;
@@ -132,6 +145,8 @@ private:
         Platform::Ui::Label* statsText = nullptr;
         Platform::GameObject* countBackground = nullptr;
         Platform::Ui::Label* countText = nullptr;
+        Platform::Ui::Button* buttonArea = nullptr;
+        SkillUnlockHighlightView* skillUnlockView = nullptr;
     };
 
     void SetWidgets(const Widgets& widgets, Platform::Ui::ScrollRect* scrollRect);
@@ -160,6 +175,8 @@ private:
     Platform::Ref<Platform::Ui::Label> _ballStatsText;
     Platform::Ref<Platform::GameObject> _countBackground;
     Platform::Ref<Platform::Ui::Label> _countText;
+    Platform::Ref<Platform::Ui::Button> _buttonArea;
+    Platform::Ref<SkillUnlockHighlightView> _skillUnlockView;
     const Game::BallModel* _ballModel = nullptr;
 
     // Money changes of one frame are drawn once, in Update.
@@ -172,6 +189,7 @@ private:
     Platform::Ui::UiEvent<>::ListenerId _unlockListener = 0;
     Platform::Ui::UiEvent<const Platform::Ui::PointerData&>::ListenerId _addBallUpListener = 0;
     Platform::Ui::UiEvent<const Platform::Ui::PointerData&>::ListenerId _levelUpUpListener = 0;
+    Platform::Ui::UiEvent<>::ListenerId _skillButtonListener = 0;
     Platform::Tween _fillTween;
     Platform::Tween _barTween;
 };

@@ -7,12 +7,15 @@
 
 namespace UI::GenericPopupV2 {
 
-// A paragraph: a term to translate, or literal text when explicit.
+// A paragraph: a term to translate, or literal text when explicit; plain text (from outside the game) shows its
+// markup as it stands.
 struct GenericPopupContentTextData final : IGenericPopupContentData {
-    GenericPopupContentTextData(std::string text, bool isExplicit) : Text(std::move(text)), IsExplicit(isExplicit) {}
+    GenericPopupContentTextData(std::string text, bool isExplicit, bool isPlain = false)
+        : Text(std::move(text)), IsExplicit(isExplicit), IsPlain(isPlain) {}
 
     std::string Text;
     bool IsExplicit = false;
+    bool IsPlain = false;
 };
 
 } // namespace UI::GenericPopupV2

@@ -44,6 +44,11 @@ GenericPopupData& GenericPopupData::AddTextExplicitly(std::string text) {
     return *this;
 }
 
+GenericPopupData& GenericPopupData::AddPlainText(std::string text) {
+    ContentData.push_back(std::make_shared<GenericPopupContentTextData>(std::move(text), true, true));
+    return *this;
+}
+
 GenericPopupData& GenericPopupData::AddContentLabeledIcon(std::string term,
                                                           std::shared_ptr<const Platform::Ui::Sprite> sprite) {
     ContentData.push_back(

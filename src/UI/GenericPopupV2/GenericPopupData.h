@@ -37,6 +37,8 @@ public:
                                       std::function<void()> closeCallback = {});
     GenericPopupData& AddText(std::string term);
     GenericPopupData& AddTextExplicitly(std::string text);
+    // Literal text from outside the game (backend, remote configuration): its tags are shown, not read.
+    GenericPopupData& AddPlainText(std::string text);
     GenericPopupData& AddContentLabeledIcon(std::string term, std::shared_ptr<const Platform::Ui::Sprite> sprite);
     GenericPopupData& AddContentLabeledIconWithExplicitText(std::string text,
                                                             std::shared_ptr<const Platform::Ui::Sprite> sprite);

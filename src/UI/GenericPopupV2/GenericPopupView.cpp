@@ -138,6 +138,7 @@ void GenericPopupView::BuildButtons(const std::shared_ptr<const GenericPopupData
         return;
     }
     const Platform::Ref<GenericPopupView> self(this);
+    int plainButtons = 0;
     for (const auto& button : data->ButtonData) {
         if (button == nullptr) {
             continue;
@@ -183,6 +184,10 @@ void GenericPopupView::BuildButtons(const std::shared_ptr<const GenericPopupData
             continue;
         }
         GenericPopupButtonView& view = GenericPopupButtonView::Create(buttons->GetGameObject());
+        // "Button", then "Button2", "Button3": a script of taps can name each one.
+        if (++plainButtons > 1) {
+            view.GetGameObject().SetName("Button" + std::to_string(plainButtons));
+        }
         const std::string label =
             button->IsExplicit ? Platform::Localization::ToUpper(button->Label) : LocaText::Upper(button->Label);
         view.Initialize(label, button->Callback, [self] {
@@ -204,8 +209,12 @@ void GenericPopupView::BuildContent(const GenericPopupData& data) {
     for (const auto& item : data.ContentData) {
         if (const auto* text = dynamic_cast<const GenericPopupContentTextData*>(item.get())) {
             Platform::GameObject& object = UiBuild::Rect(content, "Text", {800.0f, 60.0f}).GetGameObject();
-            UiBuild::AddLabel(object, text->IsExplicit ? text->Text : LocaText::Get(text->Text), 42.0f,
-                              UIController::TextNormalColor());
+            Platform::Ui::Label& label =
+                UiBuild::AddLabel(object, text->IsExplicit ? text->Text : LocaText::Get(text->Text), 42.0f,
+                                  UIController::TextNormalColor());
+            if (text->IsPlain) {
+                label.SetMode(Platform::Text::TextMode::Plain);
+            }
             Track(object);
         } else if (const auto* icon = dynamic_cast<const GenericPopupContentLabeledIconData*>(item.get())) {
             GenericPopupLabeledIconView& view = GenericPopupLabeledIconView::Create(content);

@@ -2,6 +2,8 @@
 
 #include "EventBus.h"
 #include "Game/GameState.h"
+#include "Game/Skills/ActiveSkill.h"
+#include "Game/Skills/AvailableSkillPick.h"
 #include "Library/ColorExtensions.h"
 #include "Library/Loca.h"
 #include "Platform/Scene/GameObject.h"
@@ -10,8 +12,12 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/Balls/BallView.h"
 #include "UI/Balls/TabBalls.h"
+#include "UI/Comfort/ComfortAddBallsPanelView.h"
+#include "UI/Comfort/ComfortUpgradeControlsView.h"
 #include "UI/HighlightButton.h"
+#include "UI/Skills/UnlockedSkillAnimationUiView.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 #include "UI/Upgrades/TabUpgrades.h"
@@ -33,6 +39,8 @@ constexpr Platform::Vec2 MenuSize{1080.0f, 540.0f};
 constexpr float MenuCentreY = -690.0f;
 constexpr float TabButtonsHeight = 130.0f;
 constexpr float TabButtonWidth = 270.0f;
+// The convenience controls' groups sit just above the menu, clear of the speed-up button at the field's corner.
+constexpr Platform::Vec2 ComfortGroupPosition{-130.0f, (MenuSize.y - TabButtonsHeight) / 2.0f + 75.0f};
 
 // A pulse image over the whole of `over`, hidden until its pulse plays.
 HighlightButton& AddPulse(Platform::GameObject& over, Platform::ColorF color) {
@@ -66,7 +74,12 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
         contents.push_back(&UiBuild::Stretched(tabs, name).GetGameObject());
     }
     Balls::TabBalls& sparks = Balls::TabBalls::Create(*contents[SparksIndex]);
-    Upgrades::TabUpgrades::Create(*contents[UpgradesIndex]);
+    Upgrades::TabUpgrades& upgrades = Upgrades::TabUpgrades::Create(*contents[UpgradesIndex]);
+    Comfort::ComfortAddBallsPanelView& comfortBalls =
+        Comfort::ComfortAddBallsPanelView::Create(*contents[SparksIndex], ComfortGroupPosition);
+    Comfort::ComfortUpgradeControlsView& comfortUpgrades =
+        Comfort::ComfortUpgradeControlsView::Create(*contents[UpgradesIndex], ComfortGroupPosition);
+    upgrades.SetComfortControls(comfortUpgrades);
     // The boosts tab's content comes with its own screen.
     Vault::TabVault& vault = Vault::TabVault::Create(*contents[VaultIndex]);
 
@@ -117,6 +130,8 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
     view._vaultButton = Platform::Ref<Platform::Ui::Toggle>(toggles[VaultIndex]);
     view._vaultHighlight = Platform::Ref<HighlightButton>(vaultPulse);
     view._boostItemsSaleOverlay = Platform::Ref<Platform::GameObject>(overlay);
+    view._comfortBalls = Platform::Ref<Platform::GameObject>(comfortBalls.GetGameObject());
+    view._comfortUpgrades = Platform::Ref<Platform::GameObject>(comfortUpgrades.GetGameObject());
     if (Vault::ChaptersView* tile = vault.Chapters()) {
         view._chaptersButtonHighlight = Platform::Ref<HighlightButton>(AddPulse(tile->GetGameObject(), pulseColor));
     }
@@ -254,6 +269,39 @@ void BottomPanelView::StopHighlightingPathToBoostItems() {
     if (Platform::GameObject* overlay = _boostItemsSaleOverlay.Get()) {
         overlay->SetActive(false);
     }
+}
+
+// ---- Skill fly-in ----
+
+void BottomPanelView::HandOverUnlockedSkillView(const Game::Skills::AvailableSkillPick& availableSkillPick,
+                                                const Game::Skills::ActiveSkill& /*activeSkill*/,
+                                                Skills::UnlockedSkillAnimationUiView& view) {
+    const int level = availableSkillPick.BallMergeLevel;
+    const int upgradeLevel = availableSkillPick.BallUpgradeLevel;
+    if (!GetGameObject().ActiveInHierarchy()) {
+        EventBus::ActiveSkillsUpdated(level, upgradeLevel);
+        return;
+    }
+    Platform::Ui::RectTransform::Of(view.GetGameObject()).SetParent(&GetGameObject(), true);
+    Platform::Vec2 target{};
+    if (const Platform::Ui::Label* label = _tabSparksText.Get()) {
+        target = Platform::Ui::RectTransform::Of(label->GetGameObject()).WorldPosition();
+    }
+    const Balls::TabBalls* sparks = _tabBalls.Get();
+    if (sparks != nullptr && sparks->GetGameObject().ActiveInHierarchy()) {
+        if (const Balls::BallView* row = sparks->GetBallView(level)) {
+            if (const Platform::Ui::RectTransform* anchor = row->ImageParent()) {
+                target = anchor->WorldPosition();
+            }
+        }
+    }
+    const Platform::Ref<Skills::UnlockedSkillAnimationUiView> flying(view);
+    view.FlyTo(target, [flying, level, upgradeLevel] {
+        if (Skills::UnlockedSkillAnimationUiView* each = flying.Get()) {
+            each->GetGameObject().Destroy();
+        }
+        EventBus::ActiveSkillsUpdated(level, upgradeLevel);
+    });
 }
 
 // ---- Guidance ----

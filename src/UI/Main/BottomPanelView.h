@@ -16,6 +16,14 @@
 #include <functional>
 #include <vector>
 
+namespace Game::Skills {
+struct ActiveSkill;
+struct AvailableSkillPick;
+} // namespace Game::Skills
+namespace UI::Skills {
+class UnlockedSkillAnimationUiView;
+}
+
 namespace UI::Main {
 
 // The menu at the bottom of the main screen with its four tabs (sparks, upgrades, boosts, vault). It sets the tab
@@ -49,6 +57,11 @@ public:
     void HighlightPathToLevelThemes();
     void HighlightPathToBoostItems();
     void StopHighlightingPathToBoostItems();
+    // A skill was picked while no skills popup is open: its icon flies to the spark row of its merge level (or to the
+    // sparks tab's label while another tab shows), then ActiveSkillsUpdated announces it.
+    void HandOverUnlockedSkillView(const Game::Skills::AvailableSkillPick& availableSkillPick,
+                                   const Game::Skills::ActiveSkill& activeSkill,
+                                   Skills::UnlockedSkillAnimationUiView& unlockedSkillAnimationUiView);
 
     bool IsHighlightingChapters() const { return IsRoutineRunning(_chaptersRoutine); }
     bool IsHighlightingSkills() const { return IsRoutineRunning(_skillsRoutine); }
@@ -70,6 +83,9 @@ public:
     HighlightButton* SkillsHighlight() const { return _skillsButtonHighlight.Get(); }
     HighlightButton* CollectionsHighlight() const { return _collectionsButtonHighlight.Get(); }
     Platform::GameObject* BoostItemsSaleOverlay() const { return _boostItemsSaleOverlay.Get(); }
+    // The two groups of the convenience controls, each above the menu with its tab.
+    Platform::GameObject* ComfortBallsGroup() const { return _comfortBalls.Get(); }
+    Platform::GameObject* ComfortUpgradesGroup() const { return _comfortUpgrades.Get(); }
 
 protected:
     void OnEnable() override;
@@ -102,6 +118,8 @@ private:
     Platform::Ref<HighlightButton> _chaptersButtonHighlight;
     Platform::Ref<Platform::GameObject> _boostItemsSaleOverlay;
     Platform::Ref<HighlightButton> _skillsButtonHighlight;
+    Platform::Ref<Platform::GameObject> _comfortBalls;
+    Platform::Ref<Platform::GameObject> _comfortUpgrades;
     Platform::RoutineHandle _collectionRoutine;
     Platform::RoutineHandle _chaptersRoutine;
     Platform::RoutineHandle _skillsRoutine;

@@ -117,8 +117,9 @@ ProgressPopup& ProgressPopup::Build(Platform::GameObject& parent) {
     popup._restartTabLabel = Platform::Ref<Platform::Ui::Label>(labels[RestartIndex]);
     popup._chaptersTabLabel = Platform::Ref<Platform::Ui::Label>(labels[ChaptersIndex]);
     popup._dailyPerksTabLabel = Platform::Ref<Platform::Ui::Label>(labels[DailyPerksIndex]);
-    // Only the restart page has content so far; the chapters and daily perks pages come with their own screens.
+    // The daily perks page comes with its own screen.
     popup._resetTab = Platform::Ref<ResetTab>(ResetTab::Create(*popup._tabs[RestartIndex].Get()));
+    popup._chaptersTab = Platform::Ref<ChaptersTab>(ChaptersTab::Create(*popup._tabs[ChaptersIndex].Get()));
 
     Platform::GameObject& footer = UiBuild::Rect(panel, "Footer", {900.0f, 90.0f}, {0.0f, -730.0f}).GetGameObject();
     popup._footerText =
@@ -146,7 +147,7 @@ void ProgressPopup::OnDestroy() {
 }
 
 bool ProgressPopup::HasTab(int index) const {
-    return index == RestartIndex;
+    return index == RestartIndex || index == ChaptersIndex;
 }
 
 Platform::Ui::Toggle* ProgressPopup::TabToggle(int index) const {
@@ -167,7 +168,9 @@ Platform::Ui::Label* ProgressPopup::TabLabel(int index) const {
 }
 
 void ProgressPopup::Initialize() {
-    // The chapters tab's own set-up comes with that tab.
+    if (ChaptersTab* chapters = _chaptersTab.Get()) {
+        chapters->Initialize();
+    }
 }
 
 void ProgressPopup::Select(int index) {

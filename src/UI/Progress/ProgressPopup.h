@@ -8,6 +8,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "UI/IBackButtonStackObject.h"
+#include "UI/Progress/ChaptersTab.h"
 #include "UI/Progress/ResetTab.h"
 
 #include <array>
@@ -39,7 +40,7 @@ public:
 
     void Initialize();
     void ShowRestart();
-    // The restart tab instead while a live event's game state runs, or while the chapters tab is not built.
+    // The restart tab instead while a live event's game state runs.
     void ShowChapters();
     void ShowDailyPerks();
     void Show();
@@ -54,6 +55,7 @@ public:
     Platform::Ui::Toggle* TabToggle(int index) const;
     Platform::Ui::Label* TabLabel(int index) const;
     ResetTab* Restart() const { return _resetTab.Get(); }
+    ChaptersTab* Chapters() const { return _chaptersTab.Get(); }
 
 protected:
     void OnDestroy() override;
@@ -73,6 +75,7 @@ private:
     Platform::Ref<Platform::Ui::Label> _chaptersTabLabel;
     Platform::Ref<Platform::Ui::Label> _dailyPerksTabLabel;
     Platform::Ref<ResetTab> _resetTab;
+    Platform::Ref<ChaptersTab> _chaptersTab;
     uint64_t _closeListener = 0;
     std::array<uint64_t, 3> _toggleListeners{};
 };

@@ -6,6 +6,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
+#include "UI/Comfort/ComfortUpgradeControlsView.h"
 #include "UI/UiBuild.h"
 #include "UI/Upgrades/UpgradeView.h"
 
@@ -73,6 +74,11 @@ void TabUpgrades::Update() {
 
 void TabUpgrades::OnPurchase(UpgradeView& /*upgradeView*/) {}
 
+void TabUpgrades::SetComfortControls(Comfort::ComfortUpgradeControlsView& controls) {
+    _comfortUpgradeControlsView = Platform::Ref<Comfort::ComfortUpgradeControlsView>(controls);
+    controls.Initialize(_upgradeViews);
+}
+
 void TabUpgrades::OnUpgradesChanged(std::string_view /*upgradeId*/) {
     std::vector<Game::UpgradeController::AvailableUpgrade> offers;
     if (Game::UpgradeController* controller = Game::UpgradeController::Instance) {
@@ -100,6 +106,10 @@ void TabUpgrades::OnUpgradesChanged(std::string_view /*upgradeId*/) {
     }
     if (Platform::Ui::ScrollRect* scroll = _scrollRect.Get()) {
         scroll->Clamp();
+    }
+    if (Comfort::ComfortUpgradeControlsView* controls = _comfortUpgradeControlsView.Get();
+        controls != nullptr && controls->IsActiveAndEnabled()) {
+        controls->UpdateButtons();
     }
 }
 

@@ -14,6 +14,10 @@ class RectTransform;
 class ScrollRect;
 } // namespace Platform::Ui
 
+namespace UI::Comfort {
+class ComfortUpgradeControlsView;
+}
+
 namespace UI::Upgrades {
 
 class UpgradeView;
@@ -36,6 +40,10 @@ public:
     // The callback the rows call before a purchase; nothing is done with it here.
     void OnPurchase(UpgradeView& upgradeView);
 
+    // The convenience controls that buy from these rows: they get the rows now and are recomputed after every
+    // refill while they are shown.
+    void SetComfortControls(Comfort::ComfortUpgradeControlsView& controls);
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -53,6 +61,7 @@ private:
     Platform::Ref<Platform::Ui::RectTransform> _upgradeViewParent;
     Platform::Ref<Platform::Ui::ScrollRect> _scrollRect;
     std::vector<Platform::Ref<UpgradeView>> _upgradeViews;
+    Platform::Ref<Comfort::ComfortUpgradeControlsView> _comfortUpgradeControlsView;
     // Money changes of one frame are drawn once, in Update.
     bool _pricesDirty = false;
 };

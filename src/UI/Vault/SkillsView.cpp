@@ -2,22 +2,17 @@
 
 #include "EventBus.h"
 #include "Game/GameState.h"
+#include "Game/Skills/SkillTutorial.h"
 #include "Library/Loca.h"
 
 namespace UI::Vault {
-
-namespace {
-
-// The tutorial step set after the first skill pick: a bit of GameState::FTUESteps.
-constexpr int FirstSkillPickStep = 1024;
-
-} // namespace
 
 TileLook SkillsView::LookOf(const Game::GameState* gameState, const Game::Persistence::MetaState* /*metaState*/) {
     bool hasUnlockedSkills = false;
     if (gameState != nullptr) {
         hasUnlockedSkills =
-            gameState->IsEvent() || (gameState->HasUnlockedSkills && (gameState->FTUESteps & FirstSkillPickStep) != 0);
+            gameState->IsEvent() || (gameState->HasUnlockedSkills &&
+                                     (gameState->FTUESteps & Game::Skills::SkillTutorial::FirstSkillPickStep) != 0);
     }
     TileLook look;
     look.Title = Library::Loca::GetSmallCaps("Vault/SkillsTitle");

@@ -62,6 +62,18 @@ void OpenRestart() {
     }
 }
 
+void OpenChapters() {
+    if (UIController* ui = UIController::Instance) {
+        ui->ShowChapters();
+    }
+}
+
+void OpenEnhancements() {
+    if (UIController* ui = UIController::Instance) {
+        ui->ShowPermanentUpgrades();
+    }
+}
+
 } // namespace
 
 TabVault& TabVault::Create(Platform::GameObject& parent) {
@@ -91,8 +103,15 @@ TabVault& TabVault::Create(Platform::GameObject& parent) {
     IapShopView& shop = BuildTile<IapShopView>(row, "IapShop", {0.45f, 0.9f, 0.45f, 1.0f});
     DailyPerksView& dailyPerks = BuildTile<DailyPerksView>(row, "DailyPerks", {1.0f, 0.9f, 0.45f, 1.0f});
     BoostItemsView& boostItems = BuildTile<BoostItemsView>(row, "BoostItems", {0.95f, 0.5f, 0.35f, 1.0f});
-    // The only tile whose screen exists; the others read Soon until theirs are built.
+    // The tiles whose screens exist; the others read Soon until theirs are built.
     restart.SetOpenAction(OpenRestart);
+    chapters.SetOpenAction(OpenChapters);
+    enhancements.SetOpenAction(OpenEnhancements);
+    skills.SetOpenAction([] {
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowSkillsPopupCollection();
+        }
+    });
 
     TabVault& tab = object.AddComponent<TabVault>();
     tab._maskImage = Platform::Ref<Platform::Ui::Image>(mask);

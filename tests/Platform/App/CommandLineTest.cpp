@@ -65,6 +65,9 @@ TEST(CommandLineTest, ParsesBothProgramsOptionsByOneSetOfRules) {
         {Program::Sim, {"--start-time", "1.5"}, Action::Fail, "whole unix seconds"},
         {Program::Sim, {"--start-time", "99999999999999999999"}, Action::Fail, "got '99999999999999999999'"},
         {Program::Sim, {"--start-time", ""}, Action::Fail, "got ''"},
+        {Program::Game, {"--backend"}, Action::Fail, "missing value for --backend"},
+        {Program::Game, {"--backend", "localhost:8787"}, Action::Fail, "an http:// or https:// address"},
+        {Program::Sim, {"--backend", "ftp://host"}, Action::Fail, "got 'ftp://host'"},
     };
     for (const Case& c : cases) {
         std::string line = c.program == Program::Game ? "velmora" : "velmora-sim";
@@ -105,6 +108,16 @@ TEST(CommandLineTest, TheSimTakesAScriptAndAScreenshotFile) {
     }
 }
 
+TEST(CommandLineTest, BothProgramsTakeTheBackendsAddress) {
+    for (const Program program : {Program::Game, Program::Sim}) {
+        const std::vector<std::string_view> none;
+        EXPECT_FALSE(CommandLine::Parse(program, none).backendUrl.has_value());
+        const std::vector<std::string_view> given{"--backend", "http://127.0.0.1:8787"};
+        EXPECT_EQ(CommandLine::Parse(program, given).backendUrl, std::optional<std::string>("http://127.0.0.1:8787"));
+        EXPECT_NE(CommandLine::Usage(program).find("--backend URL"), std::string::npos);
+    }
+}
+
 TEST(CommandLineTest, TheSimTakesTheDeviceTimeItStartsAt) {
     struct StartCase {
         std::vector<std::string_view> args;
@@ -133,7 +146,7 @@ TEST(CommandLineTest, UsageNamesEachProgramsOwnOptions) {
     EXPECT_NE(sim.find("--seconds N"), std::string::npos);
     EXPECT_NE(sim.find("--data-dir DIR"), std::string::npos);
     for (const char* option : {"--script FILE", "--screenshot FILE", "--start-time UNIXSECONDS", "tap <widget path>",
-                               "hold <widget path>", "back", "screenshot <file.png>", "away <seconds>"}) {
+                               "hold <widget path>", "the back key", "screenshot <file.png>", "away <seconds>"}) {
         EXPECT_NE(sim.find(option), std::string::npos) << option;
         EXPECT_EQ(game.find(option), std::string::npos) << option;
     }

@@ -1,14 +1,19 @@
 #include "UI/Main/BottomPanelView.h"
 #include "EventBus.h"
 #include "Game/GameState.h"
+#include "Game/Skills/ActiveSkill.h"
+#include "Game/Skills/AvailableSkillPick.h"
 #include "Library/ColorExtensions.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/Toggle.h"
 #include "UI/HighlightButton.h"
 #include "UI/Progress/ProgressTestScreen.h"
+#include "UI/Skills/UnlockedSkillAnimationUiView.h"
 #include "UI/Vault/TabVault.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -190,6 +195,53 @@ TEST_F(BottomPanelViewTest, LevelThemeNoticesWhileTheMenuIsHiddenStartNothing) {
     Run(0.3);
     EXPECT_FALSE(menu->IsHighlightingCollection());
     EXPECT_FALSE(menu->CollectionsHighlight()->IsPlaying());
+}
+
+// A skill picked while no skills popup is open: its icon flies to its spark row, or to the sparks tab's label while
+// another tab shows; a hidden menu announces the pick at once.
+TEST_F(BottomPanelViewTest, APickedSkillsIconFliesToItsSparkRowThenTheSkillIsAnnounced) {
+    struct Case {
+        const char* name;
+        int tab;
+        bool menuShown;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"sparks tab open: the row of the merge level", BottomPanelView::SparksIndex, true,
+         "BottomMenu/Tabs/Sparks/TabBalls/Rows/Ball2/Image"},
+        {"another tab: the sparks tab's label", BottomPanelView::UpgradesIndex, true,
+         "BottomMenu/TabButtons/Sparks/Label"},
+        {"menu hidden: at once", BottomPanelView::SparksIndex, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenTab(c.tab);
+        menu->GetGameObject().SetActive(c.menuShown);
+        std::vector<int> announced;
+        EventBus::OnActiveSkillsUpdated.Add(this, [&announced](int level, int) { announced.push_back(level); });
+        UI::Skills::UnlockedSkillAnimationUiView& icon = UI::Skills::UnlockedSkillAnimationUiView::Create(*popups);
+        const Platform::Vec2 start = icon.Container()->WorldPosition();
+        const Platform::Ref<UI::Skills::UnlockedSkillAnimationUiView> flying(icon);
+        menu->HandOverUnlockedSkillView({2, 25, 1},
+                                        {Game::Skills::SkillType::SpeedUp, Game::Skills::SkillRarity::Common}, icon);
+        if (c.target.empty()) {
+            EXPECT_EQ(announced, std::vector<int>{2});
+        } else {
+            EXPECT_TRUE(announced.empty());
+            // Nearly there just before the end of its one-second flight.
+            Run(0.96);
+            const Platform::Vec2 at = icon.Container()->WorldPosition();
+            const Platform::Vec2 goal = Find(c.target)->GetComponent<Platform::Ui::RectTransform>()->WorldPosition();
+            const auto distance = [](Platform::Vec2 a, Platform::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+            EXPECT_LT(distance(at, goal), 0.1f * distance(start, goal));
+            Run(0.1);
+            EXPECT_EQ(announced, std::vector<int>{2});
+            EXPECT_FALSE(flying.IsAlive()) << "the icon goes when it arrives";
+        }
+        EventBus::OnActiveSkillsUpdated.Remove(this);
+        menu->GetGameObject().SetActive(true);
+        Frame();
+    }
 }
 
 } // namespace

@@ -176,12 +176,13 @@ TEST_F(ProgressPopupTest, TabsLabelsAndTheChaptersRequestFollowTheKindOfRun) {
         EXPECT_EQ(popup.TabLabel(ProgressPopup::RestartIndex)->Text(), "RESTART");
         EXPECT_EQ(popup.TabLabel(ProgressPopup::ChaptersIndex)->Text(), c.chaptersLabel);
         EXPECT_EQ(popup.TabLabel(ProgressPopup::DailyPerksIndex)->Text(), "PERKS");
-        // Neither the chapters nor the daily perks page is built, so a request for chapters lands on restart.
-        EXPECT_TRUE(popup.TabToggle(ProgressPopup::RestartIndex)->IsOn());
-        EXPECT_FALSE(popup.TabToggle(ProgressPopup::ChaptersIndex)->Interactable());
+        // In a live event a request for the chapters lands on the restart tab; the daily perks page is not built.
+        EXPECT_EQ(popup.TabToggle(ProgressPopup::RestartIndex)->IsOn(), c.isEvent);
+        EXPECT_EQ(popup.TabToggle(ProgressPopup::ChaptersIndex)->IsOn(), !c.isEvent);
+        EXPECT_EQ(popup.TabToggle(ProgressPopup::ChaptersIndex)->Interactable(), !c.isEvent);
         EXPECT_FALSE(popup.TabToggle(ProgressPopup::DailyPerksIndex)->Interactable());
-        EXPECT_TRUE(Find("Popups/ProgressPopup/Panel/Pages/Restart")->ActiveSelf());
-        EXPECT_FALSE(Find("Popups/ProgressPopup/Panel/Pages/Chapters")->ActiveSelf());
+        EXPECT_EQ(Find("Popups/ProgressPopup/Panel/Pages/Restart")->ActiveSelf(), c.isEvent);
+        EXPECT_EQ(Find("Popups/ProgressPopup/Panel/Pages/Chapters")->ActiveSelf(), !c.isEvent);
         ProgressPopup::HideProgressPopup();
         Frame();
     }

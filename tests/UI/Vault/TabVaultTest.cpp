@@ -146,13 +146,12 @@ TEST_F(TabVaultTest, TheOtherTilesTexts) {
               plain + "\nBuy them with prisms or find them in gifts.");
 }
 
-TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartTileOpensTheRestartTab) {
+TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartAndChaptersTilesOpenTheirTabs) {
     env.State().MaxLevelReached = 150;
     env.State().NumAscensions = 2;
     UI::Vault::TabVault& vault = MakeVault();
     // Open by their rules, but their screens are not built.
-    for (UI::Vault::VaultTile* tile : std::vector<UI::Vault::VaultTile*>{vault.Chapters(), vault.Collections(),
-                                                                         vault.IapShop(), vault.PermanentUpgrades()}) {
+    for (UI::Vault::VaultTile* tile : std::vector<UI::Vault::VaultTile*>{vault.Collections(), vault.IapShop()}) {
         EXPECT_EQ(tile->ButtonText()->Text(), "SOON");
         EXPECT_FALSE(tile->Button()->Interactable());
     }
@@ -170,6 +169,13 @@ TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartTileOpensTheRestart
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->TabToggle(UI::Progress::ProgressPopup::RestartIndex)->IsOn());
     EXPECT_EQ(env.Ui.BackButtonStack().size(), 1u);
+
+    ASSERT_EQ(vault.Chapters()->ButtonText()->Text(), "SHOW");
+    Tap(pointers, "Vault/TabVault/Content/Chapters/Button");
+    popup = UI::Progress::ProgressPopup::Current();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->TabToggle(UI::Progress::ProgressPopup::ChaptersIndex)->IsOn());
+    EXPECT_EQ(env.Ui.BackButtonStack().size(), 1u) << "the restart tab's popup made way for the new one";
 }
 
 TEST_F(TabVaultTest, ScrollTargetCentresTheTileAndIsClamped) {

@@ -1,0 +1,478 @@
+#include "Backend/BackendService.h"
+
+#include "Backend/Storage.h"
+#include "Platform/Crypto/RandomHex.h"
+#include "Platform/Json/JsonValue.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Backend {
+
+using Platform::JsonValue;
+using Platform::Backend::BackendRequest;
+using Platform::Backend::BackendResponse;
+
+namespace {
+
+constexpr std::string_view DocumentsRoute = "/v1/documents/";
+constexpr std::string_view FunctionsRoute = "/v1/functions/";
+constexpr int64_t SecondsPerDay = 86400;
+
+BackendResponse Answer(int status, const JsonValue& body) {
+    BackendResponse response;
+    response.Status = status;
+    response.Body = body.Write();
+    return response;
+}
+
+BackendResponse Error(int status, std::string_view name, std::string_view message) {
+    JsonValue error = JsonValue::MakeObject();
+    error.AddMember("status", JsonValue::FromString(name));
+    error.AddMember("message", JsonValue::FromString(message));
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("error", std::move(error));
+    return Answer(status, body);
+}
+
+BackendResponse BadRequest(std::string_view message) {
+    return Error(400, "InvalidArgument", message);
+}
+
+BackendResponse Unauthenticated() {
+    return Error(401, "Unauthenticated", "a valid ID token is required");
+}
+
+BackendResponse TooMany() {
+    return Error(429, "ResourceExhausted", "too many requests; slow down");
+}
+
+BackendResponse Result(JsonValue result) {
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("result", std::move(result));
+    return Answer(200, body);
+}
+
+// An object parsed from text, held to the size and nesting limits, with members only of the names allowed.
+std::optional<JsonValue> StrictObject(std::string_view text, std::size_t maxBytes,
+                                      std::initializer_list<std::string_view> allowed, std::string& why) {
+    if (text.size() > maxBytes) {
+        why = "the request is too large";
+        return std::nullopt;
+    }
+    std::optional<JsonValue> value = JsonValue::Parse(text);
+    if (!value || !value->IsObject()) {
+        why = "the body must be one JSON object";
+        return std::nullopt;
+    }
+    if (BackendService::Depth(*value) > BackendService::MaxNesting) {
+        why = "the body is nested too deeply";
+        return std::nullopt;
+    }
+    std::vector<std::string_view> seen;
+    for (const auto& [name, member] : value->Members()) {
+        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+            why = "unknown member \"" + name + "\"";
+            return std::nullopt;
+        }
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            why = "member \"" + name + "\" given twice";
+            return std::nullopt;
+        }
+        seen.push_back(name);
+    }
+    return value;
+}
+
+const std::string* StringMember(const JsonValue& object, std::string_view name) {
+    const JsonValue* value = object.Find(name);
+    return value != nullptr && value->IsString() ? value->AsString() : nullptr;
+}
+
+// The members of a saved progress document and the kinds each may hold.
+enum class FieldKind { Text, Integer, Timestamp };
+struct ProgressField {
+    std::string_view name;
+    FieldKind kind;
+};
+constexpr ProgressField ProgressFields[] = {
+    {"CloudUserId", FieldKind::Text},
+    {"LegacyUserId", FieldKind::Text},
+    {"StartTimestamp", FieldKind::Integer},
+    {"SavegameVersion", FieldKind::Integer},
+    {"ClientVersion", FieldKind::Text},
+    {"LastSessionStartTimestamp", FieldKind::Integer},
+    {"LastClientSyncTimestamp", FieldKind::Integer},
+    {"Platform", FieldKind::Text},
+    {"LastSyncTimestamp", FieldKind::Timestamp},
+    {"SerializedDefaultGameState", FieldKind::Text},
+    {"SerializedMetaState", FieldKind::Text},
+    {"SerializedEventStates", FieldKind::Text},
+};
+
+// Empty when the document is a progress record the given user may keep; the reason otherwise.
+std::string CheckProgress(const JsonValue& document, const std::string& userId) {
+    for (const auto& [name, value] : document.Members()) {
+        const auto field = std::find_if(std::begin(ProgressFields), std::end(ProgressFields),
+                                        [&](const ProgressField& f) { return f.name == name; });
+        if (field == std::end(ProgressFields)) {
+            return "unknown member \"" + name + "\"";
+        }
+        const bool fits = [&] {
+            switch (field->kind) {
+            case FieldKind::Text:
+                return value.IsNull() || value.IsString();
+            case FieldKind::Integer:
+                return value.AsInt64().has_value();
+            case FieldKind::Timestamp:
+                return value.IsNull() || value.AsInt64().has_value();
+            }
+            return false;
+        }();
+        if (!fits) {
+            return "member \"" + name + "\" has the wrong type";
+        }
+    }
+    if (const JsonValue* owner = document.Find("CloudUserId"); owner != nullptr && owner->IsString()) {
+        if (*owner->AsString() != userId) {
+            return "CloudUserId is another user's";
+        }
+    }
+    return {};
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+bool BackendService::IsValidId(std::string_view text) {
+    return !text.empty() && text.size() <= MaxIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+int BackendService::Depth(const JsonValue& value) {
+    int deepest = 0;
+    for (const JsonValue& item : value.Items()) {
+        deepest = std::max(deepest, Depth(item));
+    }
+    for (const auto& member : value.Members()) {
+        deepest = std::max(deepest, Depth(member.second));
+    }
+    return value.IsArray() || value.IsObject() ? deepest + 1 : 0;
+}
+
+BackendService::BackendService(Storage& storage, BackendOptions options)
+    : storage_(storage), options_(std::move(options)), tokens_(options_.SigningKey),
+      limiter_(options_.RequestsPerSecond, options_.RequestBurst) {
+    if (options_.SigningKey.size() < 32) {
+        throw std::invalid_argument("the backend's signing key must hold at least 32 characters");
+    }
+}
+
+int64_t BackendService::Now() const {
+    if (options_.NowMs) {
+        return options_.NowMs();
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void BackendService::Log(std::string_view line) const {
+    if (options_.Log) {
+        options_.Log(line);
+    } else {
+        std::cerr << "velmora-backend: " << line << "\n";
+    }
+}
+
+std::optional<std::string> BackendService::UserOf(const BackendRequest& request) const {
+    if (request.BearerToken.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> userId = tokens_.Verify(request.BearerToken, Now());
+    if (!userId || !IsValidId(*userId)) {
+        return std::nullopt;
+    }
+    return userId;
+}
+
+BackendResponse BackendService::Handle(const BackendRequest& request) {
+    try {
+        return Route(request);
+    } catch (const std::exception& exception) {
+        Log(std::string("failed: ") + request.Method + " " + request.Path + ": " + exception.what());
+        return Error(500, "Internal", "the backend failed; try again later");
+    }
+}
+
+BackendResponse BackendService::Route(const BackendRequest& request) {
+    const std::string_view path = request.Path;
+    const bool documentRoute = path.starts_with(DocumentsRoute);
+    if (request.Body.size() > (documentRoute ? MaxDocumentBytes : MaxRequestBytes)) {
+        return Error(413, "InvalidArgument", "the request is too large");
+    }
+    if (path == "/v1/auth/signIn" || path == "/v1/auth/refresh") {
+        if (request.Method != "POST") {
+            return Error(405, "InvalidArgument", "use POST");
+        }
+        if (!limiter_.Allow("peer:" + request.Peer, Now())) {
+            return TooMany();
+        }
+        return path == "/v1/auth/signIn" ? SignIn(request) : Refresh(request);
+    }
+    if (path.starts_with(FunctionsRoute)) {
+        if (request.Method != "POST") {
+            return Error(405, "InvalidArgument", "use POST");
+        }
+        return Function(request, path.substr(FunctionsRoute.size()));
+    }
+    if (path == "/v1/remoteconfig" || documentRoute) {
+        const std::optional<std::string> userId = UserOf(request);
+        if (!userId) {
+            return Unauthenticated();
+        }
+        if (!limiter_.Allow("user:" + *userId, Now())) {
+            return TooMany();
+        }
+        if (!documentRoute) {
+            if (request.Method != "GET") {
+                return Error(405, "InvalidArgument", "use GET");
+            }
+            return RemoteConfig(*userId);
+        }
+        const std::string_view rest = path.substr(DocumentsRoute.size());
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) {
+            return Error(404, "NotFound", "no such document");
+        }
+        return Document(request, *userId, rest.substr(0, slash), rest.substr(slash + 1));
+    }
+    return Error(404, "NotFound", "no such route");
+}
+
+BackendResponse BackendService::Session(const std::string& userId, const std::string& refreshToken) {
+    const int64_t now = Now();
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("uid", JsonValue::FromString(userId));
+    body.AddMember("idToken", JsonValue::FromString(tokens_.Issue(userId, now + options_.IdTokenSeconds * 1000)));
+    body.AddMember("expiresIn", JsonValue::FromInt(options_.IdTokenSeconds));
+    if (!refreshToken.empty()) {
+        body.AddMember("refreshToken", JsonValue::FromString(refreshToken));
+    }
+    return Answer(200, body);
+}
+
+BackendResponse BackendService::SignIn(const BackendRequest& request) {
+    std::string why;
+    const std::optional<JsonValue> body = StrictObject(request.Body, MaxRequestBytes, {"credential"}, why);
+    if (!body) {
+        return BadRequest(why);
+    }
+    const std::string* credential = StringMember(*body, "credential");
+    if (credential == nullptr || !IsValidId(*credential)) {
+        return BadRequest("credential must be 1 to 128 of A-Z, a-z, 0-9, _ and -");
+    }
+    const std::optional<std::string> newUserId = Platform::RandomHex(14);
+    const std::optional<std::string> refreshToken = Platform::RandomHex(32);
+    if (!newUserId || !refreshToken) {
+        throw std::runtime_error("the system's random generator failed");
+    }
+    const int64_t now = Now();
+    const std::string userId = storage_.FindOrCreateAccount(Tokens::Hash(*credential), *newUserId, now);
+    storage_.PutRefreshToken(Tokens::Hash(*refreshToken), userId, now + options_.RefreshTokenSeconds * 1000);
+    return Session(userId, *refreshToken);
+}
+
+BackendResponse BackendService::Refresh(const BackendRequest& request) {
+    std::string why;
+    const std::optional<JsonValue> body = StrictObject(request.Body, MaxRequestBytes, {"refreshToken"}, why);
+    if (!body) {
+        return BadRequest(why);
+    }
+    const std::string* refreshToken = StringMember(*body, "refreshToken");
+    if (refreshToken == nullptr || refreshToken->empty() || refreshToken->size() > 256) {
+        return BadRequest("refreshToken must be a text");
+    }
+    const std::optional<RefreshRecord> session = storage_.FindRefreshToken(Tokens::Hash(*refreshToken));
+    if (!session || session->ExpiresMs <= Now()) {
+        return Error(401, "Unauthenticated", "the session has ended; sign in again");
+    }
+    return Session(session->UserId, "");
+}
+
+BackendResponse BackendService::Document(const BackendRequest& request, const std::string& userId,
+                                         std::string_view collection, std::string_view id) {
+    const bool progress = collection == "progress";
+    if (!progress && collection != "players" && collection != "game_progress") {
+        return Error(404, "NotFound", "no such collection");
+    }
+    if (!IsValidId(id)) {
+        return BadRequest("a document id is 1 to 128 of A-Z, a-z, 0-9, _ and -");
+    }
+    if (id != userId) {
+        return Error(403, "PermissionDenied", "a user reads and writes only its own documents");
+    }
+    const std::string path = std::string(collection) + "/" + std::string(id);
+    if (request.Method == "GET") {
+        const std::optional<StoredDocument> document = storage_.GetDocument(path);
+        if (!document) {
+            return Error(404, "NotFound", "no such document");
+        }
+        BackendResponse response;
+        response.Status = 200;
+        response.Body = document->Bytes;
+        response.Revision = document->Revision;
+        response.UpdateTimeMs = document->UpdateTimeMs;
+        return response;
+    }
+    if (request.Method != "PUT") {
+        return Error(405, "InvalidArgument", "use GET or PUT");
+    }
+    if (!progress) {
+        return Error(403, "PermissionDenied", "this collection is read only");
+    }
+    std::optional<int64_t> expected;
+    if (!request.IfMatch.empty()) {
+        int64_t revision = -1;
+        const std::string& text = request.IfMatch;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), revision);
+        if (error != std::errc() || end != text.data() + text.size() || revision < 0) {
+            return BadRequest("If-Match must be a revision number");
+        }
+        expected = revision;
+    }
+    std::string why;
+    const std::optional<JsonValue> document = JsonValue::Parse(request.Body);
+    if (!document || !document->IsObject()) {
+        return BadRequest("a document must be one JSON object");
+    }
+    if (Depth(*document) > MaxNesting) {
+        return BadRequest("the document is nested too deeply");
+    }
+    if (const std::string problem = CheckProgress(*document, userId); !problem.empty()) {
+        return problem == "CloudUserId is another user's" ? Error(403, "PermissionDenied", problem)
+                                                          : BadRequest(problem);
+    }
+    const int64_t now = Now();
+    const std::optional<int64_t> revision = storage_.PutDocument(path, userId, request.Body, expected, now);
+    if (!revision) {
+        return Error(412, "FailedPrecondition", "the document has changed since the revision given");
+    }
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("revision", JsonValue::FromInt(*revision));
+    body.AddMember("updateTime", JsonValue::FromInt(now));
+    BackendResponse response = Answer(200, body);
+    response.Revision = *revision;
+    response.UpdateTimeMs = now;
+    return response;
+}
+
+BackendResponse BackendService::RemoteConfig(const std::string&) {
+    JsonValue values = JsonValue::MakeObject();
+    for (const auto& [key, value] : storage_.GetConfig()) {
+        values.AddMember(key, JsonValue::FromString(value));
+    }
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("values", std::move(values));
+    return Answer(200, body);
+}
+
+BackendResponse BackendService::Function(const BackendRequest& request, std::string_view name) {
+    std::string why;
+    const std::optional<JsonValue> body = StrictObject(request.Body, MaxRequestBytes, {"data"}, why);
+    if (!body) {
+        return BadRequest(why);
+    }
+    const JsonValue* data = body->Find("data");
+    if (name == "getServerTimeJson") {
+        if (!limiter_.Allow("peer:" + request.Peer, Now())) {
+            return TooMany();
+        }
+        if (data != nullptr && !data->IsNull()) {
+            return BadRequest("getServerTimeJson takes no data");
+        }
+        JsonValue result = JsonValue::MakeObject();
+        result.AddMember("ServerTime", JsonValue::FromInt(Now()));
+        return Result(std::move(result));
+    }
+    if (name != "getAdminMessages" && name != "setAdminMessageRead" && name != "updateDailyPerks") {
+        return Error(404, "NotFound", "no such function");
+    }
+    const std::optional<std::string> userId = UserOf(request);
+    if (!userId) {
+        return Unauthenticated();
+    }
+    if (!limiter_.Allow("user:" + *userId, Now())) {
+        return TooMany();
+    }
+    if (name == "getAdminMessages") {
+        if (data != nullptr && !data->IsNull() && !(data->IsString() && data->AsString()->empty())) {
+            return BadRequest("getAdminMessages takes an empty text");
+        }
+        JsonValue messages = JsonValue::MakeObject();
+        for (const AdminMessageRecord& message : storage_.UnreadAdminMessages(*userId)) {
+            if (std::optional<JsonValue> record = JsonValue::Parse(message.Json); record && record->IsObject()) {
+                messages.AddMember(message.Id, std::move(*record));
+            }
+        }
+        JsonValue result = JsonValue::MakeObject();
+        result.AddMember("Messages", std::move(messages));
+        return Result(std::move(result));
+    }
+    // The other two take the JSON text of their request record as a string.
+    if (data == nullptr || !data->IsString()) {
+        return BadRequest(std::string(name) + " takes the JSON text of its request as a string");
+    }
+    if (name == "setAdminMessageRead") {
+        const std::optional<JsonValue> read = StrictObject(*data->AsString(), MaxRequestBytes, {"MessageId"}, why);
+        if (!read) {
+            return BadRequest(why);
+        }
+        const std::string* messageId = StringMember(*read, "MessageId");
+        if (messageId == nullptr || !IsValidId(*messageId)) {
+            return BadRequest("MessageId must be a message id");
+        }
+        if (!storage_.MarkAdminMessageRead(*userId, *messageId)) {
+            return Error(404, "NotFound", "no such unread message");
+        }
+        return Result(JsonValue());
+    }
+    const std::optional<JsonValue> perks = StrictObject(*data->AsString(), MaxRequestBytes, {"UtcOffsetSeconds"}, why);
+    if (!perks) {
+        return BadRequest(why);
+    }
+    const JsonValue* offsetValue = perks->Find("UtcOffsetSeconds");
+    const std::optional<int64_t> offset = offsetValue != nullptr ? offsetValue->AsInt64() : std::nullopt;
+    if (!offset || *offset < -MaxUtcOffsetSeconds || *offset > MaxUtcOffsetSeconds) {
+        return BadRequest("UtcOffsetSeconds must be a whole number of seconds within 14 hours");
+    }
+    // The day is counted in the zone the player was first seen in, so moving the clock's zone earns no extra day.
+    DailyPerksRecord record = storage_.GetDailyPerks(*userId).value_or(DailyPerksRecord{*offset, 0, 0});
+    const bool first = record.NumberedDay == 0;
+    const int64_t day = FloorDiv(Now() / 1000 + record.UtcOffsetSeconds, SecondsPerDay);
+    const bool isNewDay = first || day > record.LastDay;
+    if (isNewDay) {
+        record.LastDay = day;
+        record.NumberedDay += 1;
+        storage_.PutDailyPerks(*userId, record);
+    }
+    JsonValue result = JsonValue::MakeObject();
+    result.AddMember("HasNewDailyPerk", JsonValue::FromBool(isNewDay));
+    result.AddMember("NumberedDay", JsonValue::FromInt(record.NumberedDay));
+    result.AddMember("UtcOffsetSeconds", JsonValue::FromInt(record.UtcOffsetSeconds));
+    return Result(std::move(result));
+}
+
+} // namespace Backend

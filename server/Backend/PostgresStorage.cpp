@@ -1,0 +1,331 @@
+#include "Backend/PostgresStorage.h"
+
+#include <libpq-fe.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace Backend {
+
+namespace {
+
+constexpr const char* Schema = R"sql(
+SELECT pg_advisory_lock(7274120);
+CREATE TABLE IF NOT EXISTS accounts (
+    credential_hash TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL UNIQUE,
+    created_ms BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS refresh_tokens (
+    token_hash TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    expires_ms BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS refresh_tokens_user ON refresh_tokens (user_id);
+CREATE TABLE IF NOT EXISTS documents (
+    path TEXT PRIMARY KEY,
+    owner TEXT NOT NULL,
+    body TEXT NOT NULL,
+    revision BIGINT NOT NULL,
+    update_ms BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS documents_owner ON documents (owner);
+CREATE TABLE IF NOT EXISTS remote_config (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS admin_messages (
+    id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    body TEXT NOT NULL,
+    is_read BOOLEAN NOT NULL DEFAULT FALSE,
+    created_ms BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS admin_messages_user ON admin_messages (user_id);
+CREATE TABLE IF NOT EXISTS daily_perks (
+    user_id TEXT PRIMARY KEY,
+    utc_offset_seconds BIGINT NOT NULL,
+    last_day BIGINT NOT NULL,
+    numbered_day BIGINT NOT NULL);
+SELECT pg_advisory_unlock(7274120);
+)sql";
+
+int64_t ToNumber(const char* text) {
+    return text != nullptr ? std::stoll(text) : 0;
+}
+
+} // namespace
+
+// The answer of one statement, sent with its values as parameters (text format).
+class PostgresStorage::Result {
+public:
+    Result(pg_conn* connection, const char* sql, const std::vector<std::string>& values) {
+        std::vector<const char*> pointers;
+        std::vector<int> lengths;
+        for (const std::string& value : values) {
+            pointers.push_back(value.c_str());
+            lengths.push_back(static_cast<int>(value.size()));
+        }
+        result_ = PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr, pointers.data(),
+                               lengths.data(), nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result_);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const std::string message = PQerrorMessage(connection);
+            PQclear(result_);
+            result_ = nullptr;
+            throw std::runtime_error("PostgreSQL: " + message);
+        }
+    }
+    ~Result() { PQclear(result_); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    int Rows() const { return PQntuples(result_); }
+    std::string Text(int row, int column) const {
+        return std::string(PQgetvalue(result_, row, column),
+                           static_cast<std::size_t>(PQgetlength(result_, row, column)));
+    }
+    int64_t Number(int row, int column) const { return ToNumber(PQgetvalue(result_, row, column)); }
+    int Changes() const {
+        const char* tuples = PQcmdTuples(result_);
+        return tuples != nullptr && *tuples != '\0' ? std::stoi(tuples) : 0;
+    }
+
+private:
+    PGresult* result_ = nullptr;
+};
+
+// A connection of the pool for one operation; a connection that broke is closed instead of returned.
+class PostgresStorage::Lease {
+public:
+    explicit Lease(PostgresStorage& pool) : pool_(pool) {
+        std::unique_lock lock(pool_.mutex_);
+        pool_.released_.wait(lock, [this] { return !pool_.idle_.empty() || pool_.open_ < PoolSize; });
+        if (!pool_.idle_.empty()) {
+            connection_ = pool_.idle_.back();
+            pool_.idle_.pop_back();
+            return;
+        }
+        ++pool_.open_;
+        lock.unlock();
+        try {
+            connection_ = pool_.Connect();
+        } catch (...) {
+            const std::lock_guard relock(pool_.mutex_);
+            --pool_.open_;
+            pool_.released_.notify_one();
+            throw;
+        }
+    }
+    ~Lease() {
+        const std::lock_guard lock(pool_.mutex_);
+        if (PQstatus(connection_) == CONNECTION_OK) {
+            pool_.idle_.push_back(connection_);
+        } else {
+            PQfinish(connection_);
+            --pool_.open_;
+        }
+        pool_.released_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    Result Run(const char* sql, const std::vector<std::string>& values = {}) {
+        return Result(connection_, sql, values);
+    }
+
+private:
+    PostgresStorage& pool_;
+    pg_conn* connection_ = nullptr;
+};
+
+PostgresStorage::PostgresStorage(const std::string& url) : url_(url) {
+    // The schema is several statements, which only the plain (parameterless) call runs in one go.
+    pg_conn* connection = Connect();
+    PGresult* result = PQexec(connection, Schema);
+    const ExecStatusType status = PQresultStatus(result);
+    const std::string message = PQerrorMessage(connection);
+    PQclear(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        PQfinish(connection);
+        throw std::runtime_error("PostgreSQL: the tables cannot be made: " + message);
+    }
+    const std::lock_guard lock(mutex_);
+    idle_.push_back(connection);
+    ++open_;
+}
+
+PostgresStorage::~PostgresStorage() {
+    const std::lock_guard lock(mutex_);
+    for (pg_conn* connection : idle_) {
+        PQfinish(connection);
+    }
+    idle_.clear();
+}
+
+pg_conn* PostgresStorage::Connect() {
+    pg_conn* connection = PQconnectdb(url_.c_str());
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(connection);
+        PQfinish(connection);
+        throw std::runtime_error("PostgreSQL: cannot connect: " + message);
+    }
+    // The server's notices ("relation already exists, skipping") are no failures and go nowhere.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
+    return connection;
+}
+
+std::string PostgresStorage::FindOrCreateAccount(const std::string& credentialHash, const std::string& newUserId,
+                                                 int64_t nowMs) {
+    Lease lease(*this);
+    lease.Run("INSERT INTO accounts (credential_hash, user_id, created_ms) VALUES ($1, $2, $3) "
+              "ON CONFLICT (credential_hash) DO NOTHING",
+              {credentialHash, newUserId, std::to_string(nowMs)});
+    const Result found = lease.Run("SELECT user_id FROM accounts WHERE credential_hash = $1", {credentialHash});
+    if (found.Rows() == 0) {
+        throw std::runtime_error("PostgreSQL: the account just made is not there");
+    }
+    return found.Text(0, 0);
+}
+
+bool PostgresStorage::UserExists(const std::string& userId) {
+    Lease lease(*this);
+    return lease.Run("SELECT 1 FROM accounts WHERE user_id = $1", {userId}).Rows() > 0;
+}
+
+void PostgresStorage::PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) {
+    Lease lease(*this);
+    lease.Run("INSERT INTO refresh_tokens (token_hash, user_id, expires_ms) VALUES ($1, $2, $3)",
+              {tokenHash, userId, std::to_string(expiresMs)});
+}
+
+std::optional<RefreshRecord> PostgresStorage::FindRefreshToken(const std::string& tokenHash) {
+    Lease lease(*this);
+    const Result found = lease.Run("SELECT user_id, expires_ms FROM refresh_tokens WHERE token_hash = $1", {tokenHash});
+    if (found.Rows() == 0) {
+        return std::nullopt;
+    }
+    return RefreshRecord{found.Text(0, 0), found.Number(0, 1)};
+}
+
+int PostgresStorage::RevokeRefreshTokens(const std::string& userId) {
+    Lease lease(*this);
+    return lease.Run("DELETE FROM refresh_tokens WHERE user_id = $1", {userId}).Changes();
+}
+
+std::optional<StoredDocument> PostgresStorage::GetDocument(const std::string& path) {
+    Lease lease(*this);
+    const Result found = lease.Run("SELECT owner, body, revision, update_ms FROM documents WHERE path = $1", {path});
+    if (found.Rows() == 0) {
+        return std::nullopt;
+    }
+    return StoredDocument{path, found.Text(0, 0), found.Text(0, 1), found.Number(0, 2), found.Number(0, 3)};
+}
+
+std::optional<int64_t> PostgresStorage::PutDocument(const std::string& path, const std::string& owner,
+                                                    const std::string& bytes, std::optional<int64_t> expectedRevision,
+                                                    int64_t nowMs) {
+    Lease lease(*this);
+    const std::string now = std::to_string(nowMs);
+    if (expectedRevision.has_value() && *expectedRevision == 0) {
+        const Result inserted =
+            lease.Run("INSERT INTO documents (path, owner, body, revision, update_ms) VALUES ($1, $2, $3, 1, $4) "
+                      "ON CONFLICT (path) DO NOTHING RETURNING revision",
+                      {path, owner, bytes, now});
+        return inserted.Rows() > 0 ? std::optional<int64_t>(inserted.Number(0, 0)) : std::nullopt;
+    }
+    if (expectedRevision.has_value()) {
+        const Result updated = lease.Run("UPDATE documents SET owner = $1, body = $2, revision = revision + 1, "
+                                         "update_ms = $3 WHERE path = $4 AND revision = $5 RETURNING revision",
+                                         {owner, bytes, now, path, std::to_string(*expectedRevision)});
+        return updated.Rows() > 0 ? std::optional<int64_t>(updated.Number(0, 0)) : std::nullopt;
+    }
+    const Result written =
+        lease.Run("INSERT INTO documents (path, owner, body, revision, update_ms) VALUES ($1, $2, $3, 1, $4) "
+                  "ON CONFLICT (path) DO UPDATE SET owner = excluded.owner, body = excluded.body, "
+                  "revision = documents.revision + 1, update_ms = excluded.update_ms RETURNING revision",
+                  {path, owner, bytes, now});
+    if (written.Rows() == 0) {
+        throw std::runtime_error("PostgreSQL: the document written is not there");
+    }
+    return written.Number(0, 0);
+}
+
+std::vector<StoredDocument> PostgresStorage::ListDocuments(const std::string& owner) {
+    Lease lease(*this);
+    const Result found = lease.Run("SELECT path, octet_length(body), revision, update_ms FROM documents "
+                                   "WHERE owner = $1 ORDER BY path",
+                                   {owner});
+    std::vector<StoredDocument> documents;
+    for (int row = 0; row < found.Rows(); ++row) {
+        documents.push_back(
+            {found.Text(row, 0), owner, found.Text(row, 1), found.Number(row, 2), found.Number(row, 3)});
+    }
+    return documents;
+}
+
+std::map<std::string, std::string> PostgresStorage::GetConfig() {
+    Lease lease(*this);
+    const Result found = lease.Run("SELECT key, value FROM remote_config");
+    std::map<std::string, std::string> values;
+    for (int row = 0; row < found.Rows(); ++row) {
+        values[found.Text(row, 0)] = found.Text(row, 1);
+    }
+    return values;
+}
+
+void PostgresStorage::SetConfig(const std::string& key, const std::string& value) {
+    Lease lease(*this);
+    lease.Run("INSERT INTO remote_config (key, value) VALUES ($1, $2) "
+              "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+              {key, value});
+}
+
+bool PostgresStorage::UnsetConfig(const std::string& key) {
+    Lease lease(*this);
+    return lease.Run("DELETE FROM remote_config WHERE key = $1", {key}).Changes() > 0;
+}
+
+void PostgresStorage::AddAdminMessage(const AdminMessageRecord& message) {
+    Lease lease(*this);
+    lease.Run(
+        "INSERT INTO admin_messages (id, user_id, body, is_read, created_ms) VALUES ($1, $2, $3, $4, $5)",
+        {message.Id, message.UserId, message.Json, message.Read ? "true" : "false", std::to_string(message.CreatedMs)});
+}
+
+std::vector<AdminMessageRecord> PostgresStorage::UnreadAdminMessages(const std::string& userId) {
+    Lease lease(*this);
+    const Result found = lease.Run("SELECT id, body, created_ms FROM admin_messages "
+                                   "WHERE user_id = $1 AND NOT is_read ORDER BY created_ms, id",
+                                   {userId});
+    std::vector<AdminMessageRecord> messages;
+    for (int row = 0; row < found.Rows(); ++row) {
+        messages.push_back({found.Text(row, 0), userId, found.Text(row, 1), false, found.Number(row, 2)});
+    }
+    return messages;
+}
+
+bool PostgresStorage::MarkAdminMessageRead(const std::string& userId, const std::string& messageId) {
+    Lease lease(*this);
+    return lease
+               .Run("UPDATE admin_messages SET is_read = TRUE WHERE id = $1 AND user_id = $2 AND NOT is_read",
+                    {messageId, userId})
+               .Changes() > 0;
+}
+
+std::optional<DailyPerksRecord> PostgresStorage::GetDailyPerks(const std::string& userId) {
+    Lease lease(*this);
+    const Result found =
+        lease.Run("SELECT utc_offset_seconds, last_day, numbered_day FROM daily_perks WHERE user_id = $1", {userId});
+    if (found.Rows() == 0) {
+        return std::nullopt;
+    }
+    return DailyPerksRecord{found.Number(0, 0), found.Number(0, 1), found.Number(0, 2)};
+}
+
+void PostgresStorage::PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) {
+    Lease lease(*this);
+    lease.Run("INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) VALUES ($1, $2, $3, $4) "
+              "ON CONFLICT (user_id) DO UPDATE SET utc_offset_seconds = excluded.utc_offset_seconds, "
+              "last_day = excluded.last_day, numbered_day = excluded.numbered_day",
+              {userId, std::to_string(record.UtcOffsetSeconds), std::to_string(record.LastDay),
+               std::to_string(record.NumberedDay)});
+}
+
+} // namespace Backend

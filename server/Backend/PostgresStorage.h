@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Backend/Storage.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace Backend {
+
+// The storage in a PostgreSQL database, which several backend processes may share. A small pool of connections
+// serves the threads; the tables are made at the first start (under an advisory lock, so two servers starting
+// together do not trip over each other).
+class PostgresStorage final : public Storage {
+public:
+    static constexpr int PoolSize = 8;
+
+    // url: "postgresql://user@host:port/database" (any libpq connection string). Throws std::runtime_error when the
+    // database cannot be reached or set up; the message never holds the password.
+    explicit PostgresStorage(const std::string& url);
+    ~PostgresStorage() override;
+    PostgresStorage(const PostgresStorage&) = delete;
+    PostgresStorage& operator=(const PostgresStorage&) = delete;
+
+    std::string FindOrCreateAccount(const std::string& credentialHash, const std::string& newUserId,
+                                    int64_t nowMs) override;
+    bool UserExists(const std::string& userId) override;
+    void PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) override;
+    std::optional<RefreshRecord> FindRefreshToken(const std::string& tokenHash) override;
+    int RevokeRefreshTokens(const std::string& userId) override;
+    std::optional<StoredDocument> GetDocument(const std::string& path) override;
+    std::optional<int64_t> PutDocument(const std::string& path, const std::string& owner, const std::string& bytes,
+                                       std::optional<int64_t> expectedRevision, int64_t nowMs) override;
+    std::vector<StoredDocument> ListDocuments(const std::string& owner) override;
+    std::map<std::string, std::string> GetConfig() override;
+    void SetConfig(const std::string& key, const std::string& value) override;
+    bool UnsetConfig(const std::string& key) override;
+    void AddAdminMessage(const AdminMessageRecord& message) override;
+    std::vector<AdminMessageRecord> UnreadAdminMessages(const std::string& userId) override;
+    bool MarkAdminMessageRead(const std::string& userId, const std::string& messageId) override;
+    std::optional<DailyPerksRecord> GetDailyPerks(const std::string& userId) override;
+    void PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) override;
+
+private:
+    class Lease;
+    class Result;
+
+    pg_conn* Connect();
+
+    std::string url_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::vector<pg_conn*> idle_;
+    int open_ = 0;
+};
+
+} // namespace Backend

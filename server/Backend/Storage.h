@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Backend {
+
+// A document as stored: its owner, the exact bytes written, its revision (1 for the first write) and the server's
+// time of the last write in milliseconds since 1970.
+struct StoredDocument {
+    std::string Path;
+    std::string Owner;
+    std::string Bytes;
+    int64_t Revision = 0;
+    int64_t UpdateTimeMs = 0;
+};
+
+struct RefreshRecord {
+    std::string UserId;
+    int64_t ExpiresMs = 0;
+};
+
+// An operator's message to one player; Json is the message record as the game reads it.
+struct AdminMessageRecord {
+    std::string Id;
+    std::string UserId;
+    std::string Json;
+    bool Read = false;
+    int64_t CreatedMs = 0;
+};
+
+// The daily-perks count of one player: the zone offset it counts in, the last day answered as new and the number
+// of days so far.
+struct DailyPerksRecord {
+    int64_t UtcOffsetSeconds = 0;
+    int64_t LastDay = 0;
+    int64_t NumberedDay = 0;
+};
+
+// Where the backend keeps everything: accounts, sessions, documents, remote configuration, admin messages and the
+// daily-perks counts. Every operation is one statement or one transaction, safe to call from several threads and,
+// for a shared database, from several server processes. Values reach the database only as bound parameters.
+// A failure of the database itself throws std::runtime_error.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // The user id of the account with this credential hash; the account is made with newUserId when there is none.
+    virtual std::string FindOrCreateAccount(const std::string& credentialHash, const std::string& newUserId,
+                                            int64_t nowMs) = 0;
+    virtual bool UserExists(const std::string& userId) = 0;
+
+    virtual void PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) = 0;
+    virtual std::optional<RefreshRecord> FindRefreshToken(const std::string& tokenHash) = 0;
+    // Ends every session of the user; how many there were.
+    virtual int RevokeRefreshTokens(const std::string& userId) = 0;
+
+    virtual std::optional<StoredDocument> GetDocument(const std::string& path) = 0;
+    // Writes the document when expectedRevision is none, or is its revision (0: it must not exist yet); the new
+    // revision, or nullopt (nothing written) when the precondition failed.
+    virtual std::optional<int64_t> PutDocument(const std::string& path, const std::string& owner,
+                                               const std::string& bytes, std::optional<int64_t> expectedRevision,
+                                               int64_t nowMs) = 0;
+    // The owner's documents without their bytes (Bytes holds the size as text), by path.
+    virtual std::vector<StoredDocument> ListDocuments(const std::string& owner) = 0;
+
+    virtual std::map<std::string, std::string> GetConfig() = 0;
+    virtual void SetConfig(const std::string& key, const std::string& value) = 0;
+    // False when there was no such key.
+    virtual bool UnsetConfig(const std::string& key) = 0;
+
+    virtual void AddAdminMessage(const AdminMessageRecord& message) = 0;
+    virtual std::vector<AdminMessageRecord> UnreadAdminMessages(const std::string& userId) = 0;
+    // False when the user has no unread message with that id.
+    virtual bool MarkAdminMessageRead(const std::string& userId, const std::string& messageId) = 0;
+
+    virtual std::optional<DailyPerksRecord> GetDailyPerks(const std::string& userId) = 0;
+    virtual void PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) = 0;
+};
+
+} // namespace Backend

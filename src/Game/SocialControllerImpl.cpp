@@ -1,0 +1,78 @@
+#include "Game/SocialControllerImpl.h"
+
+#include "Platform/GameServices/GameServices.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Scene/Wait.h"
+#include "Service/AuthController.h"
+
+#include <memory>
+#include <utility>
+
+namespace Game {
+
+SocialControllerImpl::SocialControllerImpl(Platform::GameServices& gameServices) : _gameServices(gameServices) {}
+
+void SocialControllerImpl::OnDestroy() {
+    _destroyed = true;
+    if (SocialController::Instance == this) {
+        SocialController::Instance = nullptr;
+    }
+}
+
+void SocialControllerImpl::Authenticate() {
+    if (_isAuthenticated) {
+        return;
+    }
+    StartRoutine(EnsureAuthenticatedCallback());
+    const std::weak_ptr<Platform::Component> self = weak_from_this();
+    _gameServices.Authenticate([this, self](Platform::GameServices::SignInStatus status) {
+        if (!self.expired() && !_destroyed) {
+            OnAuthenticated(status == Platform::GameServices::SignInStatus::Success,
+                            std::string(Platform::GameServices::StatusName(status)));
+        }
+    });
+}
+
+void SocialControllerImpl::GameServicesManuallyAuthenticate() {
+    const std::weak_ptr<Platform::Component> self = weak_from_this();
+    _gameServices.Authenticate([this, self](Platform::GameServices::SignInStatus status) {
+        if (!self.expired() && !_destroyed) {
+            OnAuthenticated(status == Platform::GameServices::SignInStatus::Success,
+                            std::string(Platform::GameServices::StatusName(status)));
+        }
+    });
+}
+
+Platform::Routine SocialControllerImpl::EnsureAuthenticatedCallback() {
+    while (!_isAuthenticated) {
+        if (_gameServices.IsAuthenticated()) {
+            OnAuthenticated(true, "");
+            co_return;
+        }
+        co_await Platform::WaitSeconds(EnsureAuthenticatedSeconds);
+    }
+}
+
+void SocialControllerImpl::OnAuthenticated(bool success, const std::string& error) {
+    _isAuthenticated = success;
+    if (success) {
+        if (Service::AuthController::Instance != nullptr) {
+            Service::AuthController::Instance->Authenticate();
+        }
+        return;
+    }
+    Platform::Log::Warning("[SOCIAL] Social Login Failed: \"" + error + "\"");
+}
+
+void SocialControllerImpl::ReportAchievement(const std::string& gameServicesId, int increment,
+                                             std::function<void(bool)> callback) {
+    if (!_isAuthenticated || gameServicesId.empty()) {
+        if (callback) {
+            callback(false);
+        }
+        return;
+    }
+    _gameServices.IncrementAchievement(gameServicesId, increment, std::move(callback));
+}
+
+} // namespace Game

@@ -1,0 +1,116 @@
+#include "Service/RemoteConfigControllerImpl.h"
+
+#include "AppInfo.h"
+#include "AppVersionRemoteConfig.h"
+#include "EventBus.h"
+#include "Game/FloaterType.h"
+#include "Game/GenericPopupContent.h"
+#include "Game/PresentationPort.h"
+#include "Library/Loca.h"
+#include "Library/StringExtensions.h"
+#include "Platform/Backend/BackendRemoteConfig.h"
+#include "Platform/Device/UrlOpener.h"
+#include "Platform/Log/Log.h"
+#include "Service/RemoteConfigKeys.h"
+
+#include <map>
+#include <utility>
+
+namespace Service {
+
+RemoteConfigControllerImpl::RemoteConfigControllerImpl(Platform::Backend::BackendRemoteConfig& config)
+    : _config(config) {}
+
+RemoteConfigControllerImpl::~RemoteConfigControllerImpl() {
+    *_alive = false;
+}
+
+std::string RemoteConfigControllerImpl::StorePageUrl() {
+    return "market://details?id=" + std::string(AppInfo::PackageName);
+}
+
+void RemoteConfigControllerImpl::Initialize() {
+    std::map<std::string, std::string> defaults{
+        {std::string(RemoteConfigKeys::CloudSyncIntervalSeconds), std::to_string(DefaultCloudSyncIntervalSeconds)},
+        {std::string(RemoteConfigKeys::NimbraControlsPricePrisms), std::to_string(DefaultNimbraControlsPricePrisms)},
+    };
+    _config.SetDefaults(std::move(defaults), [this, alive = _alive] {
+        if (!*alive) {
+            return;
+        }
+        _config.Fetch([this, alive](std::optional<std::string> error) {
+            if (!*alive) {
+                return;
+            }
+            if (error) {
+                Platform::Log::Warning("[FRC] fetch task canceled or faulted " + *error);
+                return;
+            }
+            _config.Activate([this, alive](bool) {
+                if (!*alive) {
+                    return;
+                }
+                ProcessAppVersions();
+                ProcessBoostItemSales();
+                EventBus::RemoteConfigFetched();
+            });
+        });
+    });
+}
+
+int64_t RemoteConfigControllerImpl::GetLong(std::string_view key, int64_t fallback) const {
+    const std::string name(key);
+    if (!_config.HasKey(name)) {
+        return fallback;
+    }
+    return _config.GetLong(name).value_or(fallback);
+}
+
+std::optional<std::string> RemoteConfigControllerImpl::GetString(std::string_view key) const {
+    const std::string name(key);
+    if (!_config.HasKey(name)) {
+        return std::nullopt;
+    }
+    return _config.GetString(name);
+}
+
+void RemoteConfigControllerImpl::ProcessAppVersions() {
+    const std::string key(RemoteConfigKeys::AppVersions);
+    if (!_config.HasKey(key)) {
+        return;
+    }
+    const std::optional<AppVersionRemoteConfig> versions = AppVersionRemoteConfig::Parse(_config.GetString(key));
+    if (!versions || !versions->Android || AppInfo::InternalVersion >= versions->Android->CurrentVersion) {
+        return;
+    }
+    if (Game::PresentationPort::Instance == nullptr) {
+        return;
+    }
+    const PlatformVersionConfig announced = *versions->Android;
+    Game::PresentationPort::Instance->AddTextFloater(
+        Game::FloaterType::Technical, "Popups/AppUpdateFloater", [announced] {
+            // "{VERSION}" first, so an additional text that itself holds "{VERSION}" keeps it.
+            std::string body = Library::Loca::Get("Popups/AppUpdatePopupBody").value_or("Popups/AppUpdatePopupBody");
+            Library::StringExtensions::ReplaceAllIn(body, "{VERSION}", announced.CurrentVersionString);
+            Library::StringExtensions::ReplaceAllIn(body, "{ADD}", announced.AdditionalText);
+            Game::GenericPopupContent popup;
+            popup.Title = "Popups/AppUpdatePopupTitle";
+            popup.Texts.push_back(std::move(body));
+            popup.TextsArePlain = true;
+            popup.Buttons.push_back({"Main/ButtonLater", true, {}});
+            popup.Buttons.push_back({"Main/ButtonUpdate", true, [] { Platform::UrlOpener::Open(StorePageUrl()); }});
+            if (Game::PresentationPort::Instance != nullptr) {
+                Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
+            }
+            return true;
+        });
+}
+
+void RemoteConfigControllerImpl::ProcessBoostItemSales() {
+    const std::string key(RemoteConfigKeys::BoostItemSales);
+    if (_config.HasKey(key)) {
+        _boostItemSalesConfig = _config.GetString(key);
+    }
+}
+
+} // namespace Service

@@ -1,0 +1,145 @@
+#include "Platform/Backend/BackendClient.h"
+#include "Fakes/GameTestEnvironment.h"
+#include "Fakes/TestBackend.h"
+#include "Platform/Backend/BackendRequest.h"
+#include "Platform/Backend/BackendTransport.h"
+#include "TestOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Platform::Backend::BackendClient;
+using Platform::Backend::BackendDocuments;
+using Platform::Backend::BackendRequest;
+using Platform::Backend::BackendResponse;
+
+// Answers every request with its path after a short wait, on whatever thread sends.
+class SlowEcho final : public Platform::Backend::BackendTransport {
+public:
+    BackendResponse Send(const BackendRequest& request) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        BackendResponse response;
+        response.Status = 200;
+        response.Body = request.Path;
+        return response;
+    }
+};
+
+TEST(BackendClientTest, RepliesReachTheirHandlersOnlyInPumpOnTheMainThreadInTheOrderSent) {
+    BackendClient client(std::make_unique<SlowEcho>());
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<std::string> answered;
+    bool foreignThread = false;
+    for (const char* path : {"/a", "/b", "/c"}) {
+        client.Send({"GET", path, "", "", "", "local"}, [&](BackendResponse response) {
+            foreignThread = foreignThread || std::this_thread::get_id() != main;
+            answered.push_back(response.Body);
+        });
+    }
+    client.Post([&] { answered.push_back("posted"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(answered.empty()) << "nothing runs before the main loop pumps";
+    EXPECT_TRUE(client.IsBusy());
+
+    client.Pump(true);
+    EXPECT_EQ(answered, (std::vector<std::string>{"/a", "/b", "/c", "posted"}));
+    EXPECT_FALSE(foreignThread);
+    EXPECT_FALSE(client.IsBusy());
+}
+
+// A cloud write that cannot reach the backend: reported failed, kept, and sent again on the game's clock.
+class KeptWritesTest : public ::testing::Test {
+protected:
+    KeptWritesTest() {
+        backend.SignIn("player-1");
+        backend.Documents.SetLandedHandler([this](const std::string& path, int64_t revision) {
+            landed.push_back(path + "@" + std::to_string(revision));
+        });
+    }
+    std::vector<double> PutTimes() const { return putTimes; }
+    void Run(double seconds) {
+        for (double t = 0.0; t < seconds; t += 0.5) {
+            env.Clock.Advance(0.5);
+            const std::size_t before = backend.Requests.size();
+            backend.Pump(1);
+            for (std::size_t i = before; i < backend.Requests.size(); ++i) {
+                if (backend.Requests[i].Method == "PUT") {
+                    putTimes.push_back(env.Clock.RealSeconds());
+                }
+            }
+        }
+    }
+
+    Fakes::GameTestEnvironment env;
+    Fakes::TestBackend backend{TestOutput::Folder(), "device"};
+    std::vector<std::string> landed;
+    std::vector<double> putTimes;
+};
+
+TEST_F(KeptWritesTest, AreSentAgainAfter5SecondsThenTwiceTheLastWaitUpTo120UntilTheyLand) {
+    const std::string path = "progress/" + backend.Auth.CurrentUser()->UserId;
+    backend.Down = true;
+    std::optional<BackendDocuments::WriteResult> first;
+    backend.Documents.Set(path, R"({"StartTimestamp":1})", std::nullopt,
+                          [&](BackendDocuments::WriteResult result) { first = result; });
+    backend.Pump(1);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->Error.has_value()) << "the caller hears of the failure at once";
+    EXPECT_TRUE(backend.Documents.HasPendingWrites());
+    bool waited = false;
+    backend.Documents.WaitForPendingWrites([&] { waited = true; });
+
+    const double start = env.Clock.RealSeconds();
+    Run(400.0);
+    std::vector<double> waits;
+    double last = start;
+    for (const double at : PutTimes()) {
+        waits.push_back(at - last);
+        last = at;
+    }
+    const std::vector<double> expected{5, 10, 20, 40, 80, 120, 120};
+    ASSERT_GE(waits.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(waits[i], expected[i], 0.51) << "try " << i + 1;
+    }
+    EXPECT_FALSE(waited);
+
+    backend.Down = false;
+    Run(130.0);
+    EXPECT_EQ(landed, (std::vector<std::string>{path + "@1"}));
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(backend.Documents.HasPendingWrites());
+    ASSERT_TRUE(backend.Read(path).has_value());
+    EXPECT_EQ(backend.Read(path)->Bytes, R"({"StartTimestamp":1})");
+}
+
+TEST_F(KeptWritesTest, ANewerWriteReplacesAKeptOneAndARefusedWriteIsDropped) {
+    const std::string path = "progress/" + backend.Auth.CurrentUser()->UserId;
+    backend.Down = true;
+    backend.Documents.Set(path, R"({"StartTimestamp":1})", std::nullopt, {});
+    backend.Pump(1);
+    backend.Documents.Set(path, R"({"StartTimestamp":2})", std::nullopt, {});
+    backend.Pump(1);
+    backend.Down = false;
+    Run(10.0);
+    EXPECT_EQ(backend.Read(path)->Bytes, R"({"StartTimestamp":2})");
+    EXPECT_EQ(landed.size(), 1u) << "only the newer write was sent again";
+
+    // Refused by the backend (a document of another user): not kept, not sent again.
+    std::optional<BackendDocuments::WriteResult> refused;
+    backend.Documents.Set("progress/someoneElse", "{}", std::nullopt,
+                          [&](BackendDocuments::WriteResult result) { refused = result; });
+    backend.Pump(1);
+    ASSERT_TRUE(refused && refused->Error);
+    EXPECT_EQ(refused->Error->Status, "PermissionDenied");
+    EXPECT_FALSE(backend.Documents.HasPendingWrites());
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+// One contract for the backend, checked three ways: the library in this process, velmora-backend over HTTP on
+// SQLite, and velmora-backend over HTTP on a PostgreSQL cluster of the test's own.
+
+#include "Backend/Admin.h"
+#include "Backend/BackendService.h"
+#include "Backend/SqliteStorage.h"
+#include "Backend/Tokens.h"
+#include "Platform/Backend/BackendRequest.h"
+#include "Platform/Backend/BackendResponse.h"
+#include "Platform/Backend/HttpBackendTransport.h"
+#include "Platform/Json/JsonValue.h"
+#include "Server/BackendProcess.h"
+#include "Server/PostgresCluster.h"
+#include "TestOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::JsonValue;
+using Platform::Backend::BackendRequest;
+using Platform::Backend::BackendResponse;
+
+enum class Way { InProcess, HttpSqlite, HttpPostgres };
+
+constexpr const char* SigningKey = "contract-signing-key-0123456789abcdef";
+
+std::string NameOf(const testing::TestParamInfo<Way>& info) {
+    switch (info.param) {
+    case Way::InProcess:
+        return "InProcess";
+    case Way::HttpSqlite:
+        return "HttpSqlite";
+    case Way::HttpPostgres:
+        return "HttpPostgres";
+    }
+    return "Unknown";
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+JsonValue Json(const BackendResponse& response) {
+    return JsonValue::Parse(response.Body).value_or(JsonValue());
+}
+
+std::string ErrorStatus(const BackendResponse& response) {
+    const JsonValue body = Json(response);
+    const JsonValue* error = body.Find("error");
+    const JsonValue* status = error != nullptr ? error->Find("status") : nullptr;
+    return status != nullptr && status->IsString() ? *status->AsString() : std::string("(no JSON error)");
+}
+
+// The backend library itself in this process, with the options a server has.
+class InProcess final : public Platform::Backend::BackendTransport {
+public:
+    explicit InProcess(const std::filesystem::path& folder)
+        : storage_((std::filesystem::create_directories(folder), folder / Backend::SqliteStorage::FileName)),
+          service_(storage_, [] {
+              Backend::BackendOptions options;
+              options.SigningKey = SigningKey;
+              return options;
+          }()) {}
+    BackendResponse Send(const BackendRequest& request) override { return service_.Handle(request); }
+
+private:
+    Backend::SqliteStorage storage_;
+    Backend::BackendService service_;
+};
+
+struct Session {
+    std::string uid;
+    std::string idToken;
+    std::string refreshToken;
+};
+
+class BackendContractTest : public testing::TestWithParam<Way> {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_BACKEND_SIGNING_KEY", SigningKey, 1);
+        folder_ = TestOutput::Folder() / "backend";
+        if (GetParam() == Way::InProcess) {
+            transport_ = std::make_unique<InProcess>(folder_);
+            return;
+        }
+        if (GetParam() == Way::HttpPostgres) {
+            cluster_ = std::make_unique<Server::PostgresCluster>();
+            ASSERT_TRUE(cluster_->Started()) << cluster_->Error();
+            options_ = {"--database", cluster_->Url()};
+        }
+        server_ = std::make_unique<Server::BackendProcess>(folder_, options_);
+        ASSERT_TRUE(server_->Started()) << server_->Error();
+        std::string error;
+        transport_ = Platform::Backend::HttpBackendTransport::Create(server_->Url(), &error);
+        ASSERT_NE(transport_, nullptr) << error;
+    }
+
+    BackendResponse Send(std::string method, std::string path, std::string body = "", std::string token = "",
+                         std::string ifMatch = "") {
+        return transport_->Send(
+            {std::move(method), std::move(path), std::move(body), std::move(token), std::move(ifMatch), "local"});
+    }
+    Session SignIn(const std::string& credential) {
+        const BackendResponse response = Send("POST", "/v1/auth/signIn", R"({"credential":")" + credential + R"("})");
+        EXPECT_EQ(response.Status, 200) << response.Body;
+        const JsonValue body = Json(response);
+        const auto text = [&body](const char* name) {
+            const JsonValue* value = body.Find(name);
+            return value != nullptr && value->IsString() ? *value->AsString() : std::string();
+        };
+        return {text("uid"), text("idToken"), text("refreshToken")};
+    }
+    // An operator's command, through velmora-backend admin where a server runs, else on the database directly.
+    std::string Admin(const std::vector<std::string>& command) {
+        if (GetParam() == Way::InProcess) {
+            Backend::SqliteStorage storage(folder_ / Backend::SqliteStorage::FileName);
+            Backend::Admin admin(storage);
+            if (command[0] == "config") {
+                const std::string why =
+                    command[1] == "set" ? admin.SetConfig(command[2], command[3]) : admin.UnsetConfig(command[2]);
+                return why.empty() ? why : "refused: " + why;
+            }
+            Backend::Admin::Message message;
+            message.Title = command[3];
+            std::string id;
+            const std::string why = admin.PostMessage(command[2], message, id);
+            return why.empty() ? id : "refused: " + why;
+        }
+        std::string output;
+        std::vector<std::string> line = command;
+        if (command[0] == "message") {
+            line = {"message", "post", command[2], "--title", command[3]};
+        }
+        const int status = Server::RunAdmin(folder_, options_, line, &output);
+        while (!output.empty() && output.back() == '\n') {
+            output.pop_back();
+        }
+        return status == 0 ? output : "refused: " + output;
+    }
+    std::string Call(const std::string& name, const std::string& body, const std::string& token, int* status) {
+        const BackendResponse response = Send("POST", "/v1/functions/" + name, body, token);
+        *status = response.Status;
+        return response.Body;
+    }
+
+    std::filesystem::path folder_;
+    std::vector<std::string> options_;
+    std::unique_ptr<Server::PostgresCluster> cluster_;
+    std::unique_ptr<Server::BackendProcess> server_;
+    std::unique_ptr<Platform::Backend::BackendTransport> transport_;
+};
+
+TEST_P(BackendContractTest, SignInGivesOneUserPerCredentialAndOnlyGoodTokensCount) {
+    const Session a = SignIn("player-a");
+    const Session again = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    EXPECT_TRUE(Backend::BackendService::IsValidId(a.uid)) << a.uid;
+    EXPECT_EQ(again.uid, a.uid);
+    EXPECT_NE(b.uid, a.uid);
+    EXPECT_NE(again.refreshToken, a.refreshToken);
+
+    const std::string path = "/v1/documents/progress/" + a.uid;
+    const Backend::Tokens forger("another-key-that-signs-nothing-here-0123");
+    const Backend::Tokens ours(SigningKey);
+    struct Case {
+        const char* name;
+        std::string token;
+        int status;
+    };
+    const Case cases[] = {
+        {"its own token", a.idToken, 404},
+        {"no token", "", 401},
+        {"an expired token", ours.Issue(a.uid, NowMs() - 1000), 401},
+        {"a token signed with another key", forger.Issue(a.uid, NowMs() + 3'600'000), 401},
+        {"a token with its user changed",
+         [&] {
+             std::string token = a.idToken;
+             token.replace(3, b.uid.size(), b.uid);
+             return token;
+         }(),
+         401},
+        {"garbage", "v1.x.y.z", 401},
+        {"another user's token", b.idToken, 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Send("GET", path, "", c.token).Status, c.status);
+    }
+
+    // A refresh token gives a new ID token for its user; an unknown one gives nothing.
+    const BackendResponse refreshed = Send("POST", "/v1/auth/refresh", R"({"refreshToken":")" + a.refreshToken + "\"}");
+    ASSERT_EQ(refreshed.Status, 200) << refreshed.Body;
+    EXPECT_EQ(*Json(refreshed).Find("uid")->AsString(), a.uid);
+    EXPECT_EQ(Send("POST", "/v1/auth/refresh", R"({"refreshToken":"0123"})").Status, 401);
+    for (const char* bad : {R"({"credential":""})", R"({"credential":"a/b"})", R"({"credential":5})", "{}"}) {
+        EXPECT_EQ(Send("POST", "/v1/auth/signIn", bad).Status, 400) << bad;
+    }
+}
+
+TEST_P(BackendContractTest, DocumentsRoundTripByteForByteAndNoUserTouchesAnothersDocuments) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    const std::string path = "/v1/documents/progress/" + a.uid;
+    // Escapes, non-ASCII text, a big integer and close to the largest size kept, exactly as sent.
+    const std::string document =
+        R"({"CloudUserId":")" + a.uid +
+        R"(","StartTimestamp":1700000000,"LastSyncTimestamp":null,"ClientVersion":"0.23.1 \u00e9\"x\"",)"
+        R"("SerializedDefaultGameState":")" +
+        std::string(900'000, 'q') + R"(","SavegameVersion":63})";
+    const BackendResponse written = Send("PUT", path, document, a.idToken, "0");
+    ASSERT_EQ(written.Status, 200) << written.Body;
+    EXPECT_EQ(written.Revision, 1);
+    const BackendResponse read = Send("GET", path, "", a.idToken);
+    ASSERT_EQ(read.Status, 200);
+    EXPECT_EQ(read.Body, document);
+    EXPECT_EQ(read.Revision, 1);
+    EXPECT_GT(read.UpdateTimeMs, 0);
+
+    struct Refusal {
+        const char* name;
+        std::string method;
+        std::string path;
+        std::string body;
+        std::string ifMatch;
+        int status;
+    };
+    const Refusal refusals[] = {
+        {"another user reads", "GET", path, "", "", 403},
+        {"another user writes", "PUT", path, R"({"StartTimestamp":1})", "", 403},
+        {"a document claiming another user", "PUT", "/v1/documents/progress/" + b.uid,
+         R"({"CloudUserId":")" + a.uid + R"("})", "", 403},
+        {"a read-only collection", "PUT", "/v1/documents/players/" + b.uid, "{}", "", 403},
+        {"an unknown collection", "GET", "/v1/documents/secrets/" + b.uid, "", "", 404},
+        {"a path out of the collection", "GET", "/v1/documents/progress/..%2F" + b.uid, "", "", 400},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const BackendResponse response = Send(r.method, r.path, r.body, b.idToken, r.ifMatch);
+        EXPECT_EQ(response.Status, r.status) << response.Body;
+        EXPECT_NE(ErrorStatus(response), "(no JSON error)");
+    }
+    // A write naming a revision that is no longer the document's is refused.
+    EXPECT_EQ(Send("PUT", path, R"({"StartTimestamp":2})", a.idToken, "0").Status, 412);
+    EXPECT_EQ(Send("PUT", path, R"({"StartTimestamp":2})", a.idToken, "7").Status, 412);
+    const BackendResponse after = Send("GET", path, "", a.idToken);
+    EXPECT_EQ(after.Body, document) << "nothing changed";
+    EXPECT_EQ(after.Revision, 1);
+    EXPECT_EQ(Send("PUT", path, R"({"StartTimestamp":2})", a.idToken, "1").Revision, 2);
+}
+
+TEST_P(BackendContractTest, BadRequestsGetA4xxJsonErrorAndChangeNothing) {
+    const Session a = SignIn("player-a");
+    const std::string path = "/v1/documents/progress/" + a.uid;
+    const std::string good = R"({"StartTimestamp":5})";
+    ASSERT_EQ(Send("PUT", path, good, a.idToken).Status, 200);
+    std::string deep;
+    for (int i = 0; i < 40; ++i) {
+        deep += "[";
+    }
+    deep += "1";
+    for (int i = 0; i < 40; ++i) {
+        deep += "]";
+    }
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"a document above 1 MiB", "PUT", path, R"({"LegacyUserId":")" + std::string(1'100'000, 'x') + "\"}", 413},
+        {"a body far above the limits", "PUT", path, std::string(3'000'000, '{'), 413},
+        {"a call above 64 KiB", "POST", "/v1/functions/getAdminMessages",
+         R"({"data":")" + std::string(70'000, 'x') + "\"}", 413},
+        {"a document that is no JSON", "PUT", path, "{\"StartTimestamp\":", 400},
+        {"a document that is no object", "PUT", path, "[1,2]", 400},
+        {"a member of the wrong type", "PUT", path, R"({"StartTimestamp":"5"})", 400},
+        {"a fraction where a whole number goes", "PUT", path, R"({"StartTimestamp":5.5})", 400},
+        {"an unknown member", "PUT", path, R"({"StartTimestamp":5,"Cheat":1})", 400},
+        {"nesting too deep", "PUT", path, R"({"SerializedMetaState":)" + deep + "}", 400},
+        {"a call body nested too deep", "POST", "/v1/functions/getAdminMessages", R"({"data":)" + deep + "}", 400},
+        {"a call with an unknown member", "POST", "/v1/functions/getServerTimeJson", R"({"data":null,"x":1})", 400},
+        {"a call whose data has the wrong type", "POST", "/v1/functions/updateDailyPerks", R"({"data":5})", 400},
+        {"an offset out of range", "POST", "/v1/functions/updateDailyPerks",
+         R"({"data":"{\"UtcOffsetSeconds\":999999}"})", 400},
+        {"a member given twice", "POST", "/v1/auth/signIn", R"({"credential":"a","credential":"b"})", 400},
+        {"a bad revision", "PUT", path, good, 400},
+        {"an unknown route", "GET", "/v1/nothing", "", 404},
+        {"an unknown function", "POST", "/v1/functions/deleteEverything", "{}", 404},
+        {"a wrong method", "DELETE", path, "", 405},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ifMatch = std::string(c.name) == "a bad revision" ? "-1" : "";
+        const BackendResponse response = Send(c.method, c.path, c.body, a.idToken, ifMatch);
+        EXPECT_EQ(response.Status, c.status) << response.Body.substr(0, 200);
+        EXPECT_NE(ErrorStatus(response), "(no JSON error)") << response.Body.substr(0, 200);
+    }
+    const BackendResponse after = Send("GET", path, "", a.idToken);
+    EXPECT_EQ(after.Body, good);
+    EXPECT_EQ(after.Revision, 1);
+    // And the backend still serves.
+    EXPECT_EQ(Send("POST", "/v1/functions/getServerTimeJson", "{}").Status, 200);
+}
+
+TEST_P(BackendContractTest, CallablesAnswerTheirRecordsAndFailInOneErrorShape) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    int status = 0;
+    const JsonValue time = JsonValue::Parse(Call("getServerTimeJson", "{}", "", &status)).value_or(JsonValue());
+    ASSERT_EQ(status, 200);
+    const int64_t serverTime = time.Find("result")->Find("ServerTime")->AsInt64().value_or(0);
+    EXPECT_NEAR(static_cast<double>(serverTime), static_cast<double>(NowMs()), 60'000.0);
+
+    for (const char* name : {"getAdminMessages", "setAdminMessageRead", "updateDailyPerks"}) {
+        const JsonValue refused = JsonValue::Parse(Call(name, R"({"data":""})", "", &status)).value_or(JsonValue());
+        EXPECT_EQ(status, 401) << name;
+        EXPECT_EQ(*refused.Find("error")->Find("status")->AsString(), "Unauthenticated") << name;
+    }
+
+    const std::string messageId = Admin({"message", "post", a.uid, "Hello"});
+    ASSERT_FALSE(messageId.starts_with("refused")) << messageId;
+    const JsonValue messages =
+        JsonValue::Parse(Call("getAdminMessages", R"({"data":""})", a.idToken, &status)).value_or(JsonValue());
+    ASSERT_EQ(status, 200);
+    const JsonValue* message = messages.Find("result")->Find("Messages")->Find(messageId);
+    ASSERT_NE(message, nullptr) << messages.Write();
+    EXPECT_EQ(*message->Find("Title")->AsString(), "Hello");
+    const JsonValue none = JsonValue::Parse(Call("getAdminMessages", "{}", b.idToken, &status)).value_or(JsonValue());
+    EXPECT_EQ(none.Find("result")->Find("Messages")->Size(), 0u) << "another player's messages are not shown";
+
+    const std::string read = R"({"data":"{\"MessageId\":\")" + messageId + R"(\"}"})";
+    Call("setAdminMessageRead", read, b.idToken, &status);
+    EXPECT_EQ(status, 404) << "another player cannot mark it read";
+    Call("setAdminMessageRead", read, a.idToken, &status);
+    EXPECT_EQ(status, 200);
+    Call("setAdminMessageRead", read, a.idToken, &status);
+    EXPECT_EQ(status, 404);
+
+    const std::string perks = R"({"data":"{\"UtcOffsetSeconds\":3600}"})";
+    const JsonValue first = JsonValue::Parse(Call("updateDailyPerks", perks, a.idToken, &status)).value_or(JsonValue());
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(first.Find("result")->Find("HasNewDailyPerk")->AsBool(), std::optional<bool>(true));
+    EXPECT_EQ(first.Find("result")->Find("NumberedDay")->AsInt64(), std::optional<int64_t>(1));
+    const JsonValue second =
+        JsonValue::Parse(Call("updateDailyPerks", perks, a.idToken, &status)).value_or(JsonValue());
+    EXPECT_EQ(second.Find("result")->Find("HasNewDailyPerk")->AsBool(), std::optional<bool>(false));
+}
+
+TEST_P(BackendContractTest, RemoteConfigurationFollowsTheOperatorsCommands) {
+    const Session a = SignIn("player-a");
+    EXPECT_EQ(Send("GET", "/v1/remoteconfig").Status, 401);
+    const auto values = [&] {
+        const BackendResponse response = Send("GET", "/v1/remoteconfig", "", a.idToken);
+        EXPECT_EQ(response.Status, 200);
+        const JsonValue body = Json(response);
+        const JsonValue* found = body.Find("values");
+        return found != nullptr ? *found : JsonValue();
+    };
+    EXPECT_EQ(values().Size(), 0u);
+    EXPECT_EQ(Admin({"config", "set", "app_versions", R"({"Android":{"CurrentVersion":1797}})"}), "");
+    EXPECT_EQ(Admin({"config", "set", "cloud_sync_interval_seconds", "120"}), "");
+    EXPECT_TRUE(Admin({"config", "set", "shop_config", "{broken"}).starts_with("refused")) << "JSON keys must parse";
+    JsonValue now = values();
+    EXPECT_EQ(*now.Find("app_versions")->AsString(), R"({"Android":{"CurrentVersion":1797}})");
+    EXPECT_EQ(*now.Find("cloud_sync_interval_seconds")->AsString(), "120");
+    EXPECT_EQ(now.Find("shop_config"), nullptr);
+
+    EXPECT_EQ(Admin({"config", "set", "cloud_sync_interval_seconds", "90"}), "");
+    EXPECT_EQ(Admin({"config", "unset", "app_versions"}), "");
+    now = values();
+    EXPECT_EQ(*now.Find("cloud_sync_interval_seconds")->AsString(), "90");
+    EXPECT_EQ(now.Find("app_versions"), nullptr);
+}
+
+TEST_P(BackendContractTest, EachUserHasABoundedRequestRate) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    int refused = 0;
+    for (int i = 0; i < 150 && refused == 0; ++i) {
+        refused += Send("GET", "/v1/remoteconfig", "", a.idToken).Status == 429 ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 1) << "a burst far above the rate is refused";
+    EXPECT_EQ(Send("GET", "/v1/remoteconfig", "", b.idToken).Status, 200) << "another user is not held up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackendContractTest, testing::Values(Way::InProcess, Way::HttpSqlite, Way::HttpPostgres),
+                         NameOf);
+
+} // namespace

@@ -1,0 +1,141 @@
+// Two installations of one player against a real velmora-backend on a loopback port: the first plays and syncs,
+// the second restores its run by taps and plays on; and a backend that stops mid-play and comes back.
+
+#include "AppController.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/CloudProgressDocument.h"
+#include "Game/Persistence/Progress.h"
+#include "Harness/GameHarness.h"
+#include "Platform/Json/JsonValue.h"
+#include "Platform/Storage/AtomicFile.h"
+#include "Server/BackendProcess.h"
+#include "Service/AuthController.h"
+#include "Service/Cloud/CloudControllerV2.h"
+#include "TestOutput.h"
+#include "Tools/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Tools::ChildProcess;
+
+constexpr const char* PlayerId = "e2e-player-0123456789";
+
+std::filesystem::path Script() {
+    return std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tools" / "velmora-sim" / "scripts" /
+           "cloud-restore.txt";
+}
+
+std::vector<ChildProcess::EnvChange> Installation() {
+    return {{"VELMORA_PLAYER_ID", PlayerId},
+            {"VELMORA_SAVE_KEY", "e2e-cloud-key-0123456789abcdefgh"},
+            {"VELMORA_SAVE_IV", "e2e-cloud-iv-012"},
+            {"VELMORA_BACKEND_URL", std::nullopt}};
+}
+
+double Number(const Platform::JsonValue& summary, const char* member) {
+    const Platform::JsonValue* value = summary.Find(member);
+    return value != nullptr ? value->AsDouble().value_or(-1.0) : -1.0;
+}
+
+std::string UserIdIn(const std::filesystem::path& dataFolder) {
+    std::string bytes;
+    if (!Platform::ReadWholeFile(dataFolder / "cloud-session.json", bytes)) {
+        return {};
+    }
+    const auto session = Platform::JsonValue::Parse(bytes);
+    const Platform::JsonValue* id = session ? session->Find("UserId") : nullptr;
+    return id != nullptr && id->IsString() ? *id->AsString() : std::string();
+}
+
+// The cloud copy as the backend holds it, through the operators' command; null when there is none.
+std::shared_ptr<Game::Persistence::Progress> CloudCopy(const std::filesystem::path& backendFolder,
+                                                       const std::string& userId) {
+    std::string output;
+    if (Server::RunAdmin(backendFolder, {}, {"documents", "show", "progress/" + userId}, &output) != 0) {
+        return nullptr;
+    }
+    auto progress = Game::Persistence::CloudProgressDocument::Read(output, 1);
+    if (progress == nullptr || !progress->DeserializeStates()) {
+        return nullptr;
+    }
+    return progress;
+}
+
+TEST(CloudRestoreEndToEndTest, ASecondInstallationRestoresTheFirstOnesRunByTapsAndPlaysOnFromItsLevel) {
+    ASSERT_TRUE(std::filesystem::exists(Script())) << Script();
+    const std::filesystem::path root = TestOutput::Folder();
+    Server::BackendProcess backend(root / "backend");
+    ASSERT_TRUE(backend.Started()) << backend.Error();
+
+    // Installation A: a new run, played long enough for two syncs after the first upload.
+    const ChildProcess::Result a = ChildProcess::Run(ChildProcess::BuiltProgram("velmora-sim"),
+                                                     {"--seconds", "400", "--start-time", "1700000000", "--data-dir",
+                                                      (root / "a").string(), "--backend", backend.Url()},
+                                                     Installation(), 300.0);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const std::string userId = UserIdIn(root / "a");
+    ASSERT_FALSE(userId.empty());
+    const auto synced = CloudCopy(root / "backend", userId);
+    ASSERT_NE(synced, nullptr) << "A's run reached the cloud";
+    const int cloudLevel = synced->DefaultGameState->CurrentLevel;
+    EXPECT_GT(cloudLevel, 1) << "A's later progress was synced, not only its first start";
+    EXPECT_EQ(synced->StartTimestamp, 1700000000);
+
+    // Installation B: the same player on a fresh data folder, its device clock a day behind; it restores by taps.
+    const ChildProcess::Result b = ChildProcess::Run(ChildProcess::BuiltProgram("velmora-sim"),
+                                                     {"--script", Script().string(), "--start-time", "1699913600",
+                                                      "--data-dir", (root / "b").string(), "--backend", backend.Url()},
+                                                     Installation(), 300.0);
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto summary = Platform::JsonValue::Parse(b.out);
+    ASSERT_TRUE(summary.has_value()) << b.out;
+    EXPECT_EQ(UserIdIn(root / "b"), userId) << "one player, one cloud user";
+    EXPECT_GE(Number(*summary, "level"), cloudLevel) << b.out;
+    EXPECT_GE(Number(*summary, "maxLevel"), synced->DefaultGameState->MaxLevelReached) << b.out;
+    const auto after = CloudCopy(root / "backend", userId);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->StartTimestamp, 1700000000) << "B plays A's run: the cloud still holds that save";
+}
+
+TEST(CloudRestoreEndToEndTest, ABackendThatStopsMidPlayLosesNothingAndTheKeptWriteArrivesWhenItIsBack) {
+    const std::filesystem::path root = TestOutput::Folder();
+    auto backend = std::make_unique<Server::BackendProcess>(root / "backend");
+    ASSERT_TRUE(backend->Started()) << backend->Error();
+    const int port = backend->Port();
+    setenv("VELMORA_PLAYER_ID", PlayerId, 1);
+
+    Harness::GameHarness game("BackendOutage", false);
+    game.Services.LeaveOnlineToTheGame(backend->Url());
+    game.Boot();
+    game.Advance(10.0);
+    ASSERT_NE(Service::AuthController::Instance, nullptr);
+    const std::string userId = Service::AuthController::Instance->CurrentUserId();
+    ASSERT_FALSE(userId.empty());
+    ASSERT_EQ(Service::Cloud::CloudControllerV2::Instance->State(), Service::Cloud::CloudState::Connected);
+
+    // Down for a while: the sync at 180 s cannot reach it; play goes on.
+    ASSERT_TRUE(backend->Stop());
+    game.Advance(200.0);
+    const int levelWhileDown = game.State().CurrentLevel;
+    EXPECT_GT(levelWhileDown, 1);
+    EXPECT_EQ(Service::Cloud::CloudControllerV2::Instance->State(), Service::Cloud::CloudState::Connected);
+
+    // Back on the same address: the kept write is sent again and lands, with the progress made meanwhile.
+    backend = std::make_unique<Server::BackendProcess>(root / "backend", std::vector<std::string>{}, port);
+    ASSERT_TRUE(backend->Started()) << backend->Error();
+    game.Advance(130.0);
+    const auto cloud = CloudCopy(root / "backend", userId);
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_GE(cloud->DefaultGameState->CurrentLevel, levelWhileDown);
+    EXPECT_GE(game.State().CurrentLevel, levelWhileDown) << "no progress was lost";
+    game.Quit();
+    unsetenv("VELMORA_PLAYER_ID");
+}
+
+} // namespace
