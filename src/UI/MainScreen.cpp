@@ -67,8 +67,9 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController& topPanel = TopPanelController::Create(root);
-    // The options popup's button, in the top corner opposite the shop button.
-    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {-460.0f, 880.0f}).GetGameObject();
+    // The options popup's button, between the collect button and the level number: the top corner holds the money's
+    // coin.
+    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {65.0f, 741.0f}).GetGameObject();
     UiBuild::AddButton(more, {0.25f, 0.28f, 0.4f, 1.0f}).onClick.AddListener([] {
         if (UIController::Instance != nullptr) {
             UIController::Instance->ShowMorePopup();

@@ -3,6 +3,8 @@
 #include "Game/Format.h"
 #include "Game/Reward.h"
 #include "Game/RewardModel.h"
+#include "Game/Skills/SkillModel.h"
+#include "Game/Skills/SkillType.h"
 #include "Game/UpgradeModel.h"
 #include "Platform/Localization/Localization.h"
 
@@ -45,7 +47,7 @@ protected:
     Fakes::GameTestEnvironment env;
 };
 
-TEST_F(FilledTextsTest, UpgradeAndBoostTextsAreWhole) {
+TEST_F(FilledTextsTest, UpgradeSkillAndBoostTextsAreWhole) {
     std::vector<Shown> texts;
     for (const auto* models : {&Game::UpgradeModel::Models(), &Game::UpgradeModel::PermanentModels()}) {
         for (const Game::UpgradeModel* model : *models) {
@@ -56,6 +58,15 @@ TEST_F(FilledTextsTest, UpgradeAndBoostTextsAreWhole) {
                 texts.push_back({where + " description", model->Description(level)});
             }
         }
+    }
+    // A skill's effect line, as the pick and the collection show it.
+    for (int type = 1; type <= static_cast<int>(Game::Skills::SkillType::CriticalChance); ++type) {
+        const auto skill = static_cast<Game::Skills::SkillType>(type);
+        // A price skill's effect is the factor left to pay.
+        const bool price =
+            skill == Game::Skills::SkillType::ReduceCostsNewBall || skill == Game::Skills::SkillType::ReduceCostsLevelUp;
+        texts.push_back({std::string(Game::Skills::ToString(skill)) + " effect",
+                         Game::Skills::SkillModel::GetSkillEffectDescription(skill, price ? 0.9 : 0.25, "")});
     }
     for (const Game::BoostModel* boost : Game::BoostModel::BoostModels()) {
         texts.push_back({"boost title", boost->Title()});
@@ -89,6 +100,11 @@ TEST_F(FilledTextsTest, EveryRewardACeremonyShowsIsWhole) {
         {T::RandomSkillFragment, 5, "", false},
         {T::RandomSkillFragment, 5, "", true},
         {T::UnlockNimbraControls, 1, "", false},
+        {T::ChapterReward, 1, "UnlockAutoMerge", false},
+        {T::ChapterReward, 3600, "OfflineTimeSeconds", false},
+        {T::ChapterReward, 0.9, "AddBallPriceReduction", false},
+        {T::ChapterReward, 0.9, "LevelUpPriceReduction", false},
+        {T::ChapterReward, 0.85, "UpgradesPriceReduction", false},
     };
     std::vector<Shown> texts;
     for (const Case& c : cases) {
@@ -98,7 +114,8 @@ TEST_F(FilledTextsTest, EveryRewardACeremonyShowsIsWhole) {
         model.StringValue = c.parameter;
         model.BoolValue = c.flag;
         const auto reward = Game::Reward::FromRewardModel(model, false);
-        const std::string where = std::string(Game::ToString(c.type)) + (c.flag ? " (new skill)" : "");
+        const std::string where =
+            std::string(Game::ToString(c.type)) + " " + c.parameter + (c.flag ? " (new skill)" : "");
         texts.push_back({where + " title", reward->TitleText()});
         texts.push_back({where + " description", reward->DescriptionText()});
     }
