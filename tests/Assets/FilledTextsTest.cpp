@@ -63,8 +63,8 @@ TEST_F(FilledTextsTest, UpgradeSkillAndBoostTextsAreWhole) {
     for (int type = 1; type <= static_cast<int>(Game::Skills::SkillType::CriticalChance); ++type) {
         const auto skill = static_cast<Game::Skills::SkillType>(type);
         // A price skill's effect is the factor left to pay.
-        const bool price =
-            skill == Game::Skills::SkillType::ReduceCostsNewBall || skill == Game::Skills::SkillType::ReduceCostsLevelUp;
+        const bool price = skill == Game::Skills::SkillType::ReduceCostsNewBall ||
+                           skill == Game::Skills::SkillType::ReduceCostsLevelUp;
         texts.push_back({std::string(Game::Skills::ToString(skill)) + " effect",
                          Game::Skills::SkillModel::GetSkillEffectDescription(skill, price ? 0.9 : 0.25, "")});
     }

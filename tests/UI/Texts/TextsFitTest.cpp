@@ -10,6 +10,7 @@
 #include "Game/Reward.h"
 #include "Game/RewardModel.h"
 #include "Game/Settings/SettingsController.h"
+#include "Game/Skills/SkillTutorial.h"
 #include "Harness/GameHarness.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Text/LaidOutText.h"
@@ -82,6 +83,8 @@ protected:
         Game::GameState& run = *progress->DefaultGameState;
         run.Money = 9.87654321e299;
         run.UncollectedMoney = 9.87654321e299;
+        run.HasUnlockedSkills = true;
+        run.FTUESteps |= Game::Skills::SkillTutorial::FirstSkillPickStep;
         progress->MetaState->Premium = 2'000'000'000;
         std::filesystem::create_directories(game->DataFolder());
         Game::Persistence::SavegameCryptography::Configure(Harness::GameHarness::TestCipher());
@@ -172,6 +175,24 @@ TEST_F(TextsFitTest, EveryTextOfTheBuiltScreensFitsItsBoxAtTheLargestValues) {
             game->Back();
             game->Advance(0.2);
         }
+        game->Back();
+        game->Advance(0.5);
+        // The vault's other screens, opened as their tiles open them (a tile may sit outside the scrolled view).
+        const std::vector<std::pair<const char*, void (UI::UIController::*)()>> screens{
+            {"chapters", &UI::UIController::ShowChapters},
+            {"enhancements", &UI::UIController::ShowPermanentUpgrades},
+            {"skill collection", &UI::UIController::ShowSkillsPopupCollection},
+        };
+        for (const auto& [name, open] : screens) {
+            (UI::UIController::Instance->*open)();
+            game->Advance(1.0);
+            Expect(name + in);
+            game->Back();
+            game->Advance(0.5);
+        }
+        game->Tap("MainScreen/MoreButton");
+        game->Advance(1.0);
+        Expect("options" + in);
         game->Back();
         game->Advance(0.5);
 
