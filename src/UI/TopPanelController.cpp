@@ -145,7 +145,9 @@ TopPanelController& TopPanelController::Create(Platform::GameObject& parent) {
 
     Platform::GameObject& shop = UiBuild::Rect(strip, "ShopButton", {110.0f, 110.0f}, {465.0f, 80.0f}).GetGameObject();
     refs.shopButton = &UiBuild::AddButton(shop, {0.2f, 0.7f, 0.35f, 1.0f});
-    refs.shopButton->GetGameObject().GetComponent<Platform::Ui::Image>()->sprite = Sprites::Get("button");
+    if (auto* face = shop.GetComponent<Platform::Ui::Image>(); face != nullptr) {
+        face->sprite = Sprites::Get("button");
+    }
     Platform::GameObject& shopIcon = UiBuild::Rect(shop, "Icon", {80.0f, 80.0f}).GetGameObject();
     Platform::Ui::Image& shopIconImage = UiBuild::AddImage(shopIcon, white);
     shopIconImage.sprite = Sprites::Get("prism");

@@ -423,13 +423,12 @@ std::vector<IconDefinition> AllIcons() {
         FieldSpark(p, circle);
     });
     add("spark_drop_0", [](P& p) {
-        std::vector<Point> drop;
-        for (int i = 0; i <= 16; ++i) {
+        // The tip below, then the round top from left to right.
+        std::vector<Point> drop{{64, 120}};
+        for (int i = 16; i >= 0; --i) {
             const float a = std::numbers::pi_v<float> * static_cast<float>(i) / 16.0f;
             drop.push_back({64 + 34 * std::cos(a), 52 - 34 * std::sin(a)});
         }
-        std::reverse(drop.begin(), drop.end());
-        drop.insert(drop.begin(), {64, 120});
         FieldSpark(p, drop);
     });
     add("spark_arrow3d_0", [](P& p) { FieldSpark(p, {{64, 10}, {104, 100}, {64, 80}, {24, 100}}); });

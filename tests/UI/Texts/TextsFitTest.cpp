@@ -85,7 +85,7 @@ protected:
         run.UncollectedMoney = 9.87654321e299;
         run.HasUnlockedSkills = true;
         run.FTUESteps |= Game::Skills::SkillTutorial::FirstSkillPickStep;
-        progress->MetaState->Premium = 2'000'000'000;
+        progress->MetaState->Premium = 999'999'999;
         std::filesystem::create_directories(game->DataFolder());
         Game::Persistence::SavegameCryptography::Configure(Harness::GameHarness::TestCipher());
         const std::vector<uint8_t> cipher =
