@@ -122,6 +122,17 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
             return nullptr;
         }
         host->videoStarted_ = true;
+        // With the desktop's display out of reach SDL settles for a driver that draws into memory: the game
+        // would run on, invisible. Such a driver is used only when asked for by name (SDL_VIDEODRIVER).
+        const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && IsUnset("SDL_VIDEODRIVER")) {
+            const char* display = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            const std::string named = !IsUnset("WAYLAND_DISPLAY") ? std::string("WAYLAND_DISPLAY=") + wayland
+                                                                  : std::string("DISPLAY=") + display;
+            Fail(error, "no display available (cannot reach the display " + named + ")");
+            return nullptr;
+        }
         // Without a screen a GL context buys nothing, and SDL would load a GL stack just to draw into memory.
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -170,6 +181,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
     if (host->renderer_ == nullptr) {
         return nullptr;
     }
+    Display::SetScreenSize(Display::ScreenPixels{host->renderer_->OutputWidth(), host->renderer_->OutputHeight()});
 
     host->loop_ = std::make_unique<MainLoop>(*host->clock_);
     host->loop_->AddLateFrameHook(TweenHookOrder, [](float dt) { Tweens::Update(dt); });
@@ -189,6 +201,9 @@ AppHost::~AppHost() {
     loop_.reset();
     // The UI painter's textures belong to the renderer.
     uiPainter_.reset();
+    if (renderer_ != nullptr) {
+        Display::SetScreenSize(std::nullopt);
+    }
     renderer_.reset();
     window_.reset();
     clock_.reset();
@@ -359,6 +374,8 @@ template <class T> bool SameItems(const std::vector<T>& a, const std::vector<T>&
 } // namespace
 
 bool AppHost::DrawFrameIfChanged() {
+    // A window may have been resized since.
+    Display::SetScreenSize(Display::ScreenPixels{renderer_->OutputWidth(), renderer_->OutputHeight()});
     frames_.Begin(*renderer_);
     frames_.SetTarget(Renderer::MainOutput);
     RenderPasses::RunAll(frames_);
@@ -404,6 +421,8 @@ bool AppHost::DrawFrameIfChanged() {
 void AppHost::DrawFrame() {
     // Drawn past the recorder: the next frame cannot be told from this one by what it asks for.
     frames_.Invalidate();
+    // A window may have been resized since.
+    Display::SetScreenSize(Display::ScreenPixels{renderer_->OutputWidth(), renderer_->OutputHeight()});
     renderer_->SetTarget(Renderer::MainOutput);
     RenderPasses::RunAll(*renderer_);
     renderer_->SetTarget(Renderer::MainOutput);
