@@ -108,6 +108,18 @@ void FrameRecorder::DrawGeometry(std::span<const ColorVertex> vertices, std::spa
     Put(indices.data(), indices.size_bytes());
 }
 
+void FrameRecorder::DestroyPicture(RenderTargetId picture) {
+    real_->DestroyPicture(picture);
+    drawnValid_ = false;
+}
+
+void FrameRecorder::DrawPicture(RenderTargetId picture, std::span<const RenderPoint> topLeft) {
+    Head(Op::Picture);
+    Put(picture);
+    Put(static_cast<uint32_t>(topLeft.size()));
+    Put(topLeft.data(), topLeft.size_bytes());
+}
+
 void FrameRecorder::DrawFilledRect(const RenderRect& pixels, Color color) {
     Head(Op::Rect);
     Put(pixels);
@@ -142,6 +154,12 @@ void FrameRecorder::Replay() {
             const auto vertices = reader.TakeSpan<ColorVertex>(vertexCount);
             const auto indices = reader.TakeSpan<int>(indexCount);
             real.DrawGeometry(vertices, indices);
+            break;
+        }
+        case Op::Picture: {
+            const auto picture = reader.Take<RenderTargetId>();
+            const auto count = reader.Take<uint32_t>();
+            real.DrawPicture(picture, reader.TakeSpan<RenderPoint>(count));
             break;
         }
         case Op::Rect: {

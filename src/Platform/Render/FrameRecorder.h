@@ -35,13 +35,18 @@ public:
     std::vector<uint8_t> ReadPixels() override;
     void Present() override {}
     bool DrawsPixels() const override { return real_->DrawsPixels(); }
+    RenderTargetId CreatePicture(int width, int height, std::span<const uint8_t> rgba) override {
+        return real_->CreatePicture(width, height, rgba);
+    }
+    void DestroyPicture(RenderTargetId picture) override;
+    void DrawPicture(RenderTargetId picture, std::span<const RenderPoint> topLeft) override;
 
 protected:
     void DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) override;
     void DrawFilledRect(const RenderRect& pixels, Color color) override;
 
 private:
-    enum class Op : uint32_t { Clear, Target, DrawTarget, Geometry, Rect };
+    enum class Op : uint32_t { Clear, Target, DrawTarget, Geometry, Rect, Picture };
 
     void Put(const void* data, std::size_t size);
     template <class T> void Put(const T& value) { Put(&value, sizeof(T)); }

@@ -47,6 +47,15 @@ public:
     // False for a renderer that only keeps the books (headless): callers may skip building what it would drop.
     virtual bool DrawsPixels() const { return true; }
 
+    // A picture made once from straight RGBA pixels (4 bytes each, row by row from the top) and then copied many
+    // times: a copy costs the software renderer a blend per pixel, where blended triangles cost it far more. 0 when
+    // the renderer has no pictures; callers then draw the same with triangles.
+    virtual RenderTargetId CreatePicture(int /*width*/, int /*height*/, std::span<const uint8_t> /*rgba*/) { return 0; }
+    virtual void DestroyPicture(RenderTargetId /*picture*/) {}
+    // Copies of the picture, unscaled, with their top-left corners at the given target pixels, blended by the
+    // current blend mode as triangles would be.
+    virtual void DrawPicture(RenderTargetId /*picture*/, std::span<const RenderPoint> /*topLeft*/) {}
+
     void SetTransform(const CanvasTransform& transform) { transform_ = transform; }
     const CanvasTransform& Transform() const { return transform_; }
     // Applies to every shape drawn from now on; Alpha unless set.

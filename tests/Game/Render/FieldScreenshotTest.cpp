@@ -45,6 +45,36 @@ bool InsideConvex(const std::vector<Vec2>& outline, Vec2 p) {
     return std::abs(sides) == static_cast<int>(outline.size());
 }
 
+// Forwards everything to a renderer but has no pictures, so the field draws its halos as the triangles they stand
+// for: the picture of a field drawn that way is the one from before halos were pictures.
+class WithoutPictures final : public Platform::Renderer {
+public:
+    explicit WithoutPictures(Platform::Renderer& inner) : inner_(inner) {}
+    int OutputWidth() const override { return inner_.OutputWidth(); }
+    int OutputHeight() const override { return inner_.OutputHeight(); }
+    void Clear(Color color) override { inner_.Clear(color); }
+    Platform::RenderTargetId CreateTarget(int width, int height) override { return inner_.CreateTarget(width, height); }
+    void DestroyTarget(Platform::RenderTargetId target) override { inner_.DestroyTarget(target); }
+    bool SetTarget(Platform::RenderTargetId target) override { return inner_.SetTarget(target); }
+    Platform::RenderTargetId CurrentTarget() const override { return inner_.CurrentTarget(); }
+    void DrawTarget(Platform::RenderTargetId source, const Platform::RenderRect& dest) override {
+        inner_.SetTransform(Transform());
+        inner_.DrawTarget(source, dest);
+    }
+    std::vector<uint8_t> ReadPixels() override { return inner_.ReadPixels(); }
+    void Present() override {}
+
+protected:
+    void DrawGeometry(std::span<const Platform::ColorVertex> vertices, std::span<const int> indices) override {
+        inner_.SetTransform({});
+        inner_.SetBlendMode(GetBlendMode());
+        inner_.FillTriangles(vertices, indices);
+    }
+
+private:
+    Platform::Renderer& inner_;
+};
+
 // The field drawn offscreen by the software renderer, as the window would show it, with probes of the pixels
 // under known things of the field.
 class FieldScreenshotTest : public RenderFixture {
@@ -377,6 +407,41 @@ TEST_F(FieldScreenshotTest, SparksOfEveryMergeLevelShowTheirLevelsColourAndAGift
     ASSERT_NE(ghost, nullptr);
     ASSERT_NE(ghost->GhostParticles(), nullptr);
     EXPECT_GT(ghost->GhostParticles()->Particles().size(), 5U);
+}
+
+// Halos are copies of pictures made once per size and colour, where they were blended triangles: a crowded late
+// field looks the same either way, all but a few pixels in a thousand within four levels.
+TEST_F(FieldScreenshotTest, HalosDrawnAsPicturesLookAsTheTrianglesTheyStandFor) {
+    Env.State().CurrentLevel = 1931;
+    Env.State().CurrentBalls = {20, 15, 10, 8, 5, 2};
+    Env.State().UnlockedMergeLevels = {0, 1, 2, 3, 4, 5};
+    Build(false);
+    Field->StartLevel(1931, nullptr, 0.0, true, false);
+    RunSeconds(2.0, 1.0 / 30.0);
+    Paint();
+    const std::vector<uint8_t> pictures = Pixels;
+    WithoutPictures triangles(*Screen);
+    Platform::RenderPasses::RunAll(triangles);
+    ASSERT_TRUE(Screen->SetTarget(Camera->RenderTexture()));
+    const std::vector<uint8_t> before = Screen->ReadPixels();
+    Screen->SetTarget(Platform::Renderer::MainOutput);
+    ScreenPicture::SavePng("halos-as-pictures-field.png", 540, 540, pictures);
+    ScreenPicture::SavePng("halos-as-triangles-field.png", 540, 540, before);
+    ASSERT_EQ(before.size(), pictures.size());
+    int largest = 0;
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < before.size(); i += 4) {
+        int difference = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            difference = std::max(difference, std::abs(before[i + c] - pictures[i + c]));
+        }
+        largest = std::max(largest, difference);
+        apart += difference > 4 ? 1 : 0;
+    }
+    const std::size_t pixels = before.size() / 4;
+    // Where two lights overlap their order has changed, and a picture sits up to half a pixel off its spark.
+    EXPECT_LE(largest, 40);
+    EXPECT_LT(static_cast<double>(apart) / static_cast<double>(pixels), 0.005) << apart << " pixels apart";
 }
 
 } // namespace
