@@ -58,6 +58,10 @@ void LevelThemeController::Initialize() {
     _currentGameStateId = run != nullptr ? run->EventId : std::nullopt;
     _gameStateKnown = true;
     SetLevel(run != nullptr ? run->CurrentLevel : 0);
+    Subscribe();
+}
+
+void LevelThemeController::Subscribe() {
     if (!_isInitialized) {
         _isInitialized = true;
         EventBus::OnLevelThemesChanged.Add(this, &LevelThemeController::OnLevelThemesChanged);
@@ -69,6 +73,8 @@ void LevelThemeController::FollowRun() {
         return;
     }
     _following = true;
+    // Before the screens listen: the menu's guidance reads the flag this sets when new themes are announced.
+    Subscribe();
     Run::Follow(this, [this] {
         // A new account state means a new run (load, restore); a switch keeps it and is SetLevel's to see.
         const void* meta = Persistence::MetaState::Instance.get();

@@ -67,6 +67,7 @@ public:
                                         const std::vector<std::string>& allowed);
 
 private:
+    void Subscribe();
     void OnLevelThemesChanged();
     // The models the running game may play: the event's progression in an event run, else the player's queue.
     static std::vector<std::string> AllowedModels();
