@@ -35,13 +35,17 @@ void CollectionHighlightMarkerView::TurnOn() {
     self->SetAlpha(0.3f);
     image->SetAlpha(1.0f);
     const Platform::Ref<Platform::Ui::Image> pulse = _image;
-    _tween = Platform::Tweens::To<float>([pulse] { return pulse.Get() != nullptr ? pulse.Get()->color.a : 0.0f; },
-                                         [pulse](float a) {
-                                             if (Platform::Ui::Image* each = pulse.Get()) {
-                                                 each->SetAlpha(a);
-                                             }
-                                         },
-                                         0.5f, 1.0f);
+    _tween = Platform::Tweens::To<float>(
+        [pulse] {
+            const Platform::Ui::Image* each = pulse.Get();
+            return each != nullptr ? each->color.a : 0.0f;
+        },
+        [pulse](float a) {
+            if (Platform::Ui::Image* each = pulse.Get()) {
+                each->SetAlpha(a);
+            }
+        },
+        0.5f, 1.0f);
     _tween.SetLoops(-1, Platform::LoopType::Yoyo);
     _tween.SetTarget(pulse.Anchor(), [pulse] { return pulse.IsAlive(); });
 }

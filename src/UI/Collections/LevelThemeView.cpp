@@ -311,7 +311,10 @@ void LevelThemeView::Unlock() {
         each->color = {1.0f, 1.0f, 1.0f, 1.0f};
     }
     const auto alphaOf = [](const Platform::Ref<Platform::Ui::Image>& image) {
-        return [image] { return image.Get() != nullptr ? image.Get()->color.a : 0.0f; };
+        return [image] {
+            const Platform::Ui::Image* each = image.Get();
+            return each != nullptr ? each->color.a : 0.0f;
+        };
     };
     const auto setAlphaOf = [](const Platform::Ref<Platform::Ui::Image>& image) {
         return [image](float a) {
@@ -322,13 +325,17 @@ void LevelThemeView::Unlock() {
     };
     Platform::Sequence reveal = Platform::Tweens::NewSequence();
     reveal.Append(Platform::Tweens::To<float>(alphaOf(flasher), setAlphaOf(flasher), 0.0f, 0.5f))
-        .Append(Platform::Tweens::To<float>([lock] { return lock.Get() != nullptr ? lock.Get()->fillAmount : 0.0f; },
-                                            [lock](float f) {
-                                                if (Platform::Ui::Image* each = lock.Get()) {
-                                                    each->fillAmount = f;
-                                                }
-                                            },
-                                            0.0f, 1.0f))
+        .Append(Platform::Tweens::To<float>(
+            [lock] {
+                const Platform::Ui::Image* each = lock.Get();
+                return each != nullptr ? each->fillAmount : 0.0f;
+            },
+            [lock](float f) {
+                if (Platform::Ui::Image* each = lock.Get()) {
+                    each->fillAmount = f;
+                }
+            },
+            0.0f, 1.0f))
         .Append(Platform::Tweens::To<float>(alphaOf(blocker), setAlphaOf(blocker), 0.0f, 0.3f))
         .AppendCallback([flasher, lock, blocker] {
             for (const auto* image : {&flasher, &lock, &blocker}) {
