@@ -179,6 +179,31 @@ TEST_F(CollectionsScreen, TheThemeInUseStaysInUseWhenTappedAndAnotherTakesOverFo
     EXPECT_FALSE(classic.UseToggle()->IsOn());
 }
 
+TEST_F(CollectionsScreen, AThemeUnlockedBelowTheWindowIsMarkedAndRevealedWhenScrolledIntoView) {
+    CollectionsPopup& popup = Open();
+    LevelThemesTab& tab = *popup.LevelThemes();
+    LevelThemeView& row = *Row(popup, "unlock1000");
+    canvas->RebuildLayout();
+    ASSERT_EQ(row.GetRelativeViewPosition(), 1) << "the last progress theme lies below the window";
+    env.Meta().UnlockedLevelThemes.push_back("unlock1000");
+    EventBus::LevelThemesChanged();
+    EXPECT_TRUE(row.AwaitingUnlock());
+    EXPECT_TRUE(row.IsBlockerShown()) << "covered until it is seen";
+    Run(0.6);
+    EXPECT_TRUE(tab.BottomHighlight()->IsOn());
+    EXPECT_FALSE(tab.TopHighlight()->IsOn());
+
+    tab.Scroll()->SetNormalizedPosition({0.0f, 0.0f});
+    canvas->RebuildLayout();
+    Frame();
+    EXPECT_TRUE(row.IsUnlocked());
+    EXPECT_EQ(tab.WaitingRows(), 0u);
+    EXPECT_EQ(row.TitleText()->Text(), "<smallcaps>Prism</smallcaps>");
+    Run(2.0);
+    EXPECT_FALSE(row.IsBlockerShown()) << "the reveal has faded the blocker away";
+    EXPECT_FALSE(tab.BottomHighlight()->IsOn());
+}
+
 TEST(LevelThemesTabTest, TheEdgeMarkersPointAtWaitingRowsAboveAndBelowTheWindow) {
     struct Case {
         std::vector<int> positions;
