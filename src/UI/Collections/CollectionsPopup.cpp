@@ -59,13 +59,15 @@ CollectionsPopup& CollectionsPopup::Build(Platform::GameObject& parent) {
     auto& popup = root.AddComponent<CollectionsPopup>();
 
     Platform::GameObject& title = UiBuild::Rect(panel, "Title", {760.0f, 100.0f}, {0.0f, 800.0f}).GetGameObject();
-    popup._title = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(title, "", 56.0f, White));
-    popup._title.Get()->SetText(Library::Loca::GetSmallCaps("Vault/CollectionTitle"));
+    Platform::Ui::Label& titleText =
+        UiBuild::AddLabel(title, Library::Loca::GetSmallCaps("Vault/CollectionTitle"), 56.0f, White);
+    popup._title = Platform::Ref<Platform::Ui::Label>(titleText);
     Platform::GameObject& close =
         UiBuild::Rect(panel, "CloseButton", {110.0f, 110.0f}, {430.0f, 800.0f}).GetGameObject();
-    popup._closeButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(close, {0.7f, 0.25f, 0.25f, 1.0f}));
+    Platform::Ui::Button& closeButton = UiBuild::AddButton(close, {0.7f, 0.25f, 0.25f, 1.0f});
+    popup._closeButton = Platform::Ref<Platform::Ui::Button>(closeButton);
     UiBuild::AddLabel(UiBuild::Stretched(close, "Text").GetGameObject(), "X", 52.0f, White);
-    popup._closeButton.Get()->onClick.AddListener([&popup] { popup.Hide(); });
+    closeButton.onClick.AddListener([&popup] { popup.Hide(); });
 
     Platform::GameObject& toggles = UiBuild::Rect(panel, "Toggles", {960.0f, 110.0f}, {0.0f, 685.0f}).GetGameObject();
     auto& group = toggles.AddComponent<Platform::Ui::ToggleGroup>();
