@@ -16,12 +16,6 @@
 
 namespace Game {
 
-namespace {
-
-constexpr int CirclePoints = 14;
-
-} // namespace
-
 FieldPreviewCamera& FieldPreviewCamera::Of(FieldPreviewController& preview) {
     Platform::GameObject& object = preview.GetGameObject();
     if (FieldPreviewCamera* camera = object.GetComponent<FieldPreviewCamera>()) {
@@ -144,14 +138,25 @@ void FieldPreviewCamera::Draw(Platform::Renderer& renderer, const Platform::Worl
         if (!spark.Shown) {
             continue;
         }
+        // As the field draws them: the outline and colour of the theme's sprite, a bright core inside.
         const Platform::Vec2 centre = _preview->SparkPosition(spark);
-        _points.clear();
-        for (int i = 0; i < CirclePoints; ++i) {
-            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / CirclePoints;
-            _points.push_back(
-                view.ToPixels({centre.x + std::cos(a) * spark.Radius, centre.y + std::sin(a) * spark.Radius}));
+        const Platform::Vec2 velocity = _preview->SparkVelocity(spark);
+        const float speed = std::hypot(velocity.x, velocity.y);
+        const Platform::Vec2 up = speed > 1e-4f ? velocity * (1.0f / speed) : Platform::Vec2{0.0f, 1.0f};
+        const Platform::Vec2 across{up.y, -up.x};
+        Platform::Vec2 outline[16];
+        const int n = FieldRenderer::Outline(FieldRenderer::ShapeOfSprite(spark.Sprite), outline);
+        for (const float share : {1.0f, 0.45f}) {
+            _points.clear();
+            for (int i = 0; i < n; ++i) {
+                const Platform::Vec2 local = outline[i] * (share * spark.Radius);
+                _points.push_back(view.ToPixels(centre + across * local.x + up * local.y));
+            }
+            const Platform::ColorF c = spark.Color;
+            const float lift = share < 1.0f ? 0.65f : 0.0f;
+            _batch.AddFan(_points, Platform::ToColor({c.r + (1.0f - c.r) * lift, c.g + (1.0f - c.g) * lift,
+                                                      c.b + (1.0f - c.b) * lift, c.a}));
         }
-        _batch.AddFan(_points, Platform::ToColor(spark.Color));
     }
     _batch.Flush(renderer);
     renderer.SetTransform(keptTransform);

@@ -1,5 +1,6 @@
 #include "Game/FieldPreviewController.h"
 
+#include "Game/Collectibles/SparkSprite.h"
 #include "Game/Collectibles/SparkTheme.h"
 #include "Game/Collectibles/TrailTheme.h"
 #include "Game/FieldController.h"
@@ -209,6 +210,8 @@ void FieldPreviewController::UpdateSparks(const Collectibles::SparkTheme& sparkT
     }
     for (Spark& spark : _balls) {
         spark.Sprite = sparkTheme.GetFieldSpriteForSparkLevel(spark.MergeLevel).value_or(std::string());
+        // The field's colour of the sprite's merge level.
+        spark.Color = Collectibles::SparkSprite::ColorOf(spark.Sprite);
         Platform::TrailRibbon& trail = *spark.Trail;
         trail.Clear();
         const Collectibles::TrailView* look = trailTheme.GetTrailViewForSparkLevel(spark.MergeLevel);
@@ -257,6 +260,10 @@ void FieldPreviewController::UpdateSparkStylePreview() {
 
 Platform::Vec2 FieldPreviewController::SparkPosition(const Spark& spark) const {
     return _world->Position(spark.Body);
+}
+
+Platform::Vec2 FieldPreviewController::SparkVelocity(const Spark& spark) const {
+    return _world->Velocity(spark.Body);
 }
 
 } // namespace Game

@@ -90,6 +90,7 @@ public:
     const FieldVisualEffectController* Effects() const { return _effects; }
     const Platform::PhysicsWorld& World() const { return *_world; }
     Platform::Vec2 SparkPosition(const Spark& spark) const;
+    Platform::Vec2 SparkVelocity(const Spark& spark) const;
     int ActiveObstacles() const { return _obstaclePool ? _obstaclePool->CurrentlyActiveObjects() : 0; }
 
 protected:

@@ -224,14 +224,13 @@ TEST(StyleThemeViewTest, ATrailPictureIsLookedUpOnlyForAPlainNameTheAtlasHolds) 
         bool plain;
     };
     const Case cases[] = {
-        {"Trails/../../etc/ball1", true},
-        {"Trails/fire/ball1/../x", true},
-        {"Trails/no such/ball2", true},
-        {"Elsewhere/fire/ball1", true},
+        {"Trails/fire/ball2", false},     {"Trails/twoTrails/ball3", false}, {"Trails/../../etc/ball1", true},
+        {"Trails/fire/ball1/../x", true}, {"Trails/no such/ball2", true},    {"Elsewhere/fire/ball1", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StyleThemeView::TrailPictureName(c.preview) == "circle", c.plain) << c.preview;
     }
+    EXPECT_EQ(StyleThemeView::TrailPictureName("Trails/dots/ball1"), "trail_dots_1");
 }
 
 TEST_F(CollectionsScreen, TheLevelPreviewPlaysEachStyleOnTheNextSeedAndStepsThroughTheUnlockedThemes) {
