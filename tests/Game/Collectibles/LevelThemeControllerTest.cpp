@@ -5,6 +5,7 @@
 #include "Game/Collectibles/SparkThemeController.h"
 #include "Game/Collectibles/ThemeStepping.h"
 #include "Game/Collectibles/TrailThemeController.h"
+#include "Game/FieldPreviewController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 
@@ -124,6 +125,21 @@ TEST(LevelThemeControllerTest, AfterAnAscensionTheModelBeginsAgainAtTheLowerLeve
     themes.SetLevel(1);
     EXPECT_EQ(run.LevelThemeChangedLevel, 1);
     EXPECT_EQ(themes.GetLevelTheme().Title(), "three/0");
+}
+
+TEST(FieldPreviewSeedTest, PreviewsOpenedWithinTenSecondsStartFromOneSeed) {
+    struct Case {
+        int64_t timestamp;
+        int32_t seed;
+    };
+    const Case cases[] = {
+        {1'700'000'000, 170'000'001},
+        {1'700'000'009, 170'000'001},
+        {1'700'000'010, 170'000'002},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Game::FieldPreviewController::SeedAt(c.timestamp), c.seed) << c.timestamp;
+    }
 }
 
 TEST(ThemeSteppingTest, PreviousAndNextWrapAroundTheUnlockedThemes) {
