@@ -5,9 +5,14 @@
 #include "Game/Collectibles/SparkThemeController.h"
 #include "Game/Collectibles/ThemeStepping.h"
 #include "Game/Collectibles/TrailThemeController.h"
+#include "Game/Events/EventConfigController.h"
+#include "Game/Events/EventsController.h"
 #include "Game/FieldPreviewController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/Run.h"
+#include "Model/EventGameStates/EventConfiguration.h"
+#include "Model/EventGameStates/EventState.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,56 @@ TEST(LevelThemeControllerTest, AfterAnAscensionTheModelBeginsAgainAtTheLowerLeve
     themes.SetLevel(1);
     EXPECT_EQ(run.LevelThemeChangedLevel, 1);
     EXPECT_EQ(themes.GetLevelTheme().Title(), "three/0");
+}
+
+// One live event with its configuration, for a run of the event.
+class OneEvent final : public Game::Events::EventsController, public Game::Events::EventConfigController {
+public:
+    Model::EventGameStates::EventState State;
+    Model::EventGameStates::EventConfiguration Config;
+
+    Model::EventGameStates::EventState* GetEventStateWithId(std::string_view id) override {
+        return id == State.Id() ? &State : nullptr;
+    }
+    void SwitchToGameStateWithId(std::string_view, Game::Events::EventTransitionType,
+                                 Model::EventGameStates::EventState*, bool) override {}
+    void ProlongEventDuration(float) override {}
+    const Model::EventGameStates::EventConfiguration* Get(std::string_view configId) const override {
+        return configId == Config.Id ? &Config : nullptr;
+    }
+};
+
+TEST(LevelThemeControllerTest, AnEventRunPlaysItsProgressionAndASwitchMovesToTheNextAllowedModel) {
+    Fakes::GameTestEnvironment env;
+    OneEvent events;
+    events.Config.Id = "early";
+    events.Config.ThemeProgression = {"two", "one"};
+    events.State.ConfigId = "early";
+    env.Install<Game::Events::EventsController>(Game::Events::EventsController::Instance, &events);
+    env.Install<Game::Events::EventConfigController>(Game::Events::EventConfigController::Instance, &events);
+    // Held: the switch lets the home run go from the slot.
+    const std::shared_ptr<Game::GameState> homeRun = Game::GameState::Instance;
+    Game::GameState& home = *homeRun;
+    env.Meta().ActiveLevelThemes = {"three"};
+    home.CurrentLevelThemeModel = "three";
+    home.LevelThemeChangedLevel = 40;
+    home.CurrentLevel = 40;
+    LevelThemeController themes(Database());
+    themes.Initialize();
+    EXPECT_EQ(themes.GetLevelTheme().Title(), "three/0");
+
+    // A fresh event run saved "default": the first of its progression after it in database order.
+    const std::shared_ptr<Game::GameState> eventRun = Game::GameState::GetInitialGameState();
+    eventRun->EventId = events.State.Id();
+    Game::Run::Switch(eventRun);
+    themes.SetLevel(1);
+    EXPECT_EQ(eventRun->CurrentLevelThemeModel, "two");
+    EXPECT_EQ(themes.GetLevelTheme().Title(), "two/0");
+    themes.SetLevel(2);
+    EXPECT_EQ(themes.GetLevelTheme().Title(), "two/1");
+    themes.SetLevel(3);
+    EXPECT_EQ(themes.GetLevelTheme().Title(), "one/0");
+    EXPECT_EQ(home.CurrentLevelThemeModel, "three") << "the home game's choice is its own";
 }
 
 TEST(FieldPreviewSeedTest, PreviewsOpenedWithinTenSecondsStartFromOneSeed) {
