@@ -1,6 +1,7 @@
 // One frame of the home field with a theme preview open beside it: the field's fixed step and picture as in the
-// frame benchmark's scene, then a level-theme preview and a spark-style preview each stepped and drawn into their
-// own screen-wide picture. Timed in the same run against the home field alone; the frame target is 1/60 s.
+// frame benchmark's scene, then the open preview (a level-theme preview, or a spark-style preview: one opens at a
+// time) stepped and drawn into its own screen-wide picture. Timed in the same run against the home field alone;
+// the frame target is 1/60 s.
 #include "AppController.h"
 #include "Game/BoostController.h"
 #include "Game/CameraController.h"
@@ -71,7 +72,8 @@ public:
         sparkTarget_ = screen_->CreateTarget(ScreenWidth, ScreenWidth);
         for (int i = 0; i < WarmUpFrames; ++i) {
             HomeFrame();
-            PreviewFrame();
+            PreviewFrame(true);
+            PreviewFrame(false);
         }
         Platform::RenderPasses::RunAll(*screen_);
     }
@@ -89,15 +91,18 @@ public:
         loop_.RunFrame();
         camera_->RenderField(*screen_);
     }
-    // What an open preview adds: one step of each preview field and both pictures.
-    void PreviewFrame() {
-        levelPreview_->UpdateLevelThemePreview();
-        sparkPreview_->UpdateSparkStylePreview();
+    // What the open preview adds: one step of its field and its picture.
+    void PreviewFrame(bool levelTheme) {
         const Platform::WorldView view{{0.0f, 0.0f}, Game::FieldPreviewCamera::ViewHalfSize, ScreenWidth};
-        screen_->SetTarget(levelTarget_);
-        levelCamera_->Draw(*screen_, view);
-        screen_->SetTarget(sparkTarget_);
-        sparkCamera_->Draw(*screen_, view);
+        if (levelTheme) {
+            levelPreview_->UpdateLevelThemePreview();
+            screen_->SetTarget(levelTarget_);
+            levelCamera_->Draw(*screen_, view);
+        } else {
+            sparkPreview_->UpdateSparkStylePreview();
+            screen_->SetTarget(sparkTarget_);
+            sparkCamera_->Draw(*screen_, view);
+        }
     }
 
 private:
@@ -123,8 +128,10 @@ private:
     int32_t seed_ = 170'000'001;
 };
 
-// The home frame alone and the frame with the previews, alternately, so that the ratio comes from one run.
+// The home frame alone and the frame with the preview, alternately, so that the ratio comes from one run. Argument
+// 1: the level-theme preview is open; 0: the spark-style preview.
 void HomeFieldWithPreviewAgainstHomeFieldAlone(benchmark::State& state) {
+    const bool levelTheme = state.range(0) == 1;
     HomeAndPreview scene;
     using Clock = std::chrono::steady_clock;
     Clock::duration homeTime{};
@@ -133,7 +140,7 @@ void HomeFieldWithPreviewAgainstHomeFieldAlone(benchmark::State& state) {
         const auto t0 = Clock::now();
         scene.HomeFrame();
         const auto t1 = Clock::now();
-        scene.PreviewFrame();
+        scene.PreviewFrame(levelTheme);
         const auto t2 = Clock::now();
         homeTime += t1 - t0;
         previewTime += t2 - t1;
@@ -147,6 +154,6 @@ void HomeFieldWithPreviewAgainstHomeFieldAlone(benchmark::State& state) {
     state.counters["ratio"] = (homeMs + previewMs) / homeMs;
     state.counters["frame_share"] = (homeMs + previewMs) / FrameTargetMs;
 }
-BENCHMARK(HomeFieldWithPreviewAgainstHomeFieldAlone)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(HomeFieldWithPreviewAgainstHomeFieldAlone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

@@ -114,7 +114,8 @@ void FieldPreviewCamera::Draw(Platform::Renderer& renderer, const Platform::Worl
     if (const FieldVisualEffectController* effects = _preview->Effects()) {
         for (const auto& fragment : effects->Fragments()) {
             const std::span<const Platform::Vec2> mesh = fragment->Mesh();
-            if (mesh.size() < 3) {
+            // A fragment faded below what an 8-bit picture shows changes no pixel: its blend is not paid for.
+            if (mesh.size() < 3 || fragment->TintColor().a < 0.5f / 255.0f) {
                 continue;
             }
             _points.clear();
