@@ -150,11 +150,10 @@ TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartAndChaptersTilesOpe
     env.State().MaxLevelReached = 150;
     env.State().NumAscensions = 2;
     UI::Vault::TabVault& vault = MakeVault();
-    // Open by their rules, but their screens are not built.
-    for (UI::Vault::VaultTile* tile : std::vector<UI::Vault::VaultTile*>{vault.Collections(), vault.IapShop()}) {
-        EXPECT_EQ(tile->ButtonText()->Text(), "SOON");
-        EXPECT_FALSE(tile->Button()->Interactable());
-    }
+    // Open by its rules, but its screen is not built.
+    EXPECT_EQ(vault.Collections()->ButtonText()->Text(), "SOON");
+    EXPECT_FALSE(vault.Collections()->Button()->Interactable());
+    EXPECT_EQ(vault.IapShop()->ButtonText()->Text(), "SHOW");
     EXPECT_FALSE(vault.BoostItemsTile()->ActiveSelf());
 
     UI::Vault::RestartView& restart = *vault.Restart();
