@@ -42,7 +42,9 @@ std::optional<AdNetworkSetting> AdNetworkSetting::Parse(std::string_view text, s
             setting.VideoSeconds = *seconds;
         } else if (!word.empty()) {
             if (error != nullptr) {
-                *error = "unknown ads setting '" + std::string(word) + "'";
+                *error = "unknown ads setting '";
+                *error += word;
+                *error += "'";
             }
             return std::nullopt;
         }

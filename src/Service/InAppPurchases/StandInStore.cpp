@@ -51,7 +51,9 @@ std::optional<StoreSetting> StoreSetting::Parse(std::string_view text, std::stri
             setting.InitFails = true;
         } else if (!word.empty()) {
             if (error != nullptr) {
-                *error = "unknown store setting '" + std::string(word) + "'";
+                *error = "unknown store setting '";
+                *error += word;
+                *error += "'";
             }
             return std::nullopt;
         }

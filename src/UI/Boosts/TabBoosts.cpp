@@ -9,6 +9,7 @@
 #include "UI/UiBuild.h"
 
 #include <string>
+#include <utility>
 
 namespace UI::Boosts {
 
@@ -22,7 +23,9 @@ TabBoosts& TabBoosts::Create(Platform::GameObject& parent) {
     tab._boostViewParent = Platform::Ref<Platform::Ui::RectTransform>(row.content);
     tab._scrollRect = Platform::Ref<Platform::Ui::ScrollRect>(row.scroll);
     for (int i = 0; i < NumRows; ++i) {
-        BoostView& view = BoostView::Create(row.content.GetGameObject(), "Boost" + std::to_string(i));
+        std::string name = "Boost";
+        name += std::to_string(i);
+        BoostView& view = BoostView::Create(row.content.GetGameObject(), std::move(name));
         Platform::Ui::RectTransform& rect = Platform::Ui::RectTransform::Of(view.GetGameObject());
         rect.anchorMin = {0.0f, 0.5f};
         rect.anchorMax = {0.0f, 0.5f};

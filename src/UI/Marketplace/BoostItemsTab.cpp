@@ -53,7 +53,9 @@ Platform::GameObject& Header(Platform::GameObject& parent, const char* name, std
 
 std::string BoostItemView::DiscountText(int saleCost, int cost) {
     const float share = cost > 0 ? 1.0f - static_cast<float>(saleCost) / static_cast<float>(cost) : 0.0f;
-    return "-" + Game::Format::Percent(share, 0);
+    std::string text = Game::Format::Percent(share, 0);
+    text.insert(text.begin(), '-');
+    return text;
 }
 
 BoostItemView& BoostItemView::Create(Platform::GameObject& parent, std::string name) {
@@ -73,14 +75,14 @@ BoostItemView& BoostItemView::Create(Platform::GameObject& parent, std::string n
     Platform::Ui::Label& amount = UiBuild::AddLabel(
         UiBuild::Rect(row, "Amount", {90.0f, 50.0f}, {-Width / 2 + 75.0f, -60.0f}).GetGameObject(), "", 28.0f, White);
     Platform::GameObject& buy = UiBuild::Rect(row, "BuyButton", {170.0f, 80.0f}, {230.0f, 0.0f}).GetGameObject();
-    UiBuild::AddButton(buy, {0.45f, 0.3f, 0.7f, 1.0f});
+    Platform::Ui::Button& buyButton = UiBuild::AddButton(buy, {0.45f, 0.3f, 0.7f, 1.0f});
     Platform::Ui::Label& buyText = UiBuild::AddLabel(UiBuild::Stretched(buy, "Text").GetGameObject(), "", 30.0f, White);
     Platform::GameObject& badge = UiBuild::Rect(buy, "SaleBadge", {100.0f, 40.0f}, {60.0f, 50.0f}).GetGameObject();
     UiBuild::AddImage(badge, {0.85f, 0.2f, 0.3f, 1.0f}).raycastTarget = false;
     Platform::Ui::Label& badgeText =
         UiBuild::AddLabel(UiBuild::Stretched(badge, "Text").GetGameObject(), "", 24.0f, White);
     Platform::GameObject& use = UiBuild::Rect(row, "UseButton", {130.0f, 80.0f}, {390.0f, 0.0f}).GetGameObject();
-    UiBuild::AddButton(use, {0.25f, 0.6f, 0.35f, 1.0f});
+    Platform::Ui::Button& useButton = UiBuild::AddButton(use, {0.25f, 0.6f, 0.35f, 1.0f});
     UiBuild::AddLabel(UiBuild::Stretched(use, "Text").GetGameObject(), Library::Loca::GetUpper("Main/ButtonUse"), 28.0f,
                       White);
 
@@ -93,8 +95,8 @@ BoostItemView& BoostItemView::Create(Platform::GameObject& parent, std::string n
     view._image = Platform::Ref<Platform::Ui::Image>(image);
     view._saleBadge = Platform::Ref<Platform::GameObject>(badge);
     view._saleBadgeText = Platform::Ref<Platform::Ui::Label>(badgeText);
-    buy.GetComponent<Platform::Ui::Button>()->onClick.AddListener([&view] { view.OnBuyButton(); });
-    use.GetComponent<Platform::Ui::Button>()->onClick.AddListener([&view] { view.OnUseButton(); });
+    buyButton.onClick.AddListener([&view] { view.OnBuyButton(); });
+    useButton.onClick.AddListener([&view] { view.OnUseButton(); });
     return view;
 }
 
@@ -125,7 +127,12 @@ void BoostItemView::UpdateFields() {
         return;
     }
     const int amount = boosts->GetBoostItemAmount(_boostModel->Type);
-    _amountText->SetText(amount > 0 ? "x" + std::to_string(amount) : std::string());
+    std::string amountText;
+    if (amount > 0) {
+        amountText = "x";
+        amountText += std::to_string(amount);
+    }
+    _amountText->SetText(amountText);
     if (Platform::GameObject* use = _useButton.Get()) {
         use->SetActive(amount > 0);
     }

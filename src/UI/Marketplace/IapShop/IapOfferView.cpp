@@ -88,7 +88,7 @@ IapOfferView& IapOfferView::Create(Platform::GameObject& parent, std::string nam
         30.0f, White);
     title.wrap = true;
     Platform::Ui::Label& description = UiBuild::AddLabel(
-        UiBuild::Rect(card, "Description", {textWidth, wide ? size.y - 70.0f : 70.0f}, {textX, wide ? -20.0f : -70.0f})
+        UiBuild::Rect(card, "Description", {textWidth, wide ? size.y - 70.0f : 40.0f}, {textX, wide ? -20.0f : -38.0f})
             .GetGameObject(),
         "", 22.0f, {0.82f, 0.84f, 0.9f, 1.0f});
     description.wrap = true;
@@ -100,10 +100,10 @@ IapOfferView& IapOfferView::Create(Platform::GameObject& parent, std::string nam
     Platform::Ui::Label& price =
         UiBuild::AddLabel(UiBuild::Stretched(button, "Text").GetGameObject(), "", 32.0f, White);
     Platform::GameObject& badge =
-        UiBuild::Rect(card, "TicketBadge", {120.0f, 50.0f}, {size.x / 2 - 70.0f, size.y / 2 - 35.0f}).GetGameObject();
+        UiBuild::Rect(card, "TicketBadge", {150.0f, 44.0f}, {size.x / 2 - 85.0f, size.y / 2 - 32.0f}).GetGameObject();
     UiBuild::AddImage(badge, {0.85f, 0.5f, 0.2f, 1.0f}).raycastTarget = false;
     Platform::Ui::Label& ticket =
-        UiBuild::AddLabel(UiBuild::Stretched(badge, "Text").GetGameObject(), "", 26.0f, White);
+        UiBuild::AddLabel(UiBuild::Stretched(badge, "Text").GetGameObject(), "", 22.0f, White);
 
     IapOfferView& view = card.AddComponent<IapOfferView>();
     view._title = Platform::Ref<Platform::Ui::Label>(title);
@@ -170,7 +170,8 @@ void IapOfferView::UpdateFields() {
                 "\n" + Game::Format::PremiumWithIcon(reward) + "  " +
                 Replaced(Translated("Shop/IapOfferSafeLevel"), "{NUMBER}", std::to_string(meta->CurrentSafeLevel));
             if (reward >= Game::Calculate::MaxSafeSizeForCurrentLevel(*meta)) {
-                description += "  " + Library::Loca::GetUpper("Shop/IapOfferSafeFull");
+                description += "  ";
+                description += Library::Loca::GetUpper("Shop/IapOfferSafeFull");
             }
             buyable = reward != 0;
         }
@@ -186,10 +187,10 @@ void IapOfferView::UpdateFields() {
             const Game::BoostController* boosts = Game::BoostController::Instance;
             const bool active = boosts != nullptr && boosts->IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d);
             if (active) {
-                description +=
-                    "\n" + Replaced(Translated("Shop/IapOfferAdsFreeBundleActive"), "{DURATION}",
-                                    Game::Format::VagueTime(static_cast<float>(
-                                        boosts->GetRemainingSecondsForBoost(Game::BoostType::AdsFreeBoosts5d))));
+                description += "\n";
+                description += Replaced(Translated("Shop/IapOfferAdsFreeBundleActive"), "{DURATION}",
+                                        Game::Format::VagueTime(static_cast<float>(
+                                            boosts->GetRemainingSecondsForBoost(Game::BoostType::AdsFreeBoosts5d))));
             }
             buyable = !active;
         }

@@ -140,7 +140,9 @@ void IapShopView::OnIapShopConfigReady() {
 
 void IapShopView::OnIapShopError(std::string_view errorText, bool isBlocking) {
     if (isBlocking) {
-        Platform::Log::Error("Error with Shop: " + std::string(errorText));
+        std::string line = "Error with Shop: ";
+        line += errorText;
+        Platform::Log::Error(line);
         if (Platform::GameObject* overlay = _errorOverlay.Get()) {
             overlay->SetActive(true);
         }
@@ -198,8 +200,9 @@ void IapShopView::SetIapShopConfig(const Service::InAppPurchases::IapShopConfig*
             // The daily offers' cards are screens of their own; their row waits for them.
             break;
         case IapShopLayout::BlockType::PackRow: {
-            Platform::GameObject& row =
-                UiBuild::Rect(parent, "Row" + std::to_string(rows++), {Width, PackHeight}).GetGameObject();
+            std::string rowName = "Row";
+            rowName += std::to_string(rows++);
+            Platform::GameObject& row = UiBuild::Rect(parent, rowName, {Width, PackHeight}).GetGameObject();
             const float cardWidth = (Width - 2 * Spacing) / 3.0f;
             for (std::size_t i = 0; i < block.Entries.size(); ++i) {
                 IapOfferView& card =
