@@ -21,6 +21,7 @@
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
+#include "UI/Main/BoostItemSaleNotificationController.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/SpeedupButton.h"
@@ -139,6 +140,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
 
     auto& themes = root.AddComponent<Colored::ColoredElementsController>();
     auto& floaters = root.AddComponent<Floater::FloatersController>();
+    root.AddComponent<Main::BoostItemSaleNotificationController>();
     floaters.SetFloatersParent(floaterRow);
     auto& controller = root.AddComponent<UIController>();
     UIController::SceneRefs refs;
