@@ -184,7 +184,8 @@ void BoostView::SetParticles(bool running) {
     }
     if (!running) {
         particles->Stop();
-    } else if (!particles->IsAlive()) {
+    } else if (!particles->IsPlaying()) {
+        // Sparks of a stop moments ago may still fly; a new start plays again all the same.
         particles->Emit(ParticleBurst);
         particles->Play();
     }

@@ -105,7 +105,10 @@ TEST_F(BoostsTabTest, ARowSparklesWhileItsBoostRunsAndStopsWhenItEnds) {
     };
     const Step steps[] = {
         {"nothing runs", {}, {}, {false, false, false, false, false}},
-        {"the damage boost runs", {{Game::BoostType::DamageTimesTwo, now + 600}}, {}, {false, true, false, false, false}},
+        {"the damage boost runs",
+         {{Game::BoostType::DamageTimesTwo, now + 600}},
+         {},
+         {false, true, false, false, false}},
         {"the damage boost ended", {}, {}, {false, false, false, false, false}},
         {"the ads-free bundle runs",
          {},
