@@ -31,6 +31,7 @@ set(VELMORA_LAYER_OF
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
   "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
+  "^Game/Audio/AudioControllerImpl[.]"                                   flow
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field
   "^Game/(Obstacle|ObstacleExplosion|SpawnerSpark|SpawnerSparkProjectile|SpecialSparkController|TrailView)[.]" field

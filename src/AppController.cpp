@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "Game/Audio/AudioControllerImpl.h"
+#include "Game/Audio/AudioSettings.h"
 #include "Game/AutoMergeController.h"
 #include "Game/BatterySaverController.h"
 #include "Game/BoostController.h"
@@ -22,11 +24,11 @@
 #include "Game/PresentationPort.h"
 #include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
-#include "Game/SocialControllerImpl.h"
 #include "Game/Skills/SkillDrops.h"
 #include "Game/Skills/SkillEffectController.h"
 #include "Game/Skills/SkillModelDatabase.h"
 #include "Game/Skills/SkillsUnlockController.h"
+#include "Game/SocialControllerImpl.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
 #include "OnlineConnection.h"
@@ -67,6 +69,7 @@ void ResetProcessState() {
     Game::GiftObstacleRewardController::Instance().ResetForTests();
     Platform::ConsentPlatform::Current().ResetForTests();
     Platform::Tweens::Reset();
+    Game::Audio::AudioSettingsController::ResetForTests();
 }
 
 } // namespace
@@ -231,7 +234,17 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
             InstallSceneSystem<Game::SocialController>(Game::SocialController::Instance, &social);
         }
     }
+    BuildAudio(scene);
     BuildGameController(scene);
+}
+
+Game::Audio::AudioController* AppController::BuildAudio(Platform::Scene& scene) {
+    if (IsChosen(Game::Audio::AudioController::Instance)) {
+        return Game::Audio::AudioController::Instance;
+    }
+    auto& audio = scene.CreateObject("AudioController").AddComponent<Game::Audio::AudioControllerImpl>();
+    InstallSceneSystem<Game::Audio::AudioController>(Game::Audio::AudioController::Instance, &audio);
+    return &audio;
 }
 
 Game::FieldController& AppController::BuildField(Platform::Scene& scene) {
