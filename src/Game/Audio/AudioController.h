@@ -27,6 +27,8 @@ public:
     virtual void PlaySpecialEffect(const Platform::Audio::ClipRef& /*clip*/) {}
     virtual void StopSpecialEffect() {}
     // An ad shows: the music stops where it is. After it, the music comes back from there.
+    // Puts the player's stored volumes on the mixer (the options' sliders, after each change).
+    virtual void ApplyVolumes() {}
     virtual void SuspendForAd() {}
     virtual void ResumeFromAd() {}
 };

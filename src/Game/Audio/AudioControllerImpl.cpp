@@ -216,6 +216,10 @@ void AudioControllerImpl::StopSpecialEffect() {
     _specialEffectAudioSource->Stop();
 }
 
+void AudioControllerImpl::ApplyVolumes() {
+    AudioSettingsController::Instance().ApplyVolumes(_audioMixer);
+}
+
 void AudioControllerImpl::SuspendForAd() {
     _currentPlaybackPosition = _audioSourceMusic->Time();
     // Off and stopped, as a switched-off source is: nothing plays until the restart after the ad.

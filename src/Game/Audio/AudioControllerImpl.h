@@ -53,6 +53,7 @@ public:
     std::optional<RewardAudioSet> GetRandomRewardAudioSet() override;
     void PlaySpecialEffect(const Platform::Audio::ClipRef& clip) override;
     void StopSpecialEffect() override;
+    void ApplyVolumes() override;
     void SuspendForAd() override;
     void ResumeFromAd() override;
     // The ad service's reset of the audio output with its current configuration.
