@@ -27,6 +27,7 @@ set(VELMORA_LAYER_OF
   "^Texts[.]"                                                            ui
   "^Service/Ads/UnavailableAdsService[.]"                                services
   "^Service/Achievements/DefaultAchievementsController[.]"               services
+  "^Service/Achievements/AchievementsControllerImpl[.]"                  services
   "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
   "^Game/SocialControllerImpl[.]"                                        services

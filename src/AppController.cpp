@@ -38,7 +38,7 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Tween/Tweens.h"
-#include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/Achievements/AchievementsControllerImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
@@ -173,7 +173,7 @@ void AppController::InstallSystems() {
     }
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
-               [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
+               [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
     InstallOnlineServices();
     // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
     // sales, live events, timed offers, audio) have no system of the game yet: their slots stay empty unless

@@ -189,8 +189,11 @@ MorePopupCyclingOptionsView& MorePopupCyclingOptionsView::Create(Platform::GameO
     MorePopupCyclingOptionsView& view = row.AddComponent<MorePopupCyclingOptionsView>();
     view._label = Platform::Ref<Platform::Ui::Label>(
         FittedLabel(row, "Label", {420.0f, 96.0f}, {-235.0f, 0.0f}, 38.0f, Platform::Ui::HorizontalAlignment::Left));
-    Platform::Ui::Button& left = TextButton(row, "Previous", {70.0f, 80.0f}, {55.0f, 0.0f}, nullptr);
-    Platform::Ui::Button& right = TextButton(row, "Next", {70.0f, 80.0f}, {405.0f, 0.0f}, nullptr);
+    Platform::Ui::Label* arrow = nullptr;
+    Platform::Ui::Button& left = TextButton(row, "Previous", {70.0f, 80.0f}, {55.0f, 0.0f}, &arrow);
+    arrow->SetText("<");
+    Platform::Ui::Button& right = TextButton(row, "Next", {70.0f, 80.0f}, {405.0f, 0.0f}, &arrow);
+    arrow->SetText(">");
     view._optionLabel = Platform::Ref<Platform::Ui::Label>(
         FittedLabel(row, "Option", {260.0f, 90.0f}, {230.0f, 0.0f}, 34.0f, Platform::Ui::HorizontalAlignment::Center));
     auto& cycle = row.AddComponent<UI::CycleControlComponent>();

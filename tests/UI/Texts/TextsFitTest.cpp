@@ -163,6 +163,16 @@ std::vector<std::shared_ptr<Game::Reward>> EveryReward() {
 }
 
 TEST_P(TextsFitScreenshotTest, TheMainScreenAPopupAndTheOptionsFitTheirBoxes) {
+    // The late game greets the player back first.
+    game->Advance(2.0);
+    if (game->Find("MainScreen/OfflineProgress").ActiveSelf()) {
+        Shot("offline-view");
+        Expect("offline view");
+        const bool adsFree = game->Find("MainScreen/OfflineProgress/AdsFreeBundle").ActiveSelf();
+        game->Tap(adsFree ? "MainScreen/OfflineProgress/AdsFreeBundle/CollectButton"
+                          : "MainScreen/OfflineProgress/Buttons/CollectButton");
+        game->Advance(3.0);
+    }
     Expect("HUD");
     Shot("main-screen");
     game->Tap("MainScreen/BottomMenu/TabButtons/Vault");
