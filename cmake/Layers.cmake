@@ -28,6 +28,7 @@ set(VELMORA_LAYER_OF
   "^Service/Ads/UnavailableAdsService[.]"                                services
   "^Service/Achievements/DefaultAchievementsController[.]"               services
   "^Service/Achievements/AchievementsControllerImpl[.]"                  services
+  "^Service/AnalyticsImpl[.]"                                            services
   "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
   "^Game/SocialControllerImpl[.]"                                        services

@@ -37,8 +37,10 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Storage/DataFolder.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/AchievementsControllerImpl.h"
+#include "Service/AnalyticsImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
@@ -174,6 +176,8 @@ void AppController::InstallSystems() {
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
+    InstallOwn(Service::Analytics::Instance,
+               [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
     InstallOnlineServices();
     // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
     // sales, live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
