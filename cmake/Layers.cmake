@@ -25,7 +25,9 @@ set(VELMORA_LAYER_OF
   "^UI/Driving/"                                                         game
   "^UI/"                                                                 ui
   "^Texts[.]"                                                            ui
-  "^Service/Ads/UnavailableAdsService[.]"                                services
+  "^Service/Ads/(AdsServiceV2Impl|StandInAdNetwork)[.]"                  services
+  "^Service/InAppPurchases/(IapControllerImpl|StandInStore)[.]"          services
+  "^Service/Sales/BoostItemSalesControllerImpl[.]"                       services
   "^Service/Achievements/DefaultAchievementsController[.]"               services
   "^Service/Achievements/AchievementsControllerImpl[.]"                  services
   "^Service/AnalyticsImpl[.]"                                            services
@@ -38,6 +40,7 @@ set(VELMORA_LAYER_OF
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field
   "^Game/(Obstacle|ObstacleExplosion|SpawnerSpark|SpawnerSparkProjectile|SpecialSparkController|TrailView)[.]" field
   "^Game/GiftParticles[.]"                                               field
+  "^Game/(FieldPreviewController|FieldPreviewCamera)[.]"                 field
   "^Game/Persistence/(SavegameController|SavegameCryptography|SaveCipherSetting|SaveCipherKey)[.]"             persistence
   "^Game/Persistence/(RotatingFilePath|StateLoader|SaveIntervalController)[.]"                                 persistence
   ".*"                                                                   rules)

@@ -9,9 +9,13 @@
 #include "Game/CameraController.h"
 #include "Game/ChapterController.h"
 #include "Game/ChapterRewards.h"
+#include "Game/Collectibles/LevelThemeController.h"
+#include "Game/Collectibles/SparkThemeController.h"
+#include "Game/Collectibles/TrailThemeController.h"
 #include "Game/Comforts/ComfortsController.h"
 #include "Game/FieldController.h"
 #include "Game/FieldPort.h"
+#include "Game/FieldPreviewController.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/FlowPort.h"
 #include "Game/Format.h"
@@ -40,11 +44,16 @@
 #include "Platform/Storage/DataFolder.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/AchievementsControllerImpl.h"
+#include "Service/Ads/AdsServiceV2Impl.h"
+#include "Service/Ads/StandInAdNetwork.h"
 #include "Service/AnalyticsImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
+#include "Service/InAppPurchases/IapControllerImpl.h"
+#include "Service/InAppPurchases/StandInStore.h"
 #include "Service/RemoteConfigControllerImpl.h"
+#include "Service/Sales/BoostItemSalesControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -173,14 +182,31 @@ void AppController::InstallSystems() {
     if (chapters != nullptr) {
         InstallSceneSystem<Game::ChapterRewards>(Game::ChapterRewards::Instance, chapters);
     }
+    // The themes follow the run before the offline calculation, which builds levels in the run's level theme.
+    InstallOwn(Game::Collectibles::LevelThemeController::Instance, [] {
+        auto made =
+            std::make_unique<Game::Collectibles::LevelThemeController>(Game::Collectibles::LevelThemeDatabase::Load());
+        made->FollowRun();
+        return made;
+    });
+    InstallOwn(Game::Collectibles::SparkThemeController::Instance, [] {
+        auto made = std::make_unique<Game::Collectibles::SparkThemeController>(Game::Collectibles::SparkTheme::Load());
+        made->FollowRun();
+        return made;
+    });
+    InstallOwn(Game::Collectibles::TrailThemeController::Instance, [] {
+        auto made = std::make_unique<Game::Collectibles::TrailThemeController>(Game::Collectibles::TrailTheme::Load());
+        made->FollowRun();
+        return made;
+    });
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
     InstallOwn(Service::Analytics::Instance,
                [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
     InstallOnlineServices();
-    // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
-    // sales, live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
+    // The other services and offers (analytics, remote events, daily perks, admin messages, notifications,
+    // live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
     // chosen, and their callers go on without them.
 }
 
@@ -208,6 +234,21 @@ void AppController::InstallOnlineServices() {
                [&online] { return std::make_unique<Service::Cloud::CloudControllerV2Impl>(online.Documents()); });
     InstallOwn(Service::RemoteConfigController::Instance,
                [&online] { return std::make_unique<Service::RemoteConfigControllerImpl>(online.RemoteConfig()); });
+    // The outside services a person sees come with the online ones: the ad network's stand-in, as its setting says.
+    InstallOwn(Service::Ads::AdsServiceV2::Instance, [] {
+        return std::make_unique<Service::Ads::AdsServiceV2Impl>(
+            std::make_unique<Service::Ads::StandInAdNetwork>(Service::Ads::AdNetworkSetting::FromEnvironment()));
+    });
+    InstallOwn(Service::Sales::BoostItemSalesController::Instance, [] {
+        return std::make_unique<Service::Sales::BoostItemSalesControllerImpl>(
+            [] { return Service::TimeController::Instance().GetServerTimestamp(); });
+    });
+    // The store's stand-in keeps its payments in the data folder until the game confirms them.
+    InstallOwn(Service::InAppPurchases::IapController::Instance, [this] {
+        return std::make_unique<Service::InAppPurchases::IapControllerImpl>(
+            std::make_unique<Service::InAppPurchases::StandInStore>(
+                Online->DataFolder / "store", Service::InAppPurchases::StoreSetting::FromEnvironment()));
+    });
 }
 
 bool AppController::FinishOnlineWrites() {
@@ -275,6 +316,8 @@ Game::CameraController& AppController::BuildFieldView(Platform::Scene& scene) {
 
 UI::UIController& AppController::BuildMainScreen(Platform::Scene& scene) {
     const UI::MainScreen::Parts screen = UI::MainScreen::Build(scene);
+    // A preview's field is its own, at the scene's top level, and fills no slot of the game's.
+    screen.Controller.FieldPreviewFactory = [&scene] { return &Game::FieldPreviewController::Create(scene); };
     InstallSceneSystem(UI::UIController::Instance, &screen.Controller);
     InstallSceneSystem<Game::PresentationPort>(Game::PresentationPort::Instance, &screen.Controller);
     InstallSceneSystem(UI::TopPanelController::Instance, &screen.TopPanel);

@@ -1,6 +1,7 @@
 #include "UI/MainScreen.h"
 
 #include "Game/ChapterController.h"
+#include "Game/Collectibles/LevelThemeController.h"
 #include "Game/Comforts/ComfortsController.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
@@ -20,6 +21,7 @@
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
+#include "UI/Main/BoostItemSaleNotificationController.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/SpeedupButton.h"
@@ -138,6 +140,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
 
     auto& themes = root.AddComponent<Colored::ColoredElementsController>();
     auto& floaters = root.AddComponent<Floater::FloatersController>();
+    root.AddComponent<Main::BoostItemSaleNotificationController>();
     floaters.SetFloatersParent(floaterRow);
     auto& controller = root.AddComponent<UIController>();
     UIController::SceneRefs refs;
@@ -160,6 +163,12 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Main::BottomPanelView::HighlightSources sources;
     sources.chaptersHighlighting = [] {
         return Game::ChapterController::Instance != nullptr && Game::ChapterController::Instance->IsHighlighting();
+    };
+    // And to the collections while new level themes wait to be looked at.
+    sources.levelThemesHighlighting = [] {
+        const Game::Collectibles::LevelThemeController* levelThemes =
+            Game::Collectibles::LevelThemeController::Instance;
+        return levelThemes == nullptr || levelThemes->IsHighlighting();
     };
     bottomMenu.SetHighlightSources(std::move(sources));
     auto& comforts = root.AddComponentPrepared<Game::Comforts::ComfortsController>(

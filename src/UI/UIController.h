@@ -17,9 +17,15 @@
 #include <vector>
 
 namespace Game {
+class FieldPreviewController;
 class Reward;
 struct OfflineGains;
 } // namespace Game
+namespace Game::Collectibles {
+class LevelThemeModel;
+class SparkTheme;
+class TrailTheme;
+} // namespace Game::Collectibles
 namespace Game::Skills {
 struct AvailableSkillPick;
 }
@@ -123,8 +129,19 @@ public:
     void ShowCollectionLevelThemes() override;
     void ShowCollectionSparkThemes() override;
     void ShowCollectionTrailThemes() override;
-    // The marketplace on its shop tab (its enhancements tab while the shop page is not built), or on its
-    // enhancements tab.
+    void HideCollectionsPopup();
+    // The live previews of a theme (a new popup each opening) and their closing.
+    virtual void ShowLevelThemePreviewPopup(const Game::Collectibles::LevelThemeModel& levelThemeModel,
+                                            const std::string& id, bool isUnlocked);
+    virtual void ShowSparkThemePreviewPopup(const Game::Collectibles::SparkTheme& sparkTheme);
+    virtual void ShowTrailThemePreviewPopup(const Game::Collectibles::TrailTheme& trailTheme);
+    void HideLevelThemePreviewPopup();
+    void HideSparkStylePreviewPopup();
+    // Makes the field of a theme preview, a field of its own beside the game's; the root that builds the screen
+    // says how. Null when it gave no way.
+    std::function<Game::FieldPreviewController*()> FieldPreviewFactory;
+    Game::FieldPreviewController* MakeFieldPreview() const;
+    // The marketplace on its shop tab, or on its enhancements tab (ShowBoostItems: its boost-items tab).
     virtual void ShowIapShop();
     virtual void ShowPermanentUpgrades();
     virtual void ShowSoulballsPopup();
@@ -145,6 +162,15 @@ public:
     // Through the bottom menu of the main screen; nothing without one.
     void HighlightPathToSkills() override;
     void StopHighlightingPathToSkills() override;
+    // Without a popup layer the video counts as watched and the thank-you screen as tapped, at once.
+    void ShowAdVideo(const std::string& placement, int seconds, std::function<void(bool watched)> closed) override;
+    void ShowAdReplacement(std::function<void()> done) override;
+    void HideAdReplacement();
+    void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
+                         std::function<void(bool confirmed)> answered) override;
+    void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) override;
+    void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Game::Reward>> rewards,
+                              const std::string& iapProductId) override;
     // Ends the held speed-up and forgets pressed touch points.
     void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.

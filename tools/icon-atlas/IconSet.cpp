@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 
 namespace {
@@ -188,6 +189,44 @@ void FieldSpark(P& p, const std::vector<Point>& outline) {
     p.Fill(P::Circle(Centre, 14), WithAlpha(PaleBlue, 0.9f));
 }
 
+// A trail theme's preview picture: a spark flying up along one of three curves (variant 1 to 3), the trail
+// behind it drawn in the theme's way, fading and narrowing toward its start.
+void TrailPreview(P& p, const std::string& theme, int variant) {
+    const float bend = variant == 1 ? 0.0f : (variant == 2 ? 26.0f : -26.0f);
+    const auto at = [bend](float t) {
+        // t = 0 at the tail (bottom), 1 at the head (top).
+        return Point{64.0f + bend * std::sin(std::numbers::pi_v<float> * t) - 10.0f * (1.0f - t), 116.0f - 84.0f * t};
+    };
+    const auto colour = [&theme](float t) {
+        if (theme == "fire") {
+            return WithAlpha(t > 0.6f ? GoldLight : (t > 0.3f ? Orange : Red), 0.25f + 0.75f * t);
+        }
+        return WithAlpha(theme == "dots" ? Cyan : White, 0.2f + 0.8f * t);
+    };
+    constexpr int Steps = 14;
+    for (int i = 0; i < Steps; ++i) {
+        const float t0 = static_cast<float>(i) / Steps;
+        const float t1 = static_cast<float>(i + 1) / Steps;
+        const float width = 3.0f + 11.0f * t1;
+        if (theme == "dots") {
+            if (i % 2 == 0) {
+                p.Fill(P::Circle(at(t1), 2.5f + 5.0f * t1), colour(t1));
+            }
+        } else if (theme == "twoTrails") {
+            for (const float side : {-1.0f, 1.0f}) {
+                const Point a = at(t0);
+                const Point b = at(t1);
+                const float off = side * (4.0f + 8.0f * t1);
+                p.Fill(P::Capsule({a.x + off, a.y}, {b.x + off, b.y}, 0.5f * width), colour(t1));
+            }
+        } else {
+            p.Fill(P::Capsule(at(t0), at(t1), width), colour(t1));
+        }
+    }
+    p.Fill(P::Circle(at(1.0f), 15), White);
+    p.Fill(P::Circle(at(1.0f), 7), WithAlpha(PaleBlue, 0.9f));
+}
+
 void Circle(P& p, int rings) {
     p.Fill(P::Circle(Centre, rings == 0 ? 62 : 50), White);
     for (int i = 0; i < rings; ++i) {
@@ -361,6 +400,71 @@ std::vector<IconDefinition> AllIcons() {
         p.Fill(P::Polygon({{52, 44}, {84, 64}, {52, 84}}), White);
         p.Fill(P::Capsule({20, 108}, {108, 20}, 12), Red);
     });
+    // The shop's pack and bundle icons: prism packs grow from one prism to a heap, the bundles show their content.
+    const auto gemAt = [](P& p, float scale, float x, float y) {
+        p.Push(scale, x, y);
+        Gem(p, Cyan, Violet, true);
+        p.Pop();
+    };
+    add("IapIconXS", [gemAt](P& p) { gemAt(p, 0.6f, 0, 8); });
+    add("IapIconS", [gemAt](P& p) {
+        gemAt(p, 0.5f, -18, 12);
+        gemAt(p, 0.5f, 18, 12);
+    });
+    add("IapIconM", [gemAt](P& p) {
+        gemAt(p, 0.45f, -24, 18);
+        gemAt(p, 0.45f, 24, 18);
+        gemAt(p, 0.5f, 0, -14);
+    });
+    add("IapIconL", [gemAt](P& p) {
+        p.Glow(Centre, 60, WithAlpha(Cyan, 0.4f));
+        gemAt(p, 0.42f, -30, 22);
+        gemAt(p, 0.42f, 30, 22);
+        gemAt(p, 0.42f, 0, 26);
+        gemAt(p, 0.48f, -14, -14);
+        gemAt(p, 0.48f, 16, -14);
+    });
+    add("IapIconXL", [gemAt](P& p) {
+        p.Glow(Centre, 64, WithAlpha(Cyan, 0.55f));
+        p.Fill(P::RoundedBox({64, 100}, 54, 18, 8), GoldDark);
+        gemAt(p, 0.42f, -32, 4);
+        gemAt(p, 0.42f, 32, 4);
+        gemAt(p, 0.42f, 0, 8);
+        gemAt(p, 0.46f, -16, -26);
+        gemAt(p, 0.46f, 16, -26);
+    });
+    add("IapIconHuge", [gemAt](P& p) {
+        p.Glow(Centre, 64, WithAlpha(GoldLight, 0.6f));
+        p.Fill(P::RoundedBox({64, 96}, 58, 26, 10), GoldDark);
+        p.Fill(P::RoundedBox({64, 84}, 58, 8, 4), Gold);
+        gemAt(p, 0.44f, -34, -4);
+        gemAt(p, 0.44f, 34, -4);
+        gemAt(p, 0.5f, 0, -10);
+        gemAt(p, 0.4f, -18, -36);
+        gemAt(p, 0.4f, 18, -36);
+        p.Fill(P::Star({108, 18}, 16, 5, 4), White);
+    });
+    add("IapIconStarter", [gemAt](P& p) {
+        Gift(p, Violet, Gold);
+        gemAt(p, 0.4f, 30, -30);
+        p.Fill(P::Star({22, 22}, 16, 6, 5), GoldLight);
+    });
+    add("IapIconSafe", [](P& p) {
+        p.Glow(Centre, 64, WithAlpha(Cyan, 0.35f));
+        p.Fill(P::RoundedBox(Centre, 52, 48, 10), Grey);
+        p.Fill(P::RoundedBox(Centre, 42, 38, 6), Ink);
+        p.Push(0.42f, 0, 0);
+        Gem(p, Cyan, Violet, true);
+        p.Pop();
+    });
+    add("IapIconAdsFreeBoosts", [](P& p) {
+        p.Fill(P::RoundedBox({64, 70}, 54, 40, 10), Blue);
+        p.Fill(P::Polygon({{52, 50}, {84, 70}, {52, 90}}), White);
+        p.Fill(P::Capsule({20, 114}, {108, 26}, 12), Red);
+        p.Push(0.35f, 38, -40);
+        Bolt(p, Gold);
+        p.Pop();
+    });
     add("random_skill", [](P& p) { Dice(p); });
     add("reward_ad_premium", [](P& p) {
         p.Push(0.86f, -6, -6);
@@ -434,6 +538,13 @@ std::vector<IconDefinition> AllIcons() {
     add("spark_arrow3d_0", [](P& p) { FieldSpark(p, {{64, 10}, {104, 100}, {64, 80}, {24, 100}}); });
     add("spark_diamond_0", [](P& p) { FieldSpark(p, {{64, 10}, {100, 64}, {64, 118}, {28, 64}}); });
     add("arrow_up", [](P& p) { Arrow(p, {64, 10}, 108, 46, White); });
+    // The trail themes' preview pictures, three per theme.
+    for (const char* theme : {"default", "dots", "fire", "twoTrails"}) {
+        for (int variant = 1; variant <= 3; ++variant) {
+            add("trail_" + std::string(theme) + "_" + std::to_string(variant),
+                [theme = std::string(theme), variant](P& p) { TrailPreview(p, theme, variant); });
+        }
+    }
 
     // Pictures that stretch, with their unstretched borders.
     add(

@@ -181,6 +181,7 @@ TEST_F(ProgressJsonTest, EveryRecordWritesItsMembersInDeclarationOrder) {
           "NumPurchases",
           "NumAdsWatched",
           "AdOffersDenied",
+          "GrantedTransactionIds",
           "MetaStatistics",
           "Achievements"}},
         {"BoostItem", &meta.Find("BoostItems")->Items()[0], {"Type", "Amount"}},
