@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "Game/Audio/AudioControllerImpl.h"
+#include "Game/Audio/AudioSettings.h"
 #include "Game/AutoMergeController.h"
 #include "Game/BatterySaverController.h"
 #include "Game/BoostController.h"
@@ -39,10 +41,12 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Storage/DataFolder.h"
 #include "Platform/Tween/Tweens.h"
-#include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/Achievements/AchievementsControllerImpl.h"
 #include "Service/Ads/AdsServiceV2Impl.h"
 #include "Service/Ads/StandInAdNetwork.h"
+#include "Service/AnalyticsImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
@@ -77,6 +81,7 @@ void ResetProcessState() {
     Game::GiftObstacleRewardController::Instance().ResetForTests();
     Platform::ConsentPlatform::Current().ResetForTests();
     Platform::Tweens::Reset();
+    Game::Audio::AudioSettingsController::ResetForTests();
 }
 
 } // namespace
@@ -196,7 +201,9 @@ void AppController::InstallSystems() {
     });
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
-               [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
+               [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
+    InstallOwn(Service::Analytics::Instance,
+               [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
     InstallOnlineServices();
     // The other services and offers (analytics, remote events, daily perks, admin messages, notifications,
     // live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
@@ -273,7 +280,17 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
             InstallSceneSystem<Game::SocialController>(Game::SocialController::Instance, &social);
         }
     }
+    BuildAudio(scene);
     BuildGameController(scene);
+}
+
+Game::Audio::AudioController* AppController::BuildAudio(Platform::Scene& scene) {
+    if (IsChosen(Game::Audio::AudioController::Instance)) {
+        return Game::Audio::AudioController::Instance;
+    }
+    auto& audio = scene.CreateObject("AudioController").AddComponent<Game::Audio::AudioControllerImpl>();
+    InstallSceneSystem<Game::Audio::AudioController>(Game::Audio::AudioController::Instance, &audio);
+    return &audio;
 }
 
 Game::FieldController& AppController::BuildField(Platform::Scene& scene, Platform::PhysicsWorld::Route route) {
