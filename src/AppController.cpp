@@ -13,6 +13,10 @@
 #include "Game/Collectibles/SparkThemeController.h"
 #include "Game/Collectibles/TrailThemeController.h"
 #include "Game/Comforts/ComfortsController.h"
+#include "Game/Events/EventConfigControllerImpl.h"
+#include "Game/Events/EventMilestonesController.h"
+#include "Game/Events/EventStatusControllerImpl.h"
+#include "Game/Events/EventsControllerImpl.h"
 #include "Game/FieldController.h"
 #include "Game/FieldPort.h"
 #include "Game/FieldPreviewController.h"
@@ -56,6 +60,7 @@
 #include "Service/Sales/BoostItemSalesControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
+#include "UI/Events/EventFeedbackController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/MainScreen.h"
@@ -200,14 +205,32 @@ void AppController::InstallSystems() {
         return made;
     });
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
+    InstallLiveEvents();
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
     InstallOwn(Service::Analytics::Instance,
                [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
     InstallOnlineServices();
     // The other services and offers (analytics, remote events, daily perks, admin messages, notifications,
-    // live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
+    // timed offers, audio) have no system of the game yet: their slots stay empty unless
     // chosen, and their callers go on without them.
+}
+
+void AppController::InstallLiveEvents() {
+    InstallOwn(Game::Events::EventConfigController::Instance, [] {
+        return std::make_unique<Game::Events::EventConfigControllerImpl>(
+            Game::Events::EventStateVisualModel::LoadAll());
+    });
+    InstallOwn(Game::Events::EventsController::Instance,
+               [] { return std::make_unique<Game::Events::EventsControllerImpl>(); });
+    InstallOwn(Game::Events::EventStatusController::Instance,
+               [] { return std::make_unique<Game::Events::EventStatusControllerImpl>(); });
+    InstallOwn(Game::Events::EventMilestonesController::Instance,
+               [] { return std::make_unique<Game::Events::EventMilestonesController>(); });
+    InstallOwn(Game::Events::EventRandomBoostController::Instance,
+               [] { return std::make_unique<Game::Events::EventRandomBoostController>(); });
+    InstallOwn(UI::Events::EventFeedbackController::Instance,
+               [] { return std::make_unique<UI::Events::EventFeedbackController>(); });
 }
 
 void AppController::InstallOnlineServices() {

@@ -109,6 +109,8 @@ private:
     std::vector<std::function<void()>> teardown_;
     // The online services of InstallSystems, made when Online is set and their slots are not chosen.
     void InstallOnlineServices();
+    // The live events: configurations, the controller of the event runs, their status, milestones and boosts.
+    void InstallLiveEvents();
 
     bool installed_ = false;
     OnlineConnection* online_ = nullptr;

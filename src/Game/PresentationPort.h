@@ -17,6 +17,9 @@ class MetaStatistics;
 namespace Platform::Ui {
 class RawImage;
 }
+namespace Model::EventGameStates {
+class EventState;
+}
 
 namespace Game {
 
@@ -84,6 +87,19 @@ public:
     // One ceremony that hands over all the rewards of a purchase.
     virtual void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Reward>> rewards,
                                       const std::string& iapProductId) = 0;
+
+    // Live events. The transition between two game states (null: the home game) by the switch's kind (0 start,
+    // 1 switch, 2 finish): start runs at once, middle and end on later frames. False when no transition view
+    // exists; the caller then runs the three steps itself.
+    virtual bool PlayEventTransition(int /*transitionType*/, Model::EventGameStates::EventState* /*from*/,
+                                     Model::EventGameStates::EventState* /*to*/, std::function<void()> /*start*/,
+                                     std::function<void()> /*middle*/, std::function<void()> /*end*/) {
+        return false;
+    }
+    // One details popup at a time; a null state only asks for a status pass.
+    virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* /*eventState*/) {}
+    virtual void HideEventsPopup() {}
+    virtual void HideEventDetailsPopup() {}
 };
 
 } // namespace Game

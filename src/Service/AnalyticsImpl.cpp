@@ -2,12 +2,15 @@
 
 #include "EventBus.h"
 #include "Game/BoostController.h"
+#include "Game/Events/EventsController.h"
 #include "Game/GameState.h"
 #include "Game/Settings/SettingsController.h"
 #include "Game/Settings/SettingsKey.h"
+#include "Model/EventGameStates/EventState.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Time.h"
+#include "Service/TimeController.h"
 
 #include <fstream>
 #include <system_error>
@@ -43,6 +46,8 @@ AnalyticsImpl::AnalyticsImpl(std::filesystem::path folder) : _file(std::move(fol
     EventBus::OnAdEarnedReward.Add(this, &AnalyticsImpl::OnAdEarnedReward);
     EventBus::OnSharedApp.Add(this, &AnalyticsImpl::OnSharedApp);
     EventBus::OnPremiumSpent.Add(this, &AnalyticsImpl::OnPremiumSpent);
+    EventBus::OnEventStatusChanged.Add(this, &AnalyticsImpl::OnEventStatusChanged);
+    EventBus::OnEventMilestoneReached.Add(this, &AnalyticsImpl::OnEventMilestoneReached);
     ProcessIABConsentString();
 }
 
@@ -53,6 +58,8 @@ AnalyticsImpl::~AnalyticsImpl() {
     EventBus::OnAdEarnedReward.Remove(this, &AnalyticsImpl::OnAdEarnedReward);
     EventBus::OnSharedApp.Remove(this, &AnalyticsImpl::OnSharedApp);
     EventBus::OnPremiumSpent.Remove(this, &AnalyticsImpl::OnPremiumSpent);
+    EventBus::OnEventStatusChanged.Remove(this, &AnalyticsImpl::OnEventStatusChanged);
+    EventBus::OnEventMilestoneReached.Remove(this, &AnalyticsImpl::OnEventMilestoneReached);
 }
 
 void AnalyticsImpl::ProcessIABConsentString() {
@@ -144,6 +151,54 @@ void AnalyticsImpl::OnPremiumSpent(std::int64_t amount, Game::PremiumSpendType t
     parameters.AddMember("amount", Platform::JsonValue::FromInt(amount));
     parameters.AddMember("premium_spend_type", Text(SpendTypeName(type)));
     LogEvent("spent_premium", std::move(parameters));
+}
+
+namespace {
+
+const Model::EventGameStates::EventState* EventStateFor(std::string_view eventId) {
+    const Model::EventGameStates::EventState* state =
+        Game::Events::EventsController::Instance != nullptr
+            ? Game::Events::EventsController::Instance->GetEventStateWithId(eventId)
+            : nullptr;
+    if (state == nullptr) {
+        Platform::Log::Warning("Can't send event, EventState is null for eventId=" + std::string(eventId));
+    }
+    return state;
+}
+
+} // namespace
+
+void AnalyticsImpl::OnEventStatusChanged(std::string_view eventId, Game::Events::EventStatus status) {
+    if (status != Game::Events::EventStatus::Active && status != Game::Events::EventStatus::Finished) {
+        return;
+    }
+    const Model::EventGameStates::EventState* state = EventStateFor(eventId);
+    if (state == nullptr) {
+        return;
+    }
+    Platform::JsonValue parameters = Platform::JsonValue::MakeObject();
+    parameters.AddMember("configId", Text(state->ConfigId));
+    parameters.AddMember("numRepeats", Platform::JsonValue::FromInt(state->NumRepeats));
+    if (status == Game::Events::EventStatus::Finished) {
+        parameters.AddMember("milestonesCleared",
+                             Platform::JsonValue::FromInt(static_cast<int64_t>(state->RewardedMilestones.size())));
+    }
+    LogEvent(status == Game::Events::EventStatus::Active ? "event_started" : "event_finished", std::move(parameters));
+}
+
+void AnalyticsImpl::OnEventMilestoneReached(std::string_view eventId, int milestoneIndex, bool awarded) {
+    const Model::EventGameStates::EventState* state = EventStateFor(eventId);
+    if (state == nullptr) {
+        return;
+    }
+    Platform::JsonValue parameters = Platform::JsonValue::MakeObject();
+    parameters.AddMember("configId", Text(state->ConfigId));
+    parameters.AddMember("numRepeats", Platform::JsonValue::FromInt(state->NumRepeats));
+    parameters.AddMember(
+        "secondsAfterStart",
+        Platform::JsonValue::FromInt(Service::TimeController::Instance().GetServerTimestamp() - state->StartTimestamp));
+    parameters.AddMember("milestoneIndex", Platform::JsonValue::FromInt(milestoneIndex));
+    LogEvent(awarded ? "event_milestone_awarded" : "event_milestone_reached", std::move(parameters));
 }
 
 void AnalyticsImpl::OnNimbraControlsPurchased() {

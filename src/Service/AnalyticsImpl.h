@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Events/EventStatus.h"
 #include "Game/PremiumSpendType.h"
 #include "Platform/Json/JsonValue.h"
 #include "Service/Analytics.h"
@@ -39,6 +40,8 @@ public:
     void OnAdEarnedReward(std::string_view placement);
     void OnSharedApp(bool success, std::string_view target);
     void OnPremiumSpent(std::int64_t amount, Game::PremiumSpendType type);
+    void OnEventStatusChanged(std::string_view eventId, Game::Events::EventStatus status);
+    void OnEventMilestoneReached(std::string_view eventId, int milestoneIndex, bool awarded);
 
 private:
     void Append(const Platform::JsonValue& line);

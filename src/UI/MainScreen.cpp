@@ -17,6 +17,7 @@
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiParticleSystem.h"
 #include "UI/Colored/ColoredElementsController.h"
+#include "UI/Events/EventWidgets.h"
 #include "UI/FieldOverlayStatusTextController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
@@ -69,6 +70,8 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController& topPanel = TopPanelController::Create(root);
+    // In the field's upper left corner, under the HUD strip.
+    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 - 80.0f});
     // The options popup's button, between the collect button and the level number: the top corner holds the money's
     // coin.
     Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {65.0f, 741.0f}).GetGameObject();

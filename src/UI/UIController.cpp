@@ -1,9 +1,15 @@
 #include "UI/UIController.h"
+
+#include "Platform/Ui/Canvas.h"
 #include "UI/Collections/CollectionsPopup.h"
 #include "UI/Collections/ThemePreviewPopups.h"
+#include "UI/Events/EventWidgets.h"
+#include "UI/Events/EventsPopup.h"
+#include "UI/MainScreen.h"
 
 #include "Game/Audio/AudioController.h"
 #include "Game/Events/EventStatusController.h"
+#include "Game/Events/EventTransitionType.h"
 #include "Game/FieldController.h"
 #include "Game/FlowPort.h"
 #include "Game/GameState.h"
@@ -781,11 +787,57 @@ void UIController::ShowEventDetailsPopup(Model::EventGameStates::EventState* eve
         }
         return;
     }
-    NotBuiltYet("event details popup");
+    Events::EventDetailsPopup::Show(*this, *eventState);
 }
 
-void UIController::HideEventsPopup() {}
-void UIController::HideEventDetailsPopup() {}
+void UIController::HideEventsPopup() {
+    Events::EventsPopup::HideEventsPopup();
+}
+
+void UIController::HideEventDetailsPopup() {
+    Events::EventDetailsPopup::HideEventDetailsPopup();
+}
+
+void UIController::ShowEventsPopupOverview() {
+    Events::EventsPopup::ShowOverview(*this);
+}
+
+void UIController::ShowEventsPopupCurrentEvent() {
+    Events::EventsPopup::ShowCurrentEvent(*this);
+}
+
+void UIController::ShowEventsHelpPopup() {
+    Events::EventsPopup::ShowHelp(*this);
+}
+
+bool UIController::PlayEventTransition(int transitionType, Model::EventGameStates::EventState* from,
+                                       Model::EventGameStates::EventState* to, std::function<void()> start,
+                                       std::function<void()> middle, std::function<void()> end) {
+    if (PopupsParent() == nullptr) {
+        return false;
+    }
+    Events::EventTransitionView* view = Events::EventTransitionView::Current();
+    if (view == nullptr) {
+        Platform::Ui::Canvas* canvas = MainScreen::CanvasOf(*this);
+        if (canvas == nullptr) {
+            return false;
+        }
+        view = &Events::EventTransitionView::Create(canvas->GetGameObject());
+    }
+    switch (static_cast<Game::Events::EventTransitionType>(transitionType)) {
+    case Game::Events::EventTransitionType::Start:
+        view->StartNewEvent(to, std::move(start), std::move(middle), std::move(end));
+        return true;
+    case Game::Events::EventTransitionType::Switch:
+        view->Switch(from, to, std::move(start), std::move(middle), std::move(end));
+        return true;
+    case Game::Events::EventTransitionType::Finish:
+        view->EndEvent(from, std::move(start), std::move(middle), std::move(end));
+        return true;
+    }
+    Platform::Log::Error("An event transition of an unknown kind: " + std::to_string(transitionType));
+    return false;
+}
 
 void UIController::ShowBoostItems() {
     if (!_popupsParent) {

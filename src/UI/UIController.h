@@ -121,9 +121,17 @@ public:
     void AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
                         std::function<bool()> onTap) override;
     void ShowNotEnoughPrismsPopup() override;
-    virtual void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState);
-    virtual void HideEventsPopup();
-    virtual void HideEventDetailsPopup();
+    void ShowEventDetailsPopup(Model::EventGameStates::EventState* eventState) override;
+    void HideEventsPopup() override;
+    void HideEventDetailsPopup() override;
+    // The events popup on its overview, on the joined event, or on the overview with its help open.
+    virtual void ShowEventsPopupOverview();
+    virtual void ShowEventsPopupCurrentEvent();
+    virtual void ShowEventsHelpPopup();
+    // The event transition over the whole screen; false without a main screen.
+    bool PlayEventTransition(int transitionType, Model::EventGameStates::EventState* from,
+                             Model::EventGameStates::EventState* to, std::function<void()> start,
+                             std::function<void()> middle, std::function<void()> end) override;
     virtual void ShowBoostItems();
     virtual void ShowChangelog();
     void ShowCollectionLevelThemes() override;

@@ -369,6 +369,36 @@ std::vector<IconDefinition> AllIcons() {
         p.Fill(P::Ring(Centre, 48, 6), WithAlpha(White, 0.7f));
         p.Fill(P::Star(Centre, 34, 14, 5), GoldLight);
     });
+    // The live events: one badge each, and the home game's house.
+    add("event_intro", [](P& p) {
+        p.Fill(P::Circle(Centre, 56), Teal);
+        p.Fill(P::Ring(Centre, 48, 6), WithAlpha(White, 0.7f));
+        p.Fill(P::Polygon({{64, 28}, {92, 92}, {36, 92}}), GoldLight);
+    });
+    add("event_early", [](P& p) {
+        p.Fill(P::Circle(Centre, 56), Orange);
+        p.Fill(P::Ring(Centre, 48, 6), WithAlpha(White, 0.7f));
+        p.Fill(P::Circle({64, 70}, 22), GoldLight);
+        p.Fill(P::RoundedBox({64, 96}, 40, 6, 3), White);
+    });
+    add("event_lotsa", [](P& p) {
+        p.Fill(P::Circle(Centre, 56), Violet);
+        p.Fill(P::Ring(Centre, 48, 6), WithAlpha(White, 0.7f));
+        p.Fill(P::Union(P::RoundedBox({48, 48}, 14, 14, 3), P::RoundedBox({80, 48}, 14, 14, 3)), White);
+        p.Fill(P::Union(P::RoundedBox({48, 80}, 14, 14, 3), P::RoundedBox({80, 80}, 14, 14, 3)), GoldLight);
+    });
+    add("event_mid2", [](P& p) {
+        p.Fill(P::Circle(Centre, 56), Red);
+        p.Fill(P::Ring(Centre, 48, 6), WithAlpha(White, 0.7f));
+        p.Fill(P::Star(Centre, 36, 12, 8), White);
+        p.Fill(P::Circle(Centre, 10), Red);
+    });
+    add("event_home", [](P& p) {
+        p.Fill(P::Circle(Centre, 56), Green);
+        p.Fill(P::Polygon({{64, 30}, {100, 62}, {28, 62}}), White);
+        p.Fill(P::RoundedBox({64, 80}, 26, 20, 2), White);
+        p.Fill(P::RoundedBox({64, 88}, 7, 12, 1), Green);
+    });
     add("gift", [](P& p) { Gift(p, Violet, Gold); });
     add("gift_locked", [](P& p) {
         Gift(p, Grey, WithAlpha(White, 0.7f));

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <string_view>
+#include "Model/EventGameStates/EventConfiguration.h"
 
-namespace Model::EventGameStates {
-class EventConfiguration;
-}
+#include <string_view>
+#include <vector>
 
 namespace Game::Events {
 
-// The holder of the built-in live-event configurations, as the boost rules look one up. The live-event issue
-// provides the real controller; Instance is null until then, and an event run then has no configured effects.
+class EventStateVisualModel;
+
+// The holder of the built-in live-event configurations and their art. Instance is null in tests of rules that
+// need no events; an event run then has no configured effects.
 class EventConfigController {
 public:
     virtual ~EventConfigController() = default;
@@ -18,6 +19,13 @@ public:
 
     // The configuration with this id; null when there is none.
     virtual const Model::EventGameStates::EventConfiguration* Get(std::string_view configId) const = 0;
+    // Every configuration, in the order the screens list them.
+    virtual const std::vector<Model::EventGameStates::EventConfiguration>& GetAll() const {
+        static const std::vector<Model::EventGameStates::EventConfiguration> none;
+        return none;
+    }
+    // The art of the configuration id, else the "default" art; null when there is none at all.
+    virtual const EventStateVisualModel* GetVisualModel(std::string_view /*configId*/) const { return nullptr; }
 };
 
 } // namespace Game::Events

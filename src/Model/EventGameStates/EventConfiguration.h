@@ -31,7 +31,8 @@ public:
     std::vector<EventMilestone> StartConditions;
     // In order; the index is the milestone's number.
     std::vector<EventMilestone> Milestones;
-    std::vector<std::shared_ptr<Game::Reward>> StartRewards;
+    // Applied into the event's own run as the player joins; none when absent.
+    std::optional<std::vector<std::shared_ptr<Game::Reward>>> StartRewards;
     // Effects that run as long as the event's game state does; none when absent.
     std::optional<std::vector<Game::BoostEffectType>> ActiveBoostEffectTypes;
     // The pool of the effect drawn anew as levels start; none when absent.

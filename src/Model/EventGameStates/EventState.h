@@ -10,12 +10,18 @@
 
 namespace Game {
 class GameState;
+enum class BoostEffectType : int;
+namespace Events {
+class EventStateVisualModel;
 }
+} // namespace Game
 
 namespace Model::EventGameStates {
 
+class EventConfiguration;
+
 // The saved state of one live event: its status, its own run once joined, repeats, timing and the
-// milestones collected. The live-event issue adds the configuration look-ups and the status rules.
+// milestones collected.
 class EventState {
 public:
     // The boost effect value that means "no randomized boost" (BoostEffectType None).
@@ -39,6 +45,22 @@ public:
 
     // ConfigId and NumRepeats as "<ConfigId>_<NumRepeats>": the game-state id of the event's run.
     std::string Id() const { return ConfigId + "_" + std::to_string(NumRepeats); }
+
+    // The built-in configuration of ConfigId; null when the game has none (or no configurations are installed).
+    const EventConfiguration* Config() const;
+    // The event's art, the "default" art for an event without its own; null without configurations.
+    const Game::Events::EventStateVisualModel* VisualModel() const;
+    // The server second the running play-through ends: start, pause credit and duration.
+    int64_t EndTimestamp() const;
+    bool IsUnlocked() const;
+    // Joined at least once: its milestones and art are shown.
+    bool IsRevealed() const;
+    // Every milestone has been collected; only the best level is left to play for.
+    bool IsClearedAndRepeatableOnly() const;
+    // The effect runs for the whole play-through: configured for the event, or the randomized one in force.
+    bool HasBoostEffectTypeActive(Game::BoostEffectType effect) const;
+    // The title of the randomized boost in force; "???" when there is none.
+    std::string GetActiveRandomizedBoostEffectTypeTitle() const;
 };
 
 } // namespace Model::EventGameStates

@@ -6,6 +6,8 @@
 #include "Game/PlayerProgressController.h"
 #include "Game/Voronoi/FieldCalculator.h"
 #include "Library/NumericCasts.h"
+#include "Model/EventGameStates/EventConfiguration.h"
+#include "Model/EventGameStates/EventState.h"
 #include "Model/LevelGeneration/LevelGenerationContext.h"
 #include "Model/LevelGeneration/RandomPointGenerator.h"
 #include "Platform/Geometry/Polygon.h"
@@ -115,10 +117,14 @@ void SpreadHitpoints(LevelModel& model, const LevelTheme& theme, int n, double s
     }
 }
 
-// Whether the running state is an event run whose configuration suppresses gift obstacles. The live-event
-// configurations do not exist yet, so for now no run suppresses them.
-bool GiftsSuppressed([[maybe_unused]] const Game::GameState& state) {
-    return false;
+// Whether the running state is an event run whose configuration suppresses gift obstacles.
+bool GiftsSuppressed(const Game::GameState& state) {
+    if (!state.IsEvent()) {
+        return false;
+    }
+    const Model::EventGameStates::EventState* eventState = state.EventState();
+    const Model::EventGameStates::EventConfiguration* config = eventState != nullptr ? eventState->Config() : nullptr;
+    return config != nullptr && config->SuppressGiftObstacles;
 }
 
 // One attempt with seed s. Nothing when the polygon builder asks for another seed.
