@@ -70,8 +70,6 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController& topPanel = TopPanelController::Create(root);
-    // In the field's upper left corner, under the HUD strip.
-    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 - 80.0f});
     // The options popup's button, between the collect button and the level number: the top corner holds the money's
     // coin.
     Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {65.0f, 741.0f}).GetGameObject();
@@ -130,6 +128,8 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
 
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
+    // In the field's upper left corner, under the HUD strip; over the offline view's clear parts.
+    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 - 80.0f});
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);

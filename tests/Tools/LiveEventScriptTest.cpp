@@ -5,10 +5,12 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/Persistence/Statistics/EventStatistics.h"
 #include "Game/Run.h"
 #include "Harness/GameHarness.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Json/JsonValue.h"
+#include "Service/TimeController.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +38,27 @@ TEST(LiveEventScriptTest, TheSimulatorJoinsAnEventPlaysItFinishesItAndCollectsAt
     Harness::GameHarness game("LiveEventScript", false);
     game.ConfigureTestCipher = false;
     game.Boot();
-    // A home game at the level that opens the first event; its seed fixed, so the run is the same everywhere.
+    // A home game at the level that opens the hit-counting event, the first event played through once and waiting
+    // for its repeat; its seed fixed, so the run is the same everywhere.
     game.State().MainSeed = 424242;
-    game.State().CurrentLevel = 175;
-    game.State().MaxLevelReached = 175;
+    game.State().CurrentLevel = 300;
+    game.State().MaxLevelReached = 300;
     game.State().CurrentLevelState = {};
+    auto intro = std::make_shared<Model::EventGameStates::EventState>();
+    intro->ConfigId = "intro_01";
+    intro->NumRepeats = 1;
+    intro->Status = Game::Events::EventStatus::WaitingForRepetition;
+    intro->StartTimestamp = Service::TimeController::Instance().GetServerTimestamp();
+    intro->GameStatistics = std::make_shared<Game::Persistence::Statistics::EventStatistics>();
+    Game::Run::Root()->EventStates.push_back(intro);
+    // The hit-counting event open to join, its counter a thousand hits short of the first milestone: an idle run
+    // of a few minutes in the simulator hits a few thousand times, far from the milestone's 50,000.
+    auto hits = std::make_shared<Model::EventGameStates::EventState>();
+    hits->ConfigId = "mid2";
+    hits->Status = Game::Events::EventStatus::Available;
+    hits->GameStatistics = std::make_shared<Game::Persistence::Statistics::EventStatistics>();
+    hits->GameStatistics->NumHits = 49000;
+    Game::Run::Root()->EventStates.push_back(hits);
     const int64_t premiumBefore = Game::Persistence::StateLoader::MetaState()->Premium;
     game.Quit();
 
@@ -53,23 +71,21 @@ TEST(LiveEventScriptTest, TheSimulatorJoinsAnEventPlaysItFinishesItAndCollectsAt
     ASSERT_TRUE(summary.has_value() && summary->IsObject()) << error << ": " << r.out;
 
     game.Boot();
-    const Model::EventGameStates::EventState* intro = nullptr;
+    const Model::EventGameStates::EventState* mid2 = nullptr;
     for (const auto& state : Game::Persistence::StateLoader::EventStates()) {
-        if (state != nullptr && state->ConfigId == "intro_01") {
-            intro = state.get();
+        if (state != nullptr && state->ConfigId == "mid2") {
+            mid2 = state.get();
         }
     }
-    ASSERT_NE(intro, nullptr) << r.out;
+    ASSERT_NE(mid2, nullptr) << r.out;
     // Finished once, its first milestone collected at home, and the home game running again.
-    EXPECT_EQ(intro->NumRepeats, 1) << r.out;
-    EXPECT_EQ(intro->GameState, nullptr);
-    EXPECT_GE(intro->MaxLevelReached, 50);
-    ASSERT_FALSE(intro->RewardedMilestones.empty());
-    EXPECT_EQ(intro->RewardedMilestones.front(), 0);
-    EXPECT_TRUE(intro->Status == Game::Events::EventStatus::WaitingForRepetition ||
-                intro->Status == Game::Events::EventStatus::Cleared);
+    EXPECT_EQ(mid2->NumRepeats, 1) << r.out;
+    EXPECT_EQ(mid2->GameState, nullptr);
+    ASSERT_FALSE(mid2->RewardedMilestones.empty());
+    EXPECT_EQ(mid2->RewardedMilestones.front(), 0);
+    EXPECT_EQ(mid2->Status, Game::Events::EventStatus::WaitingForRepetition);
     EXPECT_FALSE(game.State().IsEvent());
-    EXPECT_GE(game.State().MaxLevelReached, 175);
+    EXPECT_GE(game.State().MaxLevelReached, 300);
     // The milestone's premium reached the account.
     EXPECT_GE(Game::Persistence::StateLoader::MetaState()->Premium, premiumBefore + 50);
 }

@@ -8,6 +8,7 @@
 #include "Game/RewardModel.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
+#include "Platform/Localization/Localization.h"
 #include "Platform/Log/Log.h"
 
 #include <algorithm>
@@ -144,7 +145,19 @@ EventConfigControllerImpl::~EventConfigControllerImpl() {
     EventBus::OnLanguageChanged.Remove(this, &EventConfigControllerImpl::OnLanguageChanged);
 }
 
+const std::vector<EventConfiguration>& EventConfigControllerImpl::GetAll() const {
+    FollowLanguage();
+    return _configs;
+}
+
+void EventConfigControllerImpl::FollowLanguage() const {
+    if (_descriptionLanguage != Platform::Localization::CurrentLanguage()) {
+        const_cast<EventConfigControllerImpl*>(this)->OnLanguageChanged();
+    }
+}
+
 const EventConfiguration* EventConfigControllerImpl::Get(std::string_view configId) const {
+    FollowLanguage();
     const auto found =
         std::find_if(_configs.begin(), _configs.end(), [&](const EventConfiguration& c) { return c.Id == configId; });
     return found != _configs.end() ? &*found : nullptr;
@@ -205,6 +218,7 @@ void EventConfigControllerImpl::AddDefaultDescriptionBlock(EventConfiguration& c
 }
 
 void EventConfigControllerImpl::OnLanguageChanged() {
+    _descriptionLanguage = Platform::Localization::CurrentLanguage();
     for (EventConfiguration& config : _configs) {
         AddDefaultDescriptionBlock(config);
     }

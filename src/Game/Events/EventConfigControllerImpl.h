@@ -23,7 +23,7 @@ public:
     EventConfigControllerImpl& operator=(const EventConfigControllerImpl&) = delete;
 
     const Model::EventGameStates::EventConfiguration* Get(std::string_view configId) const override;
-    const std::vector<Model::EventGameStates::EventConfiguration>& GetAll() const override { return _configs; }
+    const std::vector<Model::EventGameStates::EventConfiguration>& GetAll() const override;
     const EventStateVisualModel* GetVisualModel(std::string_view configId) const override;
 
     // The configurations as built, before any description (the tables the game plays).
@@ -34,7 +34,11 @@ public:
     void OnLanguageChanged();
 
 private:
-    std::vector<Model::EventGameStates::EventConfiguration> _configs;
+    // The descriptions follow the language loaded, also one loaded before any change was announced.
+    void FollowLanguage() const;
+
+    mutable std::vector<Model::EventGameStates::EventConfiguration> _configs;
+    mutable std::string _descriptionLanguage;
     std::vector<EventStateVisualModel> _visualModels;
 };
 

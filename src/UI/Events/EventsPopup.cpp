@@ -146,15 +146,14 @@ EventMilestoneView& EventMilestoneView::Create(Platform::GameObject& column) {
     UiBuild::AddImage(root, RowColor).raycastTarget = false;
     auto& view = root.AddComponent<EventMilestoneView>();
     view._titleText = Platform::Ref<Platform::Ui::Label>(
-        Text(root, "Title", {560.0f, 56.0f}, {-120.0f, 60.0f}, 38.0f, White, Platform::Ui::HorizontalAlignment::Left));
+        Text(root, "Title", {460.0f, 56.0f}, {-50.0f, 60.0f}, 38.0f, White, Platform::Ui::HorizontalAlignment::Left));
     view._detailsText = Platform::Ref<Platform::Ui::Label>(
-        Text(root, "Details", {560.0f, 90.0f}, {-120.0f, -5.0f}, 30.0f, Dim, Platform::Ui::HorizontalAlignment::Left));
+        Text(root, "Details", {460.0f, 90.0f}, {-50.0f, -5.0f}, 30.0f, Dim, Platform::Ui::HorizontalAlignment::Left));
     Platform::GameObject& slot = UiBuild::Rect(root, "RewardSlot", {150.0f, 150.0f}, {-370.0f, 0.0f}).GetGameObject();
     view._rewardSlot = Platform::Ref<RewardSlot>(RewardSlot::Create(slot, 150.0f));
-    Platform::GameObject& progress =
-        UiBuild::Rect(root, "Progress", {560.0f, 36.0f}, {-120.0f, -70.0f}).GetGameObject();
+    Platform::GameObject& progress = UiBuild::Rect(root, "Progress", {460.0f, 36.0f}, {-50.0f, -70.0f}).GetGameObject();
     UiBuild::AddImage(progress, {0.0f, 0.0f, 0.0f, 0.5f}).raycastTarget = false;
-    Platform::Ui::RectTransform& fill = UiBuild::Rect(progress, "Fill", {560.0f, 36.0f});
+    Platform::Ui::RectTransform& fill = UiBuild::Rect(progress, "Fill", {460.0f, 36.0f});
     fill.anchorMin = {0.0f, 0.0f};
     fill.anchorMax = {0.0f, 1.0f};
     fill.pivot = {0.0f, 0.5f};
@@ -162,7 +161,7 @@ EventMilestoneView& EventMilestoneView::Create(Platform::GameObject& column) {
     view._progressFill = Platform::Ref<Platform::Ui::Image>(UiBuild::AddImage(fill.GetGameObject(), ButtonColor));
     view._progressFill->raycastTarget = false;
     view._progressLabel =
-        Platform::Ref<Platform::Ui::Label>(Text(progress, "Label", {560.0f, 36.0f}, {0.0f, 0.0f}, 26.0f, White));
+        Platform::Ref<Platform::Ui::Label>(Text(progress, "Label", {460.0f, 36.0f}, {0.0f, 0.0f}, 26.0f, White));
     view._progress = Platform::Ref<Platform::GameObject>(progress);
     BuiltButton get = MakeButton(root, "GetButton", {200.0f, 100.0f}, {340.0f, 0.0f}, {0.2f, 0.75f, 0.35f, 1.0f});
     view._actionButton = Platform::Ref<Platform::Ui::Button>(get.Button);
@@ -231,7 +230,7 @@ void EventMilestoneView::UpdateFields() {
             const double current = EventMilestonesController::GetCurrentValue(*_eventState, _milestoneIndex, now);
             const double target = EventMilestonesController::GetTargetValue(*_eventState, _milestoneIndex);
             const float fraction = target > 0.0 ? static_cast<float>(std::clamp(current / target, 0.0, 1.0)) : 0.0f;
-            _progressFill->Rect()->sizeDelta = {560.0f * fraction, 0.0f};
+            _progressFill->Rect()->sizeDelta = {460.0f * fraction, 0.0f};
             _progressLabel->SetText(Game::Format::EventMilestoneTargetNumValue(current) + "/" +
                                     Game::Format::EventMilestoneTargetNumValue(target));
         }
