@@ -407,7 +407,8 @@ SwitchEventsButton& SwitchEventsButton::Create(Platform::GameObject& parent, Pla
     badgeText.raycastTarget = false;
     view._highlightIconBackground = Platform::Ref<Platform::GameObject>(badge);
     view._highlightIcon = Platform::Ref<Platform::Ui::Label>(badgeText);
-    Platform::GameObject& countdown = UiBuild::Rect(root, "Countdown", {220.0f, 50.0f}, {0.0f, -88.0f}).GetGameObject();
+    Platform::GameObject& countdown =
+        UiBuild::Rect(root, "Countdown", {180.0f, 50.0f}, {30.0f, -88.0f}).GetGameObject();
     Platform::Ui::Image& countdownBack = UiBuild::AddImage(countdown, {0.0f, 0.0f, 0.0f, 0.55f});
     countdownBack.raycastTarget = false;
     Platform::Ui::Label& countdownText =
