@@ -29,6 +29,8 @@ set(VELMORA_LAYER_OF
   "^Service/Achievements/DefaultAchievementsController[.]"               services
   "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
+  "^Service/Admin/AdminMessagesControllerImpl[.]"                        services
+  "^Service/DailyPerks/DailyPerksControllerImpl[.]"                      services
   "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field

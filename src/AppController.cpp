@@ -22,11 +22,11 @@
 #include "Game/PresentationPort.h"
 #include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
-#include "Game/SocialControllerImpl.h"
 #include "Game/Skills/SkillDrops.h"
 #include "Game/Skills/SkillEffectController.h"
 #include "Game/Skills/SkillModelDatabase.h"
 #include "Game/Skills/SkillsUnlockController.h"
+#include "Game/SocialControllerImpl.h"
 #include "Game/SpecialSparkController.h"
 #include "Game/UpgradeController.h"
 #include "OnlineConnection.h"
@@ -36,10 +36,13 @@
 #include "Platform/Scene/Scene.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/Admin/AdminMessagesControllerImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
+#include "Service/DailyPerks/DailyPerksControllerImpl.h"
 #include "Service/RemoteConfigControllerImpl.h"
+#include "Service/RemoteEvents/RemoteEventController.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -170,10 +173,14 @@ void AppController::InstallSystems() {
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
+    InstallOwn(Service::RemoteEvents::RemoteEventController::Instance, [] {
+        auto made = std::make_unique<Service::RemoteEvents::RemoteEventController>();
+        made->Attach();
+        return made;
+    });
     InstallOnlineServices();
-    // The other services and offers (ads, analytics, remote events, daily perks, admin messages, notifications,
-    // sales, live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
-    // chosen, and their callers go on without them.
+    // The other services and offers (ads, analytics, notifications, sales, live events, timed offers, audio) have no
+    // system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
 }
 
 void AppController::InstallOnlineServices() {
@@ -200,6 +207,9 @@ void AppController::InstallOnlineServices() {
                [&online] { return std::make_unique<Service::Cloud::CloudControllerV2Impl>(online.Documents()); });
     InstallOwn(Service::RemoteConfigController::Instance,
                [&online] { return std::make_unique<Service::RemoteConfigControllerImpl>(online.RemoteConfig()); });
+    // After sign-in and the cloud functions, which it uses from its creation on.
+    InstallOwn(Service::Admin::AdminMessagesController::Instance,
+               [] { return std::make_unique<Service::Admin::AdminMessagesControllerImpl>(); });
 }
 
 bool AppController::FinishOnlineWrites() {
@@ -231,7 +241,17 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
             InstallSceneSystem<Game::SocialController>(Game::SocialController::Instance, &social);
         }
     }
+    BuildDailyPerks(scene);
     BuildGameController(scene);
+}
+
+Service::DailyPerks::DailyPerksControllerImpl& AppController::BuildDailyPerks(Platform::Scene& scene) {
+    // Also without online services: its creation hands the authored perk tables to the rotation the panels draw.
+    auto& perks =
+        scene.CreateObject("DailyPerksController").AddComponent<Service::DailyPerks::DailyPerksControllerImpl>();
+    InstallSceneSystem<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
+                                                                  &perks);
+    return perks;
 }
 
 Game::FieldController& AppController::BuildField(Platform::Scene& scene) {

@@ -24,6 +24,9 @@ class GameController;
 namespace UI {
 class UIController;
 }
+namespace Service::DailyPerks {
+class DailyPerksControllerImpl;
+}
 class OnlineConnection;
 
 // The composition root: creates, installs and tears down every system of the game in one declared order, and is the
@@ -79,6 +82,7 @@ public:
     Game::CameraController& BuildFieldView(Platform::Scene& scene);
     UI::UIController& BuildMainScreen(Platform::Scene& scene);
     Game::GameController& BuildGameController(Platform::Scene& scene);
+    Service::DailyPerks::DailyPerksControllerImpl& BuildDailyPerks(Platform::Scene& scene);
 
     // The main screen's canvas; nullptr when none was built.
     Platform::Ui::Canvas* MainCanvas() const { return mainCanvas_; }

@@ -12,6 +12,7 @@
 #include "Platform/Device/UrlOpener.h"
 #include "Platform/Log/Log.h"
 #include "Service/RemoteConfigKeys.h"
+#include "Service/RemoteEvents/RemoteEventController.h"
 
 #include <map>
 #include <utility>
@@ -52,6 +53,7 @@ void RemoteConfigControllerImpl::Initialize() {
                 }
                 ProcessAppVersions();
                 ProcessBoostItemSales();
+                ProcessRemoteEvents();
                 EventBus::RemoteConfigFetched();
             });
         });
@@ -104,6 +106,21 @@ void RemoteConfigControllerImpl::ProcessAppVersions() {
             }
             return true;
         });
+}
+
+void RemoteConfigControllerImpl::ProcessRemoteEvents() {
+    const std::string key(RemoteConfigKeys::RemoteEvents);
+    if (!_config.HasKey(key) || RemoteEvents::RemoteEventController::Instance == nullptr) {
+        return;
+    }
+    std::string error;
+    std::optional<std::vector<RemoteEvents::RemoteEvent>> events =
+        RemoteEvents::RemoteEvent::ListFromJson(_config.GetString(key), &error);
+    if (!events) {
+        Platform::Log::Warning("[FRC] remote events unreadable, none are kept: " + error);
+        return;
+    }
+    RemoteEvents::RemoteEventController::Instance->Initialize(std::move(*events));
 }
 
 void RemoteConfigControllerImpl::ProcessBoostItemSales() {

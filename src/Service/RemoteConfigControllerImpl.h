@@ -35,6 +35,8 @@ public:
 private:
     void ProcessAppVersions();
     void ProcessBoostItemSales();
+    // The operators' remote events reach the remote-event controller; an unreadable list is logged and left out.
+    void ProcessRemoteEvents();
 
     Platform::Backend::BackendRemoteConfig& _config;
     std::optional<std::string> _boostItemSalesConfig;

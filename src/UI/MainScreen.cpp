@@ -17,6 +17,7 @@
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/FieldOverlayStatusTextController.h"
 #include "UI/Floater/FloatersController.h"
+#include "UI/Floater/RemoteFloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/Main/BottomPanelView.h"
@@ -100,6 +101,15 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     row.childControlWidth = false;
     row.childControlHeight = false;
 
+    // The remote floaters' row, under the other one.
+    Platform::GameObject& remoteRow =
+        UiBuild::Rect(root, "RemoteFloaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY - 200.0f}).GetGameObject();
+    auto& remoteLayout = remoteRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
+    remoteLayout.spacing = 16.0f;
+    remoteLayout.childAlignment = Platform::Ui::ChildAlignment::MiddleLeft;
+    remoteLayout.childControlWidth = false;
+    remoteLayout.childControlHeight = false;
+
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
@@ -114,6 +124,8 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     auto& themes = root.AddComponent<Colored::ColoredElementsController>();
     auto& floaters = root.AddComponent<Floater::FloatersController>();
     floaters.SetFloatersParent(floaterRow);
+    root.AddComponentPrepared<Floater::RemoteFloatersController>(
+        [&remoteRow](Floater::RemoteFloatersController& made) { made.SetFloatersParent(remoteRow); });
     auto& controller = root.AddComponent<UIController>();
     UIController::SceneRefs refs;
     refs.popupsParent = &popups;

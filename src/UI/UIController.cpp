@@ -758,6 +758,16 @@ void UIController::ShowChapters() {
     }
 }
 
+void UIController::ShowDailyPerksPopup() {
+    if (!_popupsParent) {
+        NotBuiltYet("daily perks page");
+        return;
+    }
+    if (Progress::ProgressPopup* popup = Progress::ProgressPopup::Open(*this)) {
+        popup->ShowDailyPerks();
+    }
+}
+
 void UIController::ShowMorePopup() {
     if (!_popupsParent) {
         NotBuiltYet("options popup");

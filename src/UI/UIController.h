@@ -102,7 +102,7 @@ public:
     // Shows the ceremony now when none runs, else keeps the reward (only the reward) for after it.
     void EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
                                const std::string& iapProductId);
-    bool HasRewardCeremony() const;
+    virtual bool HasRewardCeremony() const;
     // The ceremony on screen; null while none shows (and always without a main screen).
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
     void ShowBanderole(const std::string& term, const std::string& subterm) override;
@@ -130,6 +130,8 @@ public:
     virtual void ShowSoulballsPopup();
     // The progress popup on its chapters tab (the restart tab in a live event).
     virtual void ShowChapters();
+    // The progress popup on its daily perks tab.
+    virtual void ShowDailyPerksPopup();
     // The options popup (a new one each time) and its closing.
     virtual void ShowMorePopup();
     virtual void HideMorePopup();

@@ -47,6 +47,10 @@ public:
     std::vector<TextFloaterAdded> TextFloaters;
     std::vector<std::string> Banderoles;
 
+    // Whether a reward ceremony counts as open.
+    bool CeremonyOpen = false;
+    bool HasRewardCeremony() const override { return CeremonyOpen; }
+
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
                            const Game::Persistence::Statistics::MetaStatistics&) override {
@@ -93,6 +97,7 @@ public:
     void ShowCollectionSparkThemes() override { Calls.push_back("ShowCollectionSparkThemes"); }
     void ShowCollectionTrailThemes() override { Calls.push_back("ShowCollectionTrailThemes"); }
     void ShowIapShop() override { Calls.push_back("ShowIapShop"); }
+    void ShowDailyPerksPopup() override { Calls.push_back("ShowDailyPerksPopup"); }
     void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
     void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
     void ShowSkillsPopupActiveSkills(int ballLevel) override {

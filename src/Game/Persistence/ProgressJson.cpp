@@ -404,6 +404,7 @@ void Value(Writer& w, const MetaState& ms) {
     Member(w, "AdOffersDenied", ms.AdOffersDenied);
     Member(w, "MetaStatistics", ms.MetaStatistics);
     Member(w, "Achievements", ms.Achievements);
+    Member(w, "ConsumedAdminMessageIds", ms.ConsumedAdminMessageIds);
     w.EndObject();
 }
 
@@ -860,6 +861,7 @@ std::shared_ptr<MetaState> ReadMetaStateAt(const Document& d, Index o) {
     d.Read(o, "AdOffersDenied", ms->AdOffersDenied);
     ReadRecord(d, o, "MetaStatistics", ms->MetaStatistics, ReadMetaStatisticsAt);
     ReadRecord(d, o, "Achievements", ms->Achievements, ReadAchievementProgressAt);
+    ReadList(d, o, "ConsumedAdminMessageIds", ms->ConsumedAdminMessageIds);
     return ms;
 }
 
