@@ -41,6 +41,7 @@
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
 #include "Service/DailyPerks/DailyPerksControllerImpl.h"
+#include "Service/Notifications/NotificationControllerImpl.h"
 #include "Service/RemoteConfigControllerImpl.h"
 #include "Service/RemoteEvents/RemoteEventController.h"
 #include "Service/TimeController.h"
@@ -178,8 +179,13 @@ void AppController::InstallSystems() {
         made->Attach();
         return made;
     });
+    if (DataFolder.has_value()) {
+        InstallOwn(Service::Notifications::NotificationController::Instance, [folder = *DataFolder] {
+            return std::make_unique<Service::Notifications::NotificationControllerImpl>(folder);
+        });
+    }
     InstallOnlineServices();
-    // The other services and offers (ads, analytics, notifications, sales, live events, timed offers, audio) have no
+    // The other services and offers (ads, analytics, sales, live events, timed offers, audio) have no
     // system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
 }
 

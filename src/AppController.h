@@ -3,6 +3,7 @@
 #include "Game/Persistence/SaveCipherKey.h"
 #include "OnlineSetting.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +65,9 @@ public:
     // Where the online services reach the backend; read by InstallSystems. Without it (tests of the rules) the
     // sign-in, cloud functions, cloud save, remote configuration and game services stay empty unless chosen.
     std::optional<OnlineSetting> Online;
+    // The data folder of a real start (the window, velmora-sim, the harness); the reminders' schedule is kept
+    // there. Without it (tests of the rules) the notifications slot stays empty unless chosen.
+    std::optional<std::filesystem::path> DataFolder;
 
     // The plain systems, in this order: the upgrade factors first, so that every later handler of UpgradesChanged
     // sees the new factors, then the skills, the boosts, the chapters, the offline calculation and the services; each

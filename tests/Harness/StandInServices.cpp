@@ -219,8 +219,10 @@ void StandInServices::ChooseIn(AppController& root) {
     }
     root.Use<Service::Achievements::AchievementsController>(Service::Achievements::AchievementsController::Instance,
                                                             &_slots->achievements);
-    root.Use<Service::Notifications::NotificationController>(Service::Notifications::NotificationController::Instance,
-                                                             &NotificationService);
+    if (!_leaveNotificationsToTheGame) {
+        root.Use<Service::Notifications::NotificationController>(
+            Service::Notifications::NotificationController::Instance, &NotificationService);
+    }
     root.Use<Game::Events::EventsController>(Game::Events::EventsController::Instance, &EventService);
     root.Use<Service::Ads::AdsServiceV2>(Service::Ads::AdsServiceV2::Instance, &_slots->ads);
     if (_leaveOnlineToTheGame) {
@@ -249,6 +251,10 @@ void StandInServices::ChooseIn(AppController& root) {
 
 void StandInServices::LeaveUiToTheGame() {
     _leaveUiToTheGame = true;
+}
+
+void StandInServices::LeaveNotificationsToTheGame() {
+    _leaveNotificationsToTheGame = true;
 }
 
 void StandInServices::LeaveOnlineToTheGame(std::optional<std::string> backendUrl) {
