@@ -20,10 +20,19 @@
 namespace Service {
 
 RemoteConfigControllerImpl::RemoteConfigControllerImpl(Platform::Backend::BackendRemoteConfig& config)
-    : _config(config) {}
+    : _config(config) {
+    // The first fetch of a start may come before the sign-in, which the backend needs: it is made again then.
+    EventBus::OnAuthState.Add(this, [this](const Platform::AuthUser*, bool signedIn) {
+        if (signedIn && _fetchFailed) {
+            _fetchFailed = false;
+            Initialize();
+        }
+    });
+}
 
 RemoteConfigControllerImpl::~RemoteConfigControllerImpl() {
     *_alive = false;
+    EventBus::OnAuthState.Remove(this);
 }
 
 std::string RemoteConfigControllerImpl::StorePageUrl() {
@@ -45,6 +54,7 @@ void RemoteConfigControllerImpl::Initialize() {
             }
             if (error) {
                 Platform::Log::Warning("[FRC] fetch task canceled or faulted " + *error);
+                _fetchFailed = true;
                 return;
             }
             _config.Activate([this, alive](bool) {
