@@ -36,6 +36,7 @@ set(VELMORA_LAYER_OF
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field
   "^Game/(Obstacle|ObstacleExplosion|SpawnerSpark|SpawnerSparkProjectile|SpecialSparkController|TrailView)[.]" field
+  "^Game/GiftParticles[.]"                                               field
   "^Game/Persistence/(SavegameController|SavegameCryptography|SaveCipherSetting|SaveCipherKey)[.]"             persistence
   "^Game/Persistence/(RotatingFilePath|StateLoader|SaveIntervalController)[.]"                                 persistence
   ".*"                                                                   rules)

@@ -14,6 +14,7 @@
 #include "Game/FlowPort.h"
 #include "Game/Format.h"
 #include "Game/GameController.h"
+#include "Game/GiftObstacleQuery.h"
 #include "Game/GiftObstacleRewardController.h"
 #include "Game/OfflineController.h"
 #include "Game/Persistence/SavegameController.h"
@@ -265,6 +266,7 @@ Game::FieldController& AppController::BuildField(Platform::Scene& scene) {
     Platform::GameObject& object = field.GetGameObject();
     InstallSceneSystem(Game::FieldController::Instance, &field);
     InstallSceneSystem<Game::FieldPort>(Game::FieldPort::Instance, &field);
+    InstallSceneSystem<Game::GiftObstacleQuery>(Game::GiftObstacleQuery::Instance, &field);
     InstallSceneSystem(Game::SpecialSparkController::Instance, object.GetComponent<Game::SpecialSparkController>());
     InstallSceneSystem(Game::AutoMergeController::Instance, object.GetComponent<Game::AutoMergeController>());
     return field;

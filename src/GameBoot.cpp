@@ -5,6 +5,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/StateLoader.h"
+#include "Game/Run.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/RunSummary.h"
 #include "Platform/Consent/ConsentPlatform.h"
@@ -15,6 +16,7 @@
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Service/Notifications/NotificationController.h"
 #include "UI/GDPRConsentPopup.h"
+#include "UI/StartFailureScreen.h"
 #include "UI/UIController.h"
 
 #include <utility>
@@ -107,7 +109,23 @@ void GameBoot::LoadMainScene() {
     }
     splash_ = {};
     app_->StartMainScene(host_->Loop());
+    if (Game::Run::Root() == nullptr) {
+        // Nothing was loaded: a field and screens without a game would only look like one. The player learns why
+        // and may leave; the scene stays as it is, and nothing is saved.
+        const std::string& reason = Persistence::StateLoader::StartFailure();
+        UI::StartFailureScreen& screen = UI::StartFailureScreen::Create(
+            host_->Loop().GetScene(),
+            reason.empty() ? std::string_view("no game was loaded") : std::string_view(reason),
+            [this] { host_->Quit(); });
+        startFailure_ = Platform::Ref<UI::StartFailureScreen>(screen);
+        ShowCanvas(screen.Canvas());
+        return;
+    }
     ShowCanvas(app_->MainCanvas());
+}
+
+UI::StartFailureScreen* GameBoot::StartFailure() const {
+    return startFailure_.Get();
 }
 
 GameBoot::~GameBoot() {

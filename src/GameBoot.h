@@ -17,7 +17,8 @@ class PointerDispatcher;
 class AppController;
 namespace UI {
 class GDPRConsentPopup;
-}
+class StartFailureScreen;
+} // namespace UI
 
 // Puts the game into a running app host: the composition root with its systems, the splash with the consent
 // questions, then the main scene, and the host's app-pause and low-memory notices. It owns the host, so the scene and
@@ -47,6 +48,9 @@ public:
     // The splash while it runs; nullptr once the main scene is loaded.
     UI::GDPRConsentPopup* Splash() const;
     bool HasLoadedMainScene() const { return mainLoaded_; }
+    // The screen that says why the game could not start, shown instead of the main screen; nullptr while the game
+    // runs.
+    UI::StartFailureScreen* StartFailure() const;
 
     // Adds the home game's members to a headless run's summary: level, maxLevel, money, uncollectedMoney,
     // premium, numAscensions and sparks (the count per merge level).
@@ -66,5 +70,6 @@ private:
     // The window's pointers on the main screen; goes before the scene that holds the screen.
     std::unique_ptr<Platform::Ui::PointerDispatcher> pointers_;
     Platform::Ref<UI::GDPRConsentPopup> splash_;
+    Platform::Ref<UI::StartFailureScreen> startFailure_;
     bool mainLoaded_ = false;
 };

@@ -46,8 +46,9 @@ void AutoMergeController::CheckForAutoMerge() {
     // The top merge level never merges; higher levels first, so a cascade completes one merge after another.
     for (int level = 4; level >= 0; --level) {
         if (state->GetBallCountWithMergeLevel(level) == ballsPerMerge) {
-            field->Merge(level + 1);
-            EventBus::AutoMergeStatusChanged(1);
+            if (field->Merge(level + 1)) {
+                EventBus::AutoMergeStatusChanged(1);
+            }
             return;
         }
     }

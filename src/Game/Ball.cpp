@@ -45,6 +45,24 @@ float Now() {
     return Service::TimeController::Instance().GetTime();
 }
 
+// Pale motes that drift off the ghost and fade, a thin haze around it as it flies.
+Platform::ParticleSystem::Settings GhostParticleLook() {
+    Platform::ParticleSystem::Settings look;
+    look.Looping = true;
+    look.RateOverTime = 24.0f;
+    look.StartLifetimeMin = 0.4f;
+    look.StartLifetimeMax = 0.9f;
+    look.StartSizeMin = 0.06f;
+    look.StartSizeMax = 0.14f;
+    look.StartSpeedMin = 0.05f;
+    look.StartSpeedMax = 0.35f;
+    look.StartColor = {0.8f, 0.9f, 1.0f, 0.55f};
+    look.EndSizeFactor = 1.8f;
+    look.Drag = 1.5f;
+    look.MaxParticles = 48;
+    return look;
+}
+
 } // namespace
 
 Ball::~Ball() = default;
@@ -54,6 +72,9 @@ void Ball::Setup(FieldController& field, const Template& values) {
     _template = values;
     _spriteColor = values.DefaultColor;
     _body = field.World().CreateMover(field.BallStartPosition(), values.Radius, this);
+    if (values.GhostParticles) {
+        _ghostParticles = std::make_unique<Platform::ParticleSystem>(GhostParticleLook());
+    }
 }
 
 void Ball::Initialize(int level, Game::SpecialSparkType type, bool /*isFromObjectPool*/) {
@@ -110,9 +131,17 @@ void Ball::Start() {
     }
     _field->World().ApplyImpulse(_body, Normalised(direction) * _template.Force);
     _lastDamageTime = Now();
+    if (_ghostParticles != nullptr) {
+        _ghostParticles->SetPosition(Position());
+        _ghostParticles->Play();
+    }
 }
 
 void Ball::Update() {
+    if (_ghostParticles != nullptr) {
+        _ghostParticles->SetPosition(Position());
+        _ghostParticles->Update(Platform::Time::DeltaTime());
+    }
     if (!_isFlashing) {
         return;
     }
@@ -309,6 +338,12 @@ void Ball::Disappear(RemoveCallback removeCallback) {
     _isDisappearing = true;
     _isFlashing = false;
     SetSimulated(false);
+    if (TrailView* trail = Trail()) {
+        trail->OnDisappear();
+    }
+    if (_ghostParticles != nullptr) {
+        _ghostParticles->Stop();
+    }
     const bool projectile = _specialSparkType == SpecialSparkType::SpawnerProjectile;
     const float duration = projectile ? SPAWNER_PROJECTILE_DISAPPEAR_DURATION : GHOST_DISAPPEAR_DURATION;
     const float endScale = projectile ? 0.25f : 5.0f;
@@ -337,12 +372,14 @@ void Ball::OnDisable() {
     if (_field != nullptr) {
         SetSimulated(false);
     }
-    Platform::Tweens::KillAll(Anchor());
+    // Only the hit flash ends: a merge flight or a disappearance goes on, so its callback still comes.
     _isFlashing = false;
+    // Timed routines stop with their owner's disabling; a later Disappear must be able to schedule a new one.
     _removalPending = false;
 }
 
 void Ball::OnDestroy() {
+    Platform::Tweens::KillAll(Anchor());
     if (_field != nullptr) {
         _field->World().Destroy(_body);
     }

@@ -4,9 +4,11 @@
 #include "Platform/Math/ColorF.h"
 #include "Platform/Math/Vec2.h"
 #include "Platform/Physics/BodyHandle.h"
+#include "Platform/Render/ParticleSystem.h"
 #include "Platform/Scene/Component.h"
 
 #include <functional>
+#include <memory>
 
 namespace Game {
 
@@ -35,6 +37,8 @@ public:
         float MaxSpeed = 5.5f;
         Platform::ColorF DefaultColor{0.0f, 1.0f, 1.0f, 1.0f};
         Platform::ColorF FlashColor{0.0f, 0.0f, 1.0f, 1.0f};
+        // Carries the ghost's particles, which stop when it starts to vanish.
+        bool GhostParticles = false;
     };
 
     static constexpr float MERGE_DISAPPEAR_DURATION = 0.2f;
@@ -100,7 +104,11 @@ public:
     Platform::ColorF SpriteColor() const { return _spriteColor; }
     float Scale() const { return _scale; }
     Platform::Vec2 Up() const { return _up; }
+    // Turns the spark's up axis along v (a vector of no length changes nothing).
+    void TurnAlong(Platform::Vec2 v);
     float LastDamageTime() const { return _lastDamageTime; }
+    // The ghost's particles, following it; nullptr for every other spark.
+    const Platform::ParticleSystem* GhostParticles() const { return _ghostParticles.get(); }
 
 protected:
     void Start() override;
@@ -110,7 +118,6 @@ protected:
 
 private:
     Platform::Routine DelayedRemove(RemoveCallback removeCallback, double destroyDelay);
-    void TurnAlong(Platform::Vec2 v);
     std::weak_ptr<const void> Anchor() const;
 
     FieldController* _field = nullptr;
@@ -132,6 +139,7 @@ private:
     float _scale = 1.0f;
     Platform::Vec2 _up{0.0f, 1.0f};
     MergeCallback _mergeCallback;
+    std::unique_ptr<Platform::ParticleSystem> _ghostParticles;
 };
 
 } // namespace Game

@@ -369,36 +369,37 @@ void BoostController::CheckForExpiry() {
         return;
     }
     const int64_t now = Now();
-    // A boost still runs during its end second.
-    auto takeExpired = [now](std::vector<ActiveBoost>& boosts) {
-        std::vector<ActiveBoost> expired;
-        for (std::size_t i = boosts.size(); i-- > 0;) {
-            if (boosts[i].EndsAtTimestamp < now) {
-                expired.push_back(boosts[i]);
-                boosts.erase(boosts.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        return expired;
-    };
     // Held before any side effect runs: a handler may replace the running state.
     const std::shared_ptr<GameState> heldState = state;
     const std::shared_ptr<Persistence::MetaState> heldMeta = meta;
-    const std::vector<ActiveBoost> expiredRun = takeExpired(heldState->ActiveBoosts);
-    const std::vector<ActiveBoost> expiredGlobal = takeExpired(heldMeta->ActiveGlobalBoosts);
-
-    for (const std::vector<ActiveBoost>* expired : {&expiredRun, &expiredGlobal}) {
-        if (expired->empty()) {
-            continue;
-        }
-        for (const ActiveBoost& boost : *expired) {
-            const SpecialSparkType spark = SparkOfItem(boost.Type);
+    // Each list from its last entry to its first, the run's first; a removal's own consequence follows it at once.
+    // A boost still runs during its end second.
+    auto removeExpired = [&](std::vector<ActiveBoost>& boosts) {
+        bool removed = false;
+        for (std::size_t i = boosts.size(); i-- > 0;) {
+            if (boosts[i].EndsAtTimestamp >= now) {
+                continue;
+            }
+            const BoostType type = boosts[i].Type;
+            boosts.erase(boosts.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+            const SpecialSparkType spark = SparkOfItem(type);
             if (spark != SpecialSparkType::None) {
                 RemoveSpecialSpark(spark);
             }
-            if (boost.Type == BoostType::AdsFreeBoosts5d) {
+            if (type == BoostType::AdsFreeBoosts5d) {
                 ++heldMeta->CurrentAdsFreeBoostsLevel;
                 EventBus::MetaStateChanged(*heldMeta);
             }
+        }
+        return removed;
+    };
+    const bool runLost = removeExpired(heldState->ActiveBoosts);
+    const bool globalLost = removeExpired(heldMeta->ActiveGlobalBoosts);
+    // Then once for each list that lost a boost.
+    for (const bool lost : {runLost, globalLost}) {
+        if (!lost) {
+            continue;
         }
         UpdateBoostEffects();
         // An expired override ends the immediate sudden death.
@@ -561,7 +562,7 @@ void BoostController::ShowNotNecessaryPopup(const char* bodyTerm) const {
     Game::GenericPopupContent popup;
     popup.Title = "Boosts/BoostView/PopupTitleNotNecessary";
     popup.Texts.push_back(Translate(bodyTerm) + "\n\n" + Translate("Boosts/BoostView/PopupBodyNoItem"));
-    popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
+    popup.Buttons.push_back(Game::GenericPopupContent::GenericAcceptButton());
     Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
@@ -575,7 +576,7 @@ void BoostController::ShowMaximumBoostsPopup() const {
     Game::GenericPopupContent popup;
     popup.Title = "Popups/MaximumNumberOfBoostsTitle";
     popup.Texts.push_back(std::move(body));
-    popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
+    popup.Buttons.push_back(Game::GenericPopupContent::GenericAcceptButton());
     Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 

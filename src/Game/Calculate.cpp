@@ -30,8 +30,10 @@ constexpr double DrillHits = 6.666666507720947;
 constexpr double DrillFlightHits = 1.23;
 constexpr double SpawnerHits = 12.5;
 constexpr double SpawnerFlightHits = 2.303;
-// The auto speed-up boost holds sparks at this multiple of the upper speed.
-constexpr double AutoSpeedupFactor = 5.5 / 3.0;
+// The auto speed-up boost holds sparks at the upper speed times SpeedUpSpeed / MinimumSpeed (5.5 / 3), applied as
+// x first / second.
+constexpr double SpeedUpSpeed = 5.5;
+constexpr double MinimumSpeed = 3.0;
 constexpr int MaxSafeActions = 10000;
 constexpr int SafeBaseSize = 10000;
 
@@ -43,7 +45,7 @@ const Skills::SkillEffects& SkillEffectsOf(int mergeLevel) {
 double OfflineBaseSpeed() {
     const UpgradeController& upgrades = UpgradeController::Current();
     if (BoostController::Current().AutoSpeedup) {
-        return static_cast<double>(upgrades.BallSpeedMax) * AutoSpeedupFactor;
+        return static_cast<double>(upgrades.BallSpeedMax) * SpeedUpSpeed / MinimumSpeed;
     }
     return static_cast<double>(upgrades.BallSpeedMin);
 }
@@ -53,8 +55,9 @@ double OfflineSparkSpeed() {
     return OfflineBaseSpeed() * static_cast<double>(BoostController::Current().BallSpeed);
 }
 
-double OfflineShare() {
-    return (static_cast<double>(UpgradeController::Current().OfflineGainsPercentage) + 1.0) *
+// A rate sum times the offline share, multiplied in this order: sum x (percentage + 1) x factor.
+double WithOfflineShare(double sum) {
+    return sum * (static_cast<double>(UpgradeController::Current().OfflineGainsPercentage) + 1.0) *
            Balancing::Instance().OfflineGainsFactor;
 }
 
@@ -160,7 +163,7 @@ double Calculate::OfflineDamagePerSecond() {
         sum += speed * BallDamage(-1, SpecialSparkType::SpawnerProjectile, false) * specialSpeed * SpawnerHits /
                SpawnerFlightHits;
     }
-    return sum * OfflineShare();
+    return WithOfflineShare(sum);
 }
 
 double Calculate::SoulSparkBonusDamagePerSecond() {
@@ -175,7 +178,7 @@ double Calculate::SoulSparkBonusDamagePerSecond() {
         sum += speed * (BallDamage(level, SpecialSparkType::None, false) * state.GetBallCountWithMergeLevel(level)) *
                static_cast<double>(effects.BallSpeed) * (effects.SoulSparkEarnFactor - 1.0);
     }
-    return sum * OfflineShare();
+    return WithOfflineShare(sum);
 }
 
 double Calculate::OfflineMoneyPerSecond(double offlineDamagePerSecond) {

@@ -5,6 +5,7 @@
 #include "Game/FieldController.h"
 #include "Game/Obstacle.h"
 #include "Game/Skills/SkillEffectController.h"
+#include "Game/TrailView.h"
 #include "Game/UpgradeController.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Random/SharedRandom.h"
@@ -40,6 +41,10 @@ void DrillSpark::OnDamage(Obstacle& damagedObstacle, Platform::Vec2 contact, boo
     Platform::PhysicsWorld& world = _ball->Field()->World();
     world.SetKinematic(_ball->Body(), true);
     _ball->SetSimulated(false);
+    // Held in place, the drill leaves no streak; the trail starts again when it lets go.
+    if (TrailView* trail = _ball->Trail()) {
+        trail->OnDisappear();
+    }
 }
 
 void DrillSpark::StepDrill(float now) {
@@ -66,6 +71,7 @@ void DrillSpark::StepDrill(float now) {
     const Platform::Vec2 turned{d.x * std::cos(angle) - d.y * std::sin(angle),
                                 d.x * std::sin(angle) + d.y * std::cos(angle)};
     _ball->LastVelocity = turned;
+    _ball->TurnAlong(turned);
 
     const FieldController& field = *_ball->Field();
     const UpgradeController& upgrades = UpgradeController::Current();
@@ -87,6 +93,9 @@ void DrillSpark::StopDrilling() {
     _ball->Field()->World().SetKinematic(_ball->Body(), false);
     if (!_ball->IsDisappearing()) {
         _ball->SetSimulated(true);
+        if (TrailView* trail = _ball->Trail()) {
+            trail->OnStart();
+        }
     }
 }
 

@@ -9,8 +9,10 @@
 #include "Game/Calculate.h"
 #include "Game/CameraController.h"
 #include "Game/Collectibles/LevelThemeController.h"
+#include "Game/Collectibles/SparkSprite.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
+#include "Game/GiftParticles.h"
 #include "Game/Money.h"
 #include "Game/Obstacle.h"
 #include "Game/Persistence/MetaState.h"
@@ -43,9 +45,15 @@ float Now() {
 }
 
 // The spark template of a merge level: a little larger per level, always small enough to start in the empty cell.
+// The sprite carries the level's colour, so the template leaves it untinted at rest; a hit tints it with the
+// level's colour once more (the trail takes that colour too), and the whitish first level with a cool blue.
 Ball::Template SparkTemplate(int mergeLevel) {
     Ball::Template values;
-    values.Radius = 0.09f + 0.012f * static_cast<float>(std::clamp(mergeLevel, 0, 5));
+    const int level = std::clamp(mergeLevel, 0, 5);
+    values.Radius = 0.09f + 0.012f * static_cast<float>(level);
+    values.DefaultColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    values.FlashColor =
+        level == 0 ? Platform::ColorF{0.55f, 0.8f, 1.0f, 1.0f} : Collectibles::SparkSprite::LevelColor(level);
     return values;
 }
 
@@ -80,6 +88,7 @@ FieldController::~FieldController() {
     _obstacleBlockers.clear();
     _balls.clear();
     _obstaclePool.reset();
+    _giftParticlePool.reset();
 }
 
 void FieldController::Awake() {
@@ -87,6 +96,17 @@ void FieldController::Awake() {
     _world->CreateBorder(FieldHalfSize, BorderThickness);
     _obstaclePool = std::make_unique<ComponentPool<Obstacle>>([this] { return MakeObstacle(); }, ObstaclePoolInitial,
                                                               ObstaclePoolMax);
+    _giftParticlePool = std::make_unique<ComponentPool<GiftParticles>>([this] { return MakeGiftParticles(); },
+                                                                       GiftParticlePoolInitial, GiftParticlePoolMax);
+}
+
+std::shared_ptr<GiftParticles> FieldController::MakeGiftParticles() {
+    GiftParticles* made = nullptr;
+    // At the scene's root, not under the field.
+    GetGameObject().GetScene().Instantiate(
+        "GiftParticles", nullptr, [&](Platform::GameObject& object) { made = &object.AddComponent<GiftParticles>(); },
+        false);
+    return std::static_pointer_cast<GiftParticles>(made->shared_from_this());
 }
 
 std::shared_ptr<Obstacle> FieldController::MakeObstacle() {
@@ -501,7 +521,7 @@ void FieldController::FinishLevel() {
     }
 }
 
-void FieldController::Merge(int level) {
+bool FieldController::Merge(int level) {
     const int ballsPerMerge = Balancing::Instance().BallsPerMerge;
     const int lower = level - 1;
     const auto available = std::count_if(_balls.begin(), _balls.end(), [lower](const std::shared_ptr<Ball>& ball) {
@@ -510,14 +530,14 @@ void FieldController::Merge(int level) {
     if (_isMerging || level < 1 || level >= GameState::NumMergeLevels || available < ballsPerMerge) {
         Platform::Log::Warning("merge into level " + std::to_string(level) + " refused: " + std::to_string(available) +
                                " sparks, merging " + (_isMerging ? "already" : "not"));
-        return;
+        return false;
     }
     _isMerging = true;
     _isMergingToLevel = level;
     EventBus::MergingBallStatusChanged(level, true);
     if (_isFinishingLevel) {
         FinishMergeImmediately();
-        return;
+        return true;
     }
     int counter = 0;
     for (const auto& ball : _balls) {
@@ -527,6 +547,7 @@ void FieldController::Merge(int level) {
             ++counter;
         }
     }
+    return true;
 }
 
 void FieldController::OnMergeFinished(Ball& ball, bool destroy, int counter) {
@@ -631,6 +652,14 @@ void FieldController::Unpause() {
     if (_specialSparks != nullptr) {
         _specialSparks->Unpause();
     }
+}
+
+std::optional<WorldPoint> FieldController::GiftSitePosition(const Obstacle& obstacle) const {
+    if (!obstacle.IsGift()) {
+        return std::nullopt;
+    }
+    const Platform::Vec2 site = obstacle.SitePosition();
+    return WorldPoint{site.x, site.y};
 }
 
 std::string FieldController::GetDebugText() const {

@@ -2,6 +2,7 @@
 
 #include "Game/ComponentPool.h"
 #include "Game/FieldPort.h"
+#include "Game/GiftObstacleQuery.h"
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Math/Vec2.h"
 #include "Platform/Physics/PhysicsWorld.h"
@@ -9,6 +10,7 @@
 #include "Platform/Scene/Ref.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace Game {
 
 class Ball;
 class BallModel;
+class GiftParticles;
 class Obstacle;
 class Reward;
 class SpecialSparkController;
@@ -28,10 +31,12 @@ class SpecialSparkController;
 // The live field of the level being played: starts levels from the saved level state, owns the normal sparks and
 // the pooled obstacles, runs the fixed-step loop (speed rule, speed-up, sudden death, the physics step and the hits
 // it reported), merges sparks and finishes levels. One instance, reached through Instance once it is awake.
-class FieldController : public Platform::Component, public FieldPort {
+class FieldController : public Platform::Component, public FieldPort, public GiftObstacleQuery {
 public:
     static constexpr int ObstaclePoolInitial = 30;
     static constexpr int ObstaclePoolMax = 60;
+    static constexpr int GiftParticlePoolInitial = 1;
+    static constexpr int GiftParticlePoolMax = 1000;
     // Half the side of the square field centred on the origin.
     static constexpr float FieldHalfSize = 2.8f;
     static constexpr float BorderThickness = 1.0f;
@@ -57,8 +62,9 @@ public:
     // Adds one spark at the start cell; null when refused (from the save while a merge runs).
     Ball* AddBall(int ballMergeLevel, bool isPurchase, bool isFillingFromSavegame);
     // Merges the sparks of level - 1 into one spark of level (1 to 5). Refused with a warning when the field holds
-    // fewer than BallsPerMerge of them, so the field never waits for a merge that cannot complete.
-    void Merge(int level);
+    // fewer than BallsPerMerge of them, so the field never waits for a merge that cannot complete. True when the
+    // merge started.
+    bool Merge(int level);
     // Completes a running merge at once (a level finishing during it).
     void FinishMergeImmediately();
     // The speed-up input: true while a pointer is down on the field.
@@ -83,6 +89,8 @@ public:
     // The background's glossiness, and the camera's light levels when there is a camera.
     void SetBackgroundGlow(bool isOn);
     void SetUnicolorExplosions(bool isOn) { _isUnicolorExplosions = isOn; }
+    // The site of an obstacle of this field that is a gift; none for every other obstacle.
+    std::optional<WorldPoint> GiftSitePosition(const Obstacle& obstacle) const override;
     // "#objects | ex#fragments | ob#obstacles" for the field status text.
     std::string GetDebugText() const;
 
@@ -108,6 +116,8 @@ public:
     const std::vector<std::shared_ptr<Obstacle>>& Obstacles() const { return _obstacles; }
     const std::vector<std::shared_ptr<Obstacle>>& ObstacleBlockers() const { return _obstacleBlockers; }
     int ActiveObstacleCount() const { return _obstaclePool ? _obstaclePool->CurrentlyActiveObjects() : 0; }
+    // Gift particle systems out of their pool (held by gift obstacles).
+    int ActiveGiftParticles() const { return _giftParticlePool ? _giftParticlePool->CurrentlyActiveObjects() : 0; }
     Platform::PhysicsWorld& World() { return *_world; }
     SpecialSparkController* SpecialSparks() const { return _specialSparks; }
 
@@ -139,6 +149,7 @@ private:
     Platform::Routine RaiseLevelStartedDelayedEvent();
     std::shared_ptr<Ball> MakeSpark(int mergeLevel);
     std::shared_ptr<Obstacle> MakeObstacle();
+    std::shared_ptr<GiftParticles> MakeGiftParticles();
 
     std::unique_ptr<Platform::PhysicsWorld> _world;
     Model::LevelGeneration::LevelModel _levelModel;
@@ -146,6 +157,8 @@ private:
     std::vector<std::shared_ptr<Obstacle>> _obstacles;
     std::vector<std::shared_ptr<Obstacle>> _obstacleBlockers;
     std::unique_ptr<ComponentPool<Obstacle>> _obstaclePool;
+    // Taken by gift obstacles, never forced: a level has at most one gift.
+    std::unique_ptr<ComponentPool<GiftParticles>> _giftParticlePool;
     SpecialSparkController* _specialSparks = nullptr;
     Platform::Vec2 _ballStartPosition;
     bool _isMerging = false;

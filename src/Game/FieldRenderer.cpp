@@ -1,6 +1,7 @@
 #include "Game/FieldRenderer.h"
 
 #include "Game/Ball.h"
+#include "Game/Collectibles/SparkSprite.h"
 #include "Game/Collectibles/SparkTheme.h"
 #include "Game/FieldController.h"
 #include "Game/FieldLight.h"
@@ -65,6 +66,24 @@ int ShapeOutline(FieldRenderer::SparkShape shape, Platform::Vec2* out) {
         out[n++] = {0.55f, -0.9f};
         return n;
     }
+    case FieldRenderer::SparkShape::Drill: {
+        // A bit with its point ahead and a broad collar behind, grooved by the notches of its sides.
+        out[0] = {0.0f, 1.6f};
+        out[1] = {-0.35f, 0.9f};
+        out[2] = {-0.55f, 0.9f};
+        out[3] = {-0.7f, 0.2f};
+        out[4] = {-0.95f, 0.2f};
+        out[5] = {-0.95f, -0.7f};
+        out[6] = {0.95f, -0.7f};
+        out[7] = {0.95f, 0.2f};
+        out[8] = {0.7f, 0.2f};
+        out[9] = {0.55f, 0.9f};
+        out[10] = {0.35f, 0.9f};
+        return 11;
+    }
+    case FieldRenderer::SparkShape::Turret:
+        // The round base; AddSpark puts the barrel on it.
+        break;
     case FieldRenderer::SparkShape::Circle:
         break;
     }
@@ -78,42 +97,55 @@ int ShapeOutline(FieldRenderer::SparkShape shape, Platform::Vec2* out) {
 } // namespace
 
 FieldRenderer::FieldRenderer() {
-    _shapes.fill(SparkShape::Circle);
+    for (int level = 0; level < static_cast<int>(_looks.size()); ++level) {
+        _looks[static_cast<std::size_t>(level)].Color = Collectibles::SparkSprite::LevelColor(level);
+    }
     _points.reserve(64);
 }
 
 FieldRenderer::SparkShape FieldRenderer::ShapeOfSprite(std::string_view spriteName) {
-    // "spark_<shape>_<level>"
-    const std::size_t first = spriteName.find('_');
-    const std::size_t last = spriteName.rfind('_');
-    if (first == std::string_view::npos || last <= first) {
-        return SparkShape::Circle;
-    }
-    const std::string_view shape = spriteName.substr(first + 1, last - first - 1);
-    if (shape == "drop") {
+    switch (Collectibles::SparkSprite::ShapeOf(spriteName)) {
+    case Collectibles::SparkSprite::Shape::Drop:
         return SparkShape::Drop;
-    }
-    if (shape == "arrow3d" || shape == "arrow") {
+    case Collectibles::SparkSprite::Shape::Arrow:
         return SparkShape::Arrow;
-    }
-    if (shape == "diamond") {
+    case Collectibles::SparkSprite::Shape::Diamond:
         return SparkShape::Diamond;
+    case Collectibles::SparkSprite::Shape::Circle:
+        break;
     }
     return SparkShape::Circle;
 }
 
 void FieldRenderer::SetSparkTheme(const Collectibles::SparkTheme& theme) {
-    for (int level = 0; level < static_cast<int>(_shapes.size()); ++level) {
+    for (int level = 0; level < static_cast<int>(_looks.size()); ++level) {
         const std::optional<std::string> sprite = theme.GetFieldSpriteForSparkLevel(level);
-        _shapes[static_cast<std::size_t>(level)] = sprite ? ShapeOfSprite(*sprite) : SparkShape::Circle;
+        SparkLook& look = _looks[static_cast<std::size_t>(level)];
+        look.Shape = sprite ? ShapeOfSprite(*sprite) : SparkShape::Circle;
+        look.Color =
+            sprite ? Collectibles::SparkSprite::ColorOf(*sprite) : Collectibles::SparkSprite::LevelColor(level);
     }
 }
 
 FieldRenderer::SparkShape FieldRenderer::ShapeOfLevel(int mergeLevel) const {
-    if (mergeLevel < 0 || mergeLevel >= static_cast<int>(_shapes.size())) {
+    if (mergeLevel < 0 || mergeLevel >= static_cast<int>(_looks.size())) {
         return SparkShape::Circle;
     }
-    return _shapes[static_cast<std::size_t>(mergeLevel)];
+    return _looks[static_cast<std::size_t>(mergeLevel)].Shape;
+}
+
+FieldRenderer::SparkLook FieldRenderer::LookOf(const Ball& ball) const {
+    const Platform::ColorF tint = ball.SpriteColor();
+    SparkLook look;
+    if (ball.MergeLevel() >= 0 && ball.MergeLevel() < static_cast<int>(_looks.size())) {
+        look = _looks[static_cast<std::size_t>(ball.MergeLevel())];
+    } else if (ball.SpecialSparkType() == SpecialSparkType::Drill) {
+        look.Shape = SparkShape::Drill;
+    } else if (ball.SpecialSparkType() == SpecialSparkType::Spawner) {
+        look.Shape = SparkShape::Turret;
+    }
+    look.Color = {look.Color.r * tint.r, look.Color.g * tint.g, look.Color.b * tint.b, look.Color.a * tint.a};
+    return look;
 }
 
 bool FieldRenderer::CacheMatches(const FieldController& field, const Platform::WorldView& view) const {
@@ -278,7 +310,8 @@ void FieldRenderer::ReleaseTargets(Platform::Renderer& renderer) {
 }
 
 void FieldRenderer::AddSpark(const Ball& ball, const Platform::WorldView& view) {
-    const Platform::ColorF colour = ball.SpriteColor();
+    const SparkLook look = LookOf(ball);
+    const Platform::ColorF colour = look.Color;
     if (!(colour.a > 0.0f)) {
         return;
     }
@@ -286,14 +319,23 @@ void FieldRenderer::AddSpark(const Ball& ball, const Platform::WorldView& view) 
     const Platform::Vec2 up = ball.Up();
     const Platform::Vec2 across{up.y, -up.x};
     const Platform::Vec2 centre = ball.Position();
-    Platform::Vec2 outline[16];
-    const int n = ShapeOutline(ball.MergeLevel() >= 0 ? ShapeOfLevel(ball.MergeLevel()) : SparkShape::Circle, outline);
+    Platform::Vec2 outline[24];
+    const int n = ShapeOutline(look.Shape, outline);
     _points.clear();
     for (int i = 0; i < n; ++i) {
         const Platform::Vec2 local = outline[i];
         _points.push_back(view.ToPixels(centre + across * (local.x * radius) + up * (local.y * radius)));
     }
     _batch.AddFan(_points, Platform::ToColor(colour));
+    if (look.Shape == SparkShape::Turret) {
+        // The barrel, out ahead the way the spawner fires.
+        const Platform::Vec2 barrel[4] = {{-0.32f, 0.2f}, {0.32f, 0.2f}, {0.32f, 1.75f}, {-0.32f, 1.75f}};
+        _points.clear();
+        for (const Platform::Vec2& local : barrel) {
+            _points.push_back(view.ToPixels(centre + across * (local.x * radius) + up * (local.y * radius)));
+        }
+        _batch.AddFan(_points, Platform::ToColor(Lifted(colour, 0.25f)));
+    }
     // A bright core, so that sparks read as lights on any obstacle colour.
     _points.clear();
     for (int i = 0; i < n; ++i) {
@@ -335,7 +377,10 @@ void FieldRenderer::DrawSparks(Platform::Renderer& renderer, const Platform::Wor
                 }
             }
         }
-        const Platform::ColorF c = ball.SpriteColor();
+        if (const Platform::ParticleSystem* ghost = ball.GhostParticles()) {
+            ghost->AppendTo(_glowBatch, view);
+        }
+        const Platform::ColorF c = LookOf(ball).Color;
         const float halo = 2.6f * ball.Values().Radius * ball.Scale();
         _points.clear();
         const Platform::Vec2 centre = ball.Position();
@@ -357,6 +402,16 @@ void FieldRenderer::DrawSparks(Platform::Renderer& renderer, const Platform::Wor
     _batch.Flush(renderer);
 }
 
+void FieldRenderer::DrawGiftParticles(Platform::Renderer& renderer, const Platform::WorldView& view,
+                                      const FieldController& field) {
+    for (const auto& obstacle : field.Obstacles()) {
+        if (const Platform::ParticleSystem* particles = obstacle->GiftParticleSystem()) {
+            particles->AppendTo(_batch, view);
+        }
+    }
+    _batch.Flush(renderer);
+}
+
 void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
                          const FieldController* field, const FieldVisualEffectController* effects) {
     const Platform::CanvasTransform kept = renderer.Transform();
@@ -373,6 +428,7 @@ void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView
             RebuildObstacleMeshes(*field, view);
         }
         DrawObstacles(renderer, light, reach);
+        DrawGiftParticles(renderer, view, *field);
     }
     if (effects != nullptr) {
         for (const auto& fragment : effects->Fragments()) {

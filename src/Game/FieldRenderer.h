@@ -30,14 +30,21 @@ class Obstacle;
 struct FieldLight;
 
 // Draws the field's scene objects into the current render target, bottom to top: the background lit by the
-// field light, the obstacles as polygon meshes in their colours (lit too), the fading fragments of broken
-// obstacles, the sparks' trails and halos, the sparks in their theme's shape, and the particle effects. Obstacle
-// meshes are cached per level and rebuilt only when the set of obstacles changes; once warm, a frame allocates
-// nothing.
+// field light, the obstacles as polygon meshes in their colours (lit too) with the particles of a gift, the fading
+// fragments of broken obstacles, the sparks' trails, halos and the ghost's particles, the sparks as their theme's
+// sprite of their merge level shows them (special sparks in shapes of their own, turned the way they face), and the
+// particle effects. Obstacle meshes are cached per level and rebuilt only when the set of obstacles changes; once
+// warm, a frame allocates nothing.
 class FieldRenderer {
 public:
-    // The shapes a spark theme's field sprites stand for; the sprite name "spark_<shape>_<level>" picks one.
-    enum class SparkShape { Circle, Drop, Arrow, Diamond };
+    // The outlines sparks are drawn in: the four a spark theme's sprites stand for, then the drill's bit and the
+    // spawner's turret.
+    enum class SparkShape { Circle, Drop, Arrow, Diamond, Drill, Turret };
+    // How the sparks of one merge level look: the outline and the colour of the theme's sprite.
+    struct SparkLook {
+        SparkShape Shape = SparkShape::Circle;
+        Platform::ColorF Color{1.0f, 1.0f, 1.0f, 1.0f};
+    };
 
     static constexpr Platform::ColorF BackgroundColor{0.055f, 0.063f, 0.094f, 1.0f};
     // Obstacles are drawn this far inside their polygons, so neighbours of one colour stay apart.
@@ -45,10 +52,13 @@ public:
 
     FieldRenderer();
 
-    // The shapes of the theme's field sprites by merge level.
+    // The looks of the theme's field sprites by merge level.
     void SetSparkTheme(const Collectibles::SparkTheme& theme);
     static SparkShape ShapeOfSprite(std::string_view spriteName);
     SparkShape ShapeOfLevel(int mergeLevel) const;
+    // The look a spark is drawn with: its level's sprite (special sparks their own outline, white), its sprite
+    // colour (flash and fades) applied over the sprite's colour.
+    SparkLook LookOf(const Ball& ball) const;
 
     // field and effects may be null (nothing of theirs is drawn); glossiness steers how far the light spreads.
     void Draw(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
@@ -81,8 +91,9 @@ private:
     static float LightReach(float glossiness);
     void AddSpark(const Ball& ball, const Platform::WorldView& view);
     void DrawSparks(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldController& field);
+    void DrawGiftParticles(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldController& field);
 
-    std::array<SparkShape, 6> _shapes{};
+    std::array<SparkLook, 6> _looks{};
     std::vector<CachedObstacle> _cached;
     std::vector<Platform::ColorVertex> _obstacleVertices;
     // The same vertices in field units, where the light is reckoned.

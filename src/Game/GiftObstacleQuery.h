@@ -8,8 +8,8 @@ namespace Game {
 
 class Obstacle;
 
-// What the gift rewards need to know of a destroyed obstacle: whether it was a gift, and where. The field
-// issue answers it from its obstacles; Instance is null until then and no obstacle counts as a gift.
+// What the gift rewards need to know of a destroyed obstacle: whether it was a gift, and where. The field answers
+// it from its obstacles; while Instance is null (no field) no obstacle counts as a gift.
 class GiftObstacleQuery {
 public:
     virtual ~GiftObstacleQuery() = default;

@@ -6,15 +6,19 @@
 #include "Game/FieldController.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
+#include "Game/GiftParticles.h"
 #include "Game/Skills/SkillEffectController.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Random/SharedRandom.h"
+#include "Platform/Scene/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Game {
 
@@ -32,6 +36,7 @@ void Obstacle::Setup(FieldController* field, Platform::PhysicsWorld* world) {
 void Obstacle::Initialize(int siteIndex, const Model::LevelGeneration::ObstacleModel& obstacleModel,
                           const Collectibles::Gradient& gradient, double hp, double maxHp,
                           DestroyedCallback onDestroyedCallback) {
+    ReturnGiftParticles();
     _obstacleModel = obstacleModel;
     _siteIndex = siteIndex;
     _sitePosition = obstacleModel.Vector;
@@ -46,11 +51,64 @@ void Obstacle::Initialize(int siteIndex, const Model::LevelGeneration::ObstacleM
         _world->SetShapePolygon(_body, _obstacleModel.Polygons);
         _world->SetEnabled(_body, true);
     }
+    if (_obstacleModel.IsGift) {
+        TakeGiftParticles();
+    }
     if (_obstacleModel.IsBlocker) {
         _materialColor = BlockerColor;
     } else {
         UpdateColor();
     }
+}
+
+void Obstacle::TakeGiftParticles() {
+    if (_field == nullptr || _field->_giftParticlePool == nullptr) {
+        return;
+    }
+    _giftParticles = _field->_giftParticlePool->Get(false);
+    if (_giftParticles == nullptr) {
+        return;
+    }
+    const std::vector<Platform::Vec2>& polygon = _obstacleModel.Polygons;
+    Platform::Vec2 centre;
+    for (const Platform::Vec2& p : polygon) {
+        centre = centre + p;
+    }
+    if (!polygon.empty()) {
+        centre = centre * (1.0f / static_cast<float>(polygon.size()));
+    }
+    // The cell's fan of triangles around its centre (cells are convex), relative to the emitter there.
+    std::vector<Platform::Vec2> triangles;
+    triangles.reserve(polygon.size() * 3);
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        triangles.push_back({});
+        triangles.push_back(polygon[i] - centre);
+        triangles.push_back(polygon[(i + 1) % polygon.size()] - centre);
+    }
+    Platform::ParticleSystem& system = _giftParticles->System();
+    system.Clear();
+    system.SetPosition(centre);
+    system.SetEmissionShape(std::move(triangles));
+    _giftParticles->GetGameObject().SetActive(true);
+    system.Play();
+}
+
+void Obstacle::ReturnGiftParticles() {
+    if (_giftParticles == nullptr) {
+        return;
+    }
+    Platform::ParticleSystem& system = _giftParticles->System();
+    system.ClearEmissionShape();
+    system.Stop();
+    _giftParticles->GetGameObject().SetActive(false);
+    if (_field != nullptr && _field->_giftParticlePool != nullptr) {
+        _field->_giftParticlePool->Return(std::move(_giftParticles));
+    }
+    _giftParticles.reset();
+}
+
+const Platform::ParticleSystem* Obstacle::GiftParticleSystem() const {
+    return _giftParticles != nullptr ? &_giftParticles->System() : nullptr;
 }
 
 void Obstacle::UpdateColor() {
@@ -64,6 +122,9 @@ void Obstacle::UpdateColor() {
     const Platform::ColorF colour = _gradient.Evaluate(std::clamp(f, 0.0f, 1.0f));
     if (_obstacleModel.IsGift) {
         _materialColor = {0.7f + 0.3f * colour.r, 0.7f + 0.3f * colour.g, 0.7f + 0.3f * colour.b, 1.0f};
+        if (_giftParticles != nullptr) {
+            _giftParticles->System().Main.StartColor = {colour.r, colour.g, colour.b, GiftParticles::Alpha};
+        }
     } else {
         _materialColor = {colour.r, colour.g, colour.b, 1.0f};
     }
@@ -78,7 +139,8 @@ void Obstacle::OnContact(Ball& ball, Platform::Vec2 contact) {
         return;
     }
     if (_hitpoints > 0.001) {
-        Platform::Log::Warning("SHOULDN'T HAPPEN?! return early..... " + std::to_string(_hitpoints));
+        Platform::Log::Warning("SHOULDN'T HAPPEN?! return early..... " +
+                               Library::StringExtensions::DefaultNumberText(_hitpoints));
     }
 }
 
@@ -134,6 +196,7 @@ void Obstacle::TakePreviewDamage(double damage) {
 }
 
 void Obstacle::OnDisable() {
+    ReturnGiftParticles();
     ++_incarnation;
     if (_world != nullptr) {
         _world->SetEnabled(_body, false);

@@ -9,15 +9,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Platform {
+class ParticleSystem;
 class PhysicsWorld;
-}
+} // namespace Platform
 
 namespace Game {
 
 class Ball;
 class FieldController;
+class GiftParticles;
 
 // One polygon of the field: a pooled static shape coloured from its gradient by its remaining hit points. Every
 // hit of the game is rolled, capped, paid and, when the obstacle dies, announced in Damage.
@@ -63,12 +66,19 @@ public:
     // Bumped at every Initialize and return to the pool; the physics shape carries it as its generation.
     uint32_t Incarnation() const { return _incarnation; }
     Platform::BodyHandle Body() const { return _body; }
+    // The particles over a gift obstacle while it stands; nullptr for any other.
+    const Platform::ParticleSystem* GiftParticleSystem() const;
 
 protected:
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    // Takes gift particles from the field's pool, emitting from this obstacle's polygon.
+    void TakeGiftParticles();
+    // Stops them and gives them back to the pool.
+    void ReturnGiftParticles();
+
     FieldController* _field = nullptr;
     Platform::PhysicsWorld* _world = nullptr;
     Platform::BodyHandle _body;
@@ -82,6 +92,7 @@ private:
     Platform::ColorF _materialColor{1.0f, 1.0f, 1.0f, 1.0f};
     DestroyedCallback _onDestroyedCallback;
     bool _isDestroyed = false;
+    std::shared_ptr<GiftParticles> _giftParticles;
 };
 
 } // namespace Game

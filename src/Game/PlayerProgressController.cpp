@@ -3,9 +3,9 @@
 #include "Game/Calculate.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
+#include "Library/StringExtensions.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace Game {
 
@@ -30,8 +30,7 @@ double PlayerProgressController::CalculateProgressIndicator() const {
 }
 
 std::string PlayerProgressController::GetProgressIndicatorText() const {
-    char indicator[32];
-    std::snprintf(indicator, sizeof indicator, "%g", CalculateProgressIndicator());
+    const std::string indicator = Library::StringExtensions::DefaultNumberText(CalculateProgressIndicator());
     return "dmg=" + Game::Format::Damage(Calculate::OfflineDamagePerSecond() * 1000.0, false) +
            ", hp=" + Game::Format::Damage(TotalHitpoints(), false) + ", pi=" + indicator;
 }

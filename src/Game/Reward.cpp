@@ -299,16 +299,17 @@ std::shared_ptr<Reward> Reward::FromRewardModel(const RewardModel& model, bool i
             r.DescOverrideText = text;
             break;
         }
-        SkillType type = SkillType::None;
-        if (const auto parsed = Skills::ParseSkillType(model.StringValue); !model.StringValue.empty() && parsed) {
-            type = *parsed;
-        } else {
-            type = DrawSkillType(model.BoolValue);
-        }
-        r.ParameterOne = std::string(Skills::ToString(type));
+        // A named skill stays as named, also one this build does not know: granting it then fails with the
+        // logged reason instead of handing out some other skill.
+        const std::string name = model.StringValue.empty()
+                                     ? std::string(Skills::ToString(DrawSkillType(model.BoolValue)))
+                                     : model.StringValue;
+        r.ParameterOne = name;
         // A finished text, so it goes where finished texts go: looked up as a term it would come out empty.
-        r.TitleOverrideText = Skills::SkillModel::GetFragmentsDescription(type, r.NumValueAsInt());
-        r.DescOverrideTerm = "Skills/SkillLongDesc" + std::string(Skills::ToString(type));
+        const std::optional<SkillType> known = Skills::ParseSkillType(name);
+        r.TitleOverrideText =
+            Skills::SkillModel::GetFragmentsDescription(known.value_or(SkillType::None), r.NumValueAsInt());
+        r.DescOverrideTerm = "Skills/SkillLongDesc" + name;
         break;
     }
     default:

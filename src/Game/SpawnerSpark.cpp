@@ -26,6 +26,7 @@ void SpawnerSpark::StepSpawner(float now) {
     }
     _lastSpawnTime = now;
     _spawnCount += 1;
+    _ball->TurnAlong(direction);
 }
 
 } // namespace Game

@@ -1,4 +1,5 @@
 #include "Game/SpecialSparkController.h"
+#include "Game/TrailView.h"
 
 #include "Game/Ball.h"
 #include "Game/DrillSpark.h"
@@ -48,20 +49,26 @@ Ball::Template TemplateOf(SpecialSparkType type) {
     switch (type) {
     case SpecialSparkType::Ghost:
         values.Radius = 0.12f;
+        values.DefaultColor = {0.82f, 0.9f, 1.0f, 0.85f};
+        values.GhostParticles = true;
         break;
     case SpecialSparkType::Spawner:
         // The turret stays at the start cell: no launch, and the speed rule leaves it alone.
         values.Radius = 0.14f;
         values.Force = 0.0f;
+        values.DefaultColor = {1.0f, 0.82f, 0.35f, 1.0f};
         break;
     case SpecialSparkType::SpawnerProjectile:
         // Fired by SetDirection; a launch impulse would bend its first shot.
         values.Radius = 0.05f;
         values.Force = 0.0f;
         values.Speed = 4.0f;
+        values.DefaultColor = {1.0f, 0.95f, 0.7f, 1.0f};
         break;
     case SpecialSparkType::Drill:
         values.Radius = 0.12f;
+        values.DefaultColor = {1.0f, 0.62f, 0.25f, 1.0f};
+        values.FlashColor = {1.0f, 0.95f, 0.6f, 1.0f};
         break;
     case SpecialSparkType::None:
         break;
@@ -211,8 +218,16 @@ void SpecialSparkController::RemoveSpecialSpark(SpecialSparkType type) {
 }
 
 void SpecialSparkController::SetBallPositions(Platform::Vec2 position) {
+    // The trails pause over the jump, so none streaks across the field.
     for (const auto& spark : _specialSparks) {
+        TrailView* trail = spark->Trail();
+        if (trail != nullptr) {
+            trail->OnDisappear();
+        }
         spark->SetPosition(position);
+        if (trail != nullptr) {
+            trail->OnStart();
+        }
     }
 }
 

@@ -142,9 +142,6 @@ void TrailView::Update() {
     if (spark == nullptr) {
         return;
     }
-    if (!_disappeared && (spark->IsDisappearing() || spark->IsMerging())) {
-        OnDisappear();
-    }
     const Platform::Vec2 position = spark->Position();
     if (_trailRenderer != nullptr) {
         // A spark moved back to the start cell jumps there: the ribbon must not draw a line across the field.

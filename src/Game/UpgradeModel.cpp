@@ -56,6 +56,8 @@ void ShowNimbraControlsInfo() {
     for (const char* term : {"NimbraControls/PopupText1", "NimbraControls/PopupText2"}) {
         popup.Texts.push_back(Library::Loca::Get(term).value_or(std::string{}));
     }
+    // Between the two texts.
+    popup.NimbraControlsPreviewAt = 1;
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
     Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
@@ -70,7 +72,7 @@ void ShowLegacyBoostDurationInfo() {
          {"Upgrade/LegacyPopup/LegacyUpgradeExplainerOne", "Upgrade/LegacyPopup/LegacyUpgradeExplainerTwo"}) {
         popup.Texts.push_back(Library::Loca::Get(term).value_or(std::string{}));
     }
-    popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
+    popup.Buttons.push_back(Game::GenericPopupContent::GenericAcceptButton());
     Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 

@@ -62,6 +62,10 @@ std::string Loca::GetWithMoney(std::string_view term, double money, bool toUpper
     return text;
 }
 
+std::string_view Loca::CountedTerm(double count, std::string_view oneTerm, std::string_view manyTerm) {
+    return count == 1.0 && Get(oneTerm).has_value() ? oneTerm : manyTerm;
+}
+
 void Loca::SetMoneyFormatter(MoneyFormatter formatter) {
     moneyFormatter = formatter;
 }

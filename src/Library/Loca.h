@@ -23,6 +23,9 @@ public:
     static std::string GetSmallCaps(std::string_view term);
     // GetUpper or Get, then every "{PRICE}" replaced by the formatted money; empty when the term has no translation.
     static std::string GetWithMoney(std::string_view term, double money, bool toUpper);
+    // The term to count with: oneTerm for exactly one ("1 level cleared"), manyTerm for any other count ("0 levels",
+    // "2 levels"). oneTerm falls back to manyTerm in a language that gives it no text.
+    static std::string_view CountedTerm(double count, std::string_view oneTerm, std::string_view manyTerm);
 
     // The number formats install theirs at start-up; until then (and after nullptr) money is a plain whole number.
     static void SetMoneyFormatter(MoneyFormatter formatter);

@@ -14,6 +14,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/FieldOverlayStatusTextController.h"
 #include "UI/Floater/FloatersController.h"
@@ -67,8 +68,9 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     status.AddComponent<FieldOverlayStatusTextController>().SetText(&statusText);
 
     TopPanelController& topPanel = TopPanelController::Create(root);
-    // The options popup's button, in the top corner opposite the shop button.
-    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {-460.0f, 880.0f}).GetGameObject();
+    // The options popup's button, between the collect button and the level number: the top corner holds the money's
+    // coin.
+    Platform::GameObject& more = UiBuild::Rect(root, "MoreButton", {100.0f, 100.0f}, {65.0f, 741.0f}).GetGameObject();
     UiBuild::AddButton(more, {0.25f, 0.28f, 0.4f, 1.0f}).onClick.AddListener([] {
         if (UIController::Instance != nullptr) {
             UIController::Instance->ShowMorePopup();
@@ -86,12 +88,33 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Platform::GameObject& pressed = UiBuild::Stretched(speedUp, "Pressed").GetGameObject();
     Platform::Ui::Image& pressedImage = UiBuild::AddImage(pressed, {0.45f, 0.55f, 0.95f, 1.0f});
     pressedImage.raycastTarget = false;
-    Platform::GameObject& speedUpLabel = UiBuild::Stretched(speedUp, "Text").GetGameObject();
-    Platform::Ui::Label& speedUpText = UiBuild::AddLabel(speedUpLabel, "", 30.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    // Sparks rising off the button while the auto speed-up runs.
+    Platform::GameObject& speedUpParticles =
+        UiBuild::Rect(speedUp, "Particles", {10.0f, 10.0f}, {0.0f, 40.0f}).GetGameObject();
+    auto& particles = speedUpParticles.AddComponent<Platform::Ui::UiParticleSystem>();
+    particles.rate = 36.0f;
+    particles.lifetime = 0.7f;
+    particles.minSpeed = 120.0f;
+    particles.maxSpeed = 260.0f;
+    particles.startSize = 22.0f;
+    particles.endSize = 6.0f;
+    particles.spread = 35.0f;
+    particles.startColor = Platform::Ui::Gradient::Between({0.55f, 0.85f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    particles.colorOverLife = Platform::Ui::Gradient::Between({1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f});
+    particles.sprite = Sprites::Get("glow");
+    particles.raycastTarget = false;
+    // The theme's smallest spark, pointing the way the sparks are driven.
+    Platform::GameObject& arrow = UiBuild::Rect(speedUp, "Arrow", {70.0f, 70.0f}, {0.0f, 45.0f}).GetGameObject();
+    Platform::Ui::Image& arrowImage = UiBuild::AddImage(arrow, {1.0f, 1.0f, 1.0f, 1.0f});
+    arrowImage.sprite = Sprites::Get("speed_max");
+    arrowImage.raycastTarget = false;
+    Platform::GameObject& speedUpLabel =
+        UiBuild::Rect(speedUp, "Text", {190.0f, 90.0f}, {0.0f, -45.0f}).GetGameObject();
+    Platform::Ui::Label& speedUpText = UiBuild::AddLabel(speedUpLabel, "", 28.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     speedUpText.raycastTarget = false;
     speedUpText.wrap = true;
     auto& speedupButton = speedUp.AddComponent<SpeedupButton>();
-    speedupButton.SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText});
+    speedupButton.SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText, &particles, &arrowImage});
 
     Platform::GameObject& floaterRow =
         UiBuild::Rect(root, "Floaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY}).GetGameObject();
@@ -115,8 +138,10 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
-    Platform::GameObject& indicator =
-        UiBuild::Rect(root, "LoadingIndicator", {120.0f, 120.0f}, {0.0f, -800.0f}).GetGameObject();
+    // In the field's upper corner, clear of every button and of the floaters.
+    Platform::GameObject& indicator = UiBuild::Rect(root, "LoadingIndicator", {80.0f, 80.0f},
+                                                    {FieldSide / 2 - 60.0f, FieldOffsetY + FieldSide / 2 - 50.0f})
+                                          .GetGameObject();
     Platform::Ui::Image& indicatorImage = UiBuild::AddImage(indicator, {1.0f, 1.0f, 1.0f, 0.0f});
     indicatorImage.sprite = Sprites::Get("spark_core");
     indicatorImage.raycastTarget = false;

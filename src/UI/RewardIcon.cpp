@@ -6,7 +6,6 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Image.h"
-#include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "UI/Skills/SkillUiView.h"
 #include "UI/Sprites.h"
@@ -22,31 +21,31 @@ namespace {
 
 using Picture = RewardIcon::Picture;
 
-// How each picture looks: a tile colour and a caption; the generic picture takes its sprite at run time.
+// The atlas picture of each kind; the generic picture takes its sprite at run time, the skill card its skill's.
 struct PictureLook {
     const char* name;
-    Platform::ColorF color;
-    const char* caption;
+    const char* sprite;
 };
 
 constexpr std::array<PictureLook, RewardIcon::PictureCount> Looks{{
-    {"GenericSprite", {1.0f, 1.0f, 1.0f, 1.0f}, ""},
-    {"RandomSkill", {0.55f, 0.35f, 0.85f, 1.0f}, "?"},
-    {"SkillView", {0.45f, 0.3f, 0.75f, 1.0f}, ""},
-    {"Credits", {0.95f, 0.78f, 0.2f, 1.0f}, "$"},
-    {"Premium", {0.3f, 0.8f, 0.95f, 1.0f}, "P"},
-    {"Ghost", {0.85f, 0.9f, 1.0f, 1.0f}, "G"},
-    {"AdOfferPremium", {0.3f, 0.8f, 0.95f, 1.0f}, "AD"},
-    {"AdOfferDoubleDamageAndMoney", {0.95f, 0.5f, 0.25f, 1.0f}, "x2"},
-    {"AdOfferSuddenDeathOverride", {0.9f, 0.25f, 0.3f, 1.0f}, "!"},
-    {"Unknown", {0.5f, 0.5f, 0.55f, 1.0f}, "?"},
-    {"Locked", {0.35f, 0.35f, 0.4f, 1.0f}, "#"},
-    {"Theme", {0.4f, 0.85f, 0.5f, 1.0f}, "T"},
-    {"UnlockSafe", {0.7f, 0.6f, 0.4f, 1.0f}, "S"},
-    {"SafePrisms", {0.3f, 0.65f, 0.9f, 1.0f}, "+"},
-    {"AdsFreeBoostBundle", {0.95f, 0.6f, 0.8f, 1.0f}, "5d"},
-    {"RemoteEventAnnouncementOnly", {0.95f, 0.85f, 0.4f, 1.0f}, "i"},
-    {"RemoteEventDailyPerks", {0.5f, 0.9f, 0.7f, 1.0f}, "D"},
+    {"GenericSprite", ""},
+    {"RandomSkill", "random_skill"},
+    {"SkillView", ""},
+    {"Credits", "credits"},
+    {"Premium", "prism"},
+    {"Ghost", "ghost_color"},
+    {"AdOfferPremium", "reward_ad_premium"},
+    {"AdOfferDoubleDamageAndMoney", "reward_double_damage_money"},
+    {"AdOfferSuddenDeathOverride", "reward_ad_sudden_death"},
+    {"Unknown", "question"},
+    // A mystery reward: the wrapped gift box.
+    {"Locked", "gift"},
+    {"Theme", "theme_palette"},
+    {"UnlockSafe", "safe"},
+    {"SafePrisms", "prism_effect"},
+    {"AdsFreeBoostBundle", "ads_free"},
+    {"RemoteEventAnnouncementOnly", "announcement"},
+    {"RemoteEventDailyPerks", "daily_perks"},
 }};
 
 const std::string* AsText(const Game::RewardValue& value) {
@@ -101,8 +100,11 @@ RewardIcon& RewardIcon::Create(Platform::GameObject& parent, float size) {
     auto& icon = object.AddComponent<RewardIcon>();
     for (std::size_t i = 0; i < PictureCount; ++i) {
         Platform::GameObject& picture = UiBuild::Stretched(object, Looks[i].name).GetGameObject();
-        Platform::Ui::Image& image = UiBuild::AddImage(picture, Looks[i].color);
+        Platform::Ui::Image& image = UiBuild::AddImage(picture, {1.0f, 1.0f, 1.0f, 1.0f});
         image.raycastTarget = false;
+        if (*Looks[i].sprite != '\0') {
+            image.sprite = Sprites::Get(Looks[i].sprite);
+        }
         if (i == static_cast<std::size_t>(Picture::GenericSprite)) {
             icon._genericImage = Platform::Ref<Platform::Ui::Image>(image);
         }
@@ -111,9 +113,6 @@ RewardIcon& RewardIcon::Create(Platform::GameObject& parent, float size) {
             image.color = {0.0f, 0.0f, 0.0f, 0.0f};
             icon._skillView = Platform::Ref<Skills::SkillUiView>(
                 Skills::SkillUiView::Create(picture, "SkillUiView", size, {false, false, true}));
-        } else {
-            Platform::GameObject& caption = UiBuild::Stretched(picture, "Caption").GetGameObject();
-            UiBuild::AddLabel(caption, Looks[i].caption, size * 0.4f, {1, 1, 1, 1});
         }
         picture.SetActive(false);
         icon._pictures[i] = Platform::Ref<Platform::GameObject>(picture);

@@ -2,8 +2,10 @@
 
 #include "EventBus.h"
 #include "Game/BoostController.h"
+#include "Game/Collectibles/SparkTheme.h"
 #include "Game/FloaterType.h"
 #include "Game/GenericPopupContent.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
 #include "Platform/Scene/GameObject.h"
@@ -11,9 +13,16 @@
 #include "Platform/Ui/HoldDownButton.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "Texts.h"
 #include "UI/Floater/FloatersController.h"
+#include "UI/Sprites.h"
 #include "UI/UIController.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace UI {
 
@@ -29,7 +38,14 @@ void SpeedupButton::SetSceneRefs(const SceneRefs& refs) {
     _holdDownButton = Platform::Ref<Platform::Ui::HoldDownButton>(refs.holdDownButton);
     _pressedImage = Platform::Ref<Platform::Ui::Image>(refs.pressedImage);
     _buttonText = Platform::Ref<Platform::Ui::Label>(refs.buttonText);
+    _pressedParticleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(refs.pressedParticleSystem);
+    _arrowImage = Platform::Ref<Platform::Ui::Image>(refs.arrowImage);
     SetPressedShown(false);
+    // Active, but stopped until the auto speed-up runs.
+    if (Platform::Ui::UiParticleSystem* particles = _pressedParticleSystem.Get()) {
+        particles->GetGameObject().SetActive(true);
+        particles->Stop();
+    }
     if (Platform::Ui::Label* text = _buttonText.Get()) {
         text->SetText(Library::Loca::GetUpper("Main/SpeedUp"));
     }
@@ -42,15 +58,37 @@ void SpeedupButton::SetSceneRefs(const SceneRefs& refs) {
 void SpeedupButton::Awake() {
     EventBus::OnBoostsChanged.Add(this, &SpeedupButton::OnBoostsChanged);
     EventBus::OnLanguageChanged.Add(this, &SpeedupButton::OnBoostsChanged);
+    EventBus::OnActiveSparkThemeChanged.Add(this, &SpeedupButton::OnSparkThemeChanged);
 }
 
 void SpeedupButton::OnDestroy() {
     EventBus::OnBoostsChanged.Remove(this, &SpeedupButton::OnBoostsChanged);
     EventBus::OnLanguageChanged.Remove(this, &SpeedupButton::OnBoostsChanged);
+    EventBus::OnActiveSparkThemeChanged.Remove(this, &SpeedupButton::OnSparkThemeChanged);
 }
 
 void SpeedupButton::Start() {
     OnBoostsChanged();
+    OnSparkThemeChanged();
+}
+
+void SpeedupButton::OnSparkThemeChanged() {
+    Platform::Ui::Image* arrow = _arrowImage.Get();
+    if (arrow == nullptr) {
+        return;
+    }
+    static const std::vector<Game::Collectibles::SparkTheme> themes = Game::Collectibles::SparkTheme::Load();
+    const auto& meta = Game::Persistence::MetaState::Instance;
+    const std::string_view id = meta != nullptr && !meta->ActiveSparkTheme.empty()
+                                    ? std::string_view(meta->ActiveSparkTheme)
+                                    : Game::Collectibles::SparkTheme::DefaultId;
+    const auto theme = std::find_if(themes.begin(), themes.end(), [id](const auto& t) { return t.Id == id; });
+    const std::optional<std::string> sprite =
+        theme != themes.end() ? theme->GetFieldSpriteForSparkLevel(0) : std::optional<std::string>();
+    // A theme whose picture the atlas lacks leaves the arrow as it was.
+    if (sprite.has_value() && Sprites::Has(*sprite)) {
+        arrow->sprite = Sprites::Get(*sprite);
+    }
 }
 
 void SpeedupButton::Update() {
@@ -71,6 +109,13 @@ void SpeedupButton::OnBoostsChanged() {
     if (Platform::Ui::Label* text = _buttonText.Get()) {
         text->SetText(autoSpeedup ? "<i>" + Library::Loca::GetUpper("Main/AutoSpeedUpActive") + "</i>"
                                   : Library::Loca::GetUpper("Main/SpeedUp"));
+    }
+    if (Platform::Ui::UiParticleSystem* particles = _pressedParticleSystem.Get()) {
+        if (autoSpeedup) {
+            particles->Play();
+        } else {
+            particles->Stop();
+        }
     }
     SetPressedShown(autoSpeedup || _isDown);
 }

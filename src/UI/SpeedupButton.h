@@ -11,13 +11,15 @@ class HoldDownButton;
 class Image;
 class Label;
 struct PointerData;
+class UiParticleSystem;
 } // namespace Platform::Ui
 
 namespace UI {
 
 // The look of the separate speed-up button: its label, the pressed image while held or while the auto speed-up
-// runs, and a one-time hint for players who tap it instead of holding it. The speed-up itself is switched by the
-// UI controller, which counts the pointers held on the field and on this button.
+// runs, particles while the auto speed-up runs, an arrow showing the spark theme's smallest spark, and a one-time
+// hint for players who tap it instead of holding it. The speed-up itself is switched by the UI controller, which
+// counts the pointers held on the field and on this button.
 class SpeedupButton : public Platform::Component {
 public:
     static constexpr float HintCountSeconds = 2.0f;
@@ -29,6 +31,8 @@ public:
         Platform::Ui::HoldDownButton* holdDownButton = nullptr;
         Platform::Ui::Image* pressedImage = nullptr;
         Platform::Ui::Label* buttonText = nullptr;
+        Platform::Ui::UiParticleSystem* pressedParticleSystem = nullptr;
+        Platform::Ui::Image* arrowImage = nullptr;
     };
     void SetSceneRefs(const SceneRefs& refs);
 
@@ -48,12 +52,15 @@ protected:
 
 private:
     void OnBoostsChanged();
+    void OnSparkThemeChanged();
     void SetPressedShown(bool shown);
     void FinishCounting();
 
     Platform::Ref<Platform::Ui::HoldDownButton> _holdDownButton;
     Platform::Ref<Platform::Ui::Image> _pressedImage;
     Platform::Ref<Platform::Ui::Label> _buttonText;
+    Platform::Ref<Platform::Ui::UiParticleSystem> _pressedParticleSystem;
+    Platform::Ref<Platform::Ui::Image> _arrowImage;
     bool _isDown = false;
     int _numClicks = 0;
     bool _isCounting = false;

@@ -6,6 +6,7 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Render/Png.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Ui/Label.h"
 #include "Platform/Ui/SpriteAtlas.h"
 #include "Platform/Ui/UiTexture.h"
 
@@ -100,6 +101,8 @@ void Load(AtlasState& state) {
         state.names.push_back(name);
     }
     std::sort(state.names.begin(), state.names.end());
+    // The icons texts name inline (<sprite name=credits>) are these.
+    Platform::Ui::Label::SetDefaultInlineSprites(state.atlas);
 }
 
 const AtlasState& Loaded() {
@@ -137,8 +140,13 @@ std::vector<std::string> Sprites::Names() {
     return Loaded().names;
 }
 
+void Sprites::Load() {
+    Loaded();
+}
+
 void Sprites::ResetForTests() {
     State() = AtlasState{};
+    Platform::Ui::Label::SetDefaultInlineSprites(nullptr);
 }
 
 } // namespace UI

@@ -9,8 +9,9 @@
 
 namespace UI {
 
-// The game's icons by name, from the icon atlas read once on first use. Names (also those from outside data) are
-// only looked up here, never turned into a path; an unknown name gives the "prism_flat" icon.
+// The game's icons by name, from the icon atlas read once on first use; once read, they are also the pictures of
+// every label's inline sprites. Names (also those from outside data) are only looked up here, never turned into a
+// path; an unknown name gives the "prism_flat" icon.
 class Sprites {
 public:
     Sprites() = delete;
@@ -25,6 +26,8 @@ public:
     static bool Has(std::string_view name);
     // Every sprite name of the atlas, in name order.
     static std::vector<std::string> Names();
+    // Reads the atlas now unless it is read already (a screen calls it before its first text is drawn).
+    static void Load();
 
     // Forgets the atlas, so the next use reads it again.
     static void ResetForTests();

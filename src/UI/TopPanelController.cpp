@@ -13,6 +13,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/PlayerProgressController.h"
 #include "Game/Settings/SettingsController.h"
+#include "Library/ColorExtensions.h"
 #include "Library/Loca.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventState.h"
@@ -26,6 +27,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
 #include "Service/TimeController.h"
+#include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -88,6 +90,17 @@ std::string TopPanelController::LevelNameText(const Game::GameState& state) {
     return Library::Loca::GetSmallCaps("Main/Chapter") + " " + Game::Format::RomanNumeral(level / 100 + 1);
 }
 
+std::string TopPanelController::SafeLineText(const Game::Persistence::MetaState& meta) {
+    const int reward = Game::Calculate::CurrentSafeReward(meta);
+    std::string text = Game::Format::SafePremiumWithIcon(reward);
+    if (reward >= Game::Calculate::MaxSafeSizeForCurrentLevel(meta)) {
+        text += Library::ColorExtensions::Color(
+            " <size=80%>" + Library::Loca::Get("Main/SafeFull").value_or(std::string("Main/SafeFull")),
+            Library::ColorExtensions::WARNING_RED);
+    }
+    return text;
+}
+
 float TopPanelController::LevelProgress(const Game::GameState& state) {
     const double total = state.CurrentLevelState.TotalHitpoints;
     float left = static_cast<float>(state.CurrentLevelState.CurrentHitpoints() / total);
@@ -107,6 +120,19 @@ TopPanelController& TopPanelController::Create(Platform::GameObject& parent) {
     };
     refs.moneyText = label("Money", {620.0f, 130.0f}, {-200.0f, 60.0f}, 64.0f, white);
     refs.premiumText = label("Premium", {260.0f, 80.0f}, {250.0f, 80.0f}, 44.0f, {0.75f, 0.55f, 1.0f, 1.0f});
+    refs.safeText = label("SafeLine", {420.0f, 56.0f}, {190.0f, 22.0f}, 32.0f, {0.85f, 0.8f, 1.0f, 1.0f});
+    // One line each, smaller for the largest amounts rather than broken or cut.
+    for (Platform::Ui::Label* line : {refs.premiumText, refs.safeText}) {
+        line->wrap = false;
+        line->autoSize = true;
+        line->maxSize = line->FontSize();
+        line->minSize = 18.0f;
+    }
+    // The money counter's coin beside it.
+    Platform::GameObject& coin = UiBuild::Rect(strip, "MoneyIcon", {76.0f, 76.0f}, {-470.0f, 60.0f}).GetGameObject();
+    Platform::Ui::Image& coinImage = UiBuild::AddImage(coin, white);
+    coinImage.sprite = Sprites::Get("credits");
+    coinImage.raycastTarget = false;
     refs.levelText = label("Level", {260.0f, 70.0f}, {330.0f, -35.0f}, 44.0f, white);
     refs.levelNameText = label("LevelName", {260.0f, 50.0f}, {330.0f, -90.0f}, 30.0f, {0.8f, 0.8f, 0.85f, 1.0f});
 
@@ -119,6 +145,13 @@ TopPanelController& TopPanelController::Create(Platform::GameObject& parent) {
 
     Platform::GameObject& shop = UiBuild::Rect(strip, "ShopButton", {110.0f, 110.0f}, {465.0f, 80.0f}).GetGameObject();
     refs.shopButton = &UiBuild::AddButton(shop, {0.2f, 0.7f, 0.35f, 1.0f});
+    if (auto* face = shop.GetComponent<Platform::Ui::Image>(); face != nullptr) {
+        face->sprite = Sprites::Get("button");
+    }
+    Platform::GameObject& shopIcon = UiBuild::Rect(shop, "Icon", {80.0f, 80.0f}).GetGameObject();
+    Platform::Ui::Image& shopIconImage = UiBuild::AddImage(shopIcon, white);
+    shopIconImage.sprite = Sprites::Get("prism");
+    shopIconImage.raycastTarget = false;
 
     Platform::GameObject& progress =
         UiBuild::Rect(strip, "LevelProgress", {1040.0f, 24.0f}, {0.0f, -138.0f}).GetGameObject();
@@ -145,6 +178,7 @@ TopPanelController::~TopPanelController() {
 void TopPanelController::SetSceneRefs(const SceneRefs& refs) {
     _moneyText = Platform::Ref<Platform::Ui::Label>(refs.moneyText);
     _premiumText = Platform::Ref<Platform::Ui::Label>(refs.premiumText);
+    _safeText = Platform::Ref<Platform::Ui::Label>(refs.safeText);
     _collectButton = Platform::Ref<Platform::Ui::Button>(refs.collectButton);
     _collectButtonText = Platform::Ref<Platform::Ui::Label>(refs.collectButtonText);
     _levelProgress = Platform::Ref<Platform::Ui::Slider>(refs.levelProgress);
@@ -168,6 +202,9 @@ Platform::Ui::Label* TopPanelController::MoneyText() const {
 }
 Platform::Ui::Label* TopPanelController::PremiumText() const {
     return _premiumText.Get();
+}
+Platform::Ui::Label* TopPanelController::SafeText() const {
+    return _safeText.Get();
 }
 Platform::Ui::Button* TopPanelController::CollectButton() const {
     return _collectButton.Get();
@@ -201,6 +238,7 @@ void TopPanelController::OnEnable() {
     EventBus::OnBoostsChanged.Add(this, &TopPanelController::OnBoostsChanged);
     EventBus::OnLanguageChanged.Add(this, &TopPanelController::OnLanguageChanged);
     EventBus::OnNumberFormatChanged.Add(this, &TopPanelController::OnLanguageChanged);
+    EventBus::OnPlayerActionsChanged.Add(this, &TopPanelController::OnPlayerActionsChanged);
 }
 
 void TopPanelController::OnDisable() {
@@ -212,12 +250,16 @@ void TopPanelController::OnDisable() {
     EventBus::OnBoostsChanged.Remove(this, &TopPanelController::OnBoostsChanged);
     EventBus::OnLanguageChanged.Remove(this, &TopPanelController::OnLanguageChanged);
     EventBus::OnNumberFormatChanged.Remove(this, &TopPanelController::OnLanguageChanged);
+    EventBus::OnPlayerActionsChanged.Remove(this, &TopPanelController::OnPlayerActionsChanged);
     _moneyDirty = false;
     _moneyDirtySkipAudio = true;
 }
 
 void TopPanelController::OnDestroy() {
     StopCountUp();
+    if (_safeTotalPrismsTween.IsActive()) {
+        _safeTotalPrismsTween.Kill();
+    }
     if (Instance == this) {
         Instance = nullptr;
     }
@@ -230,7 +272,35 @@ void TopPanelController::Start() {
     UpdateMoney(true, true);
     UpdatePremium();
     UpdateLevelText();
+    if (Platform::Ui::Label* safe = _safeText.Get()) {
+        safe->SetText("");
+    }
     _isAnimateCredits = Game::Settings::SettingsController::IsOn("opt.animateCredits");
+}
+
+void TopPanelController::OnPlayerActionsChanged() {
+    const Game::GameState* state = Running();
+    const Game::Persistence::MetaState* meta = Game::Persistence::MetaState::Instance.get();
+    Platform::Ui::Label* safe = _safeText.Get();
+    // The safe is only for players who know it: after a first restart, or in an event.
+    if (state == nullptr || meta == nullptr || safe == nullptr || (!state->IsEvent() && state->NumAscensions < 1)) {
+        return;
+    }
+    if (_safeTotalPrismsTween.IsActive()) {
+        _safeTotalPrismsTween.Kill();
+    }
+    safe->color.a = 1.0f;
+    safe->SetText(SafeLineText(*meta));
+    const Platform::Ref<Platform::Ui::Label> safeRef = _safeText;
+    _safeTotalPrismsTween = Platform::Tweens::To<float>([safeRef] { return safeRef ? safeRef->color.a : 0.0f; },
+                                                        [safeRef](float alpha) {
+                                                            if (safeRef) {
+                                                                safeRef->color.a = alpha;
+                                                            }
+                                                        },
+                                                        0.0f, SafeLineFadeSeconds)
+                                .SetDelay(SafeLineShowSeconds)
+                                .SetTarget(safeRef.Anchor(), [safeRef] { return safeRef.IsAlive(); });
 }
 
 void TopPanelController::Update() {

@@ -19,6 +19,9 @@ class Slider;
 namespace Game {
 class BoostController;
 class GameState;
+namespace Persistence {
+class MetaState;
+}
 } // namespace Game
 
 namespace UI {
@@ -34,6 +37,9 @@ public:
     static constexpr float CountUpSeconds = 0.8f;
     static constexpr float BigCountUpSeconds = 1.3f;
     static constexpr float AutoCollectRefreshSeconds = 0.2f;
+    // The safe line shows this long, then fades out over SafeLineFadeSeconds.
+    static constexpr float SafeLineShowSeconds = 3.0f;
+    static constexpr float SafeLineFadeSeconds = 1.0f;
 
     // What the collect button shows for a game state; `refresh` tells that the text runs down with time.
     struct CollectLook {
@@ -49,10 +55,14 @@ public:
     static std::string LevelNameText(const Game::GameState& state);
     // The destroyed part of the level, 0 to 1.
     static float LevelProgress(const Game::GameState& state);
+    // The safe's prisms, with the red full notice once the safe holds all it can.
+    static std::string SafeLineText(const Game::Persistence::MetaState& meta);
 
     struct SceneRefs {
         Platform::Ui::Label* moneyText = nullptr;
         Platform::Ui::Label* premiumText = nullptr;
+        // The short-lived line with the safe's prisms.
+        Platform::Ui::Label* safeText = nullptr;
         Platform::Ui::Button* collectButton = nullptr;
         Platform::Ui::Label* collectButtonText = nullptr;
         Platform::Ui::Slider* levelProgress = nullptr;
@@ -73,6 +83,7 @@ public:
 
     Platform::Ui::Label* MoneyText() const;
     Platform::Ui::Label* PremiumText() const;
+    Platform::Ui::Label* SafeText() const;
     Platform::Ui::Button* CollectButton() const;
     Platform::Ui::Label* CollectButtonText() const;
     Platform::Ui::Slider* LevelProgressSlider() const;
@@ -95,6 +106,7 @@ private:
     void UpdateLevelText();
     void UpdateSlider();
     void UpdatePremium();
+    void OnPlayerActionsChanged();
     void OnMoneyChanged(double money, bool skipAudio);
     void OnUncollectedMoneyChanged(double amount, bool skipAudio);
     void OnBoostsChanged();
@@ -107,6 +119,7 @@ private:
 
     Platform::Ref<Platform::Ui::Label> _moneyText;
     Platform::Ref<Platform::Ui::Label> _premiumText;
+    Platform::Ref<Platform::Ui::Label> _safeText;
     Platform::Ref<Platform::Ui::Button> _collectButton;
     Platform::Ref<Platform::Ui::Label> _collectButtonText;
     Platform::Ref<Platform::Ui::Slider> _levelProgress;
@@ -120,6 +133,7 @@ private:
     double _lastMoney = std::numeric_limits<double>::max();
     double _targetMoney = 0.0;
     Platform::Tween _moneyTween;
+    Platform::Tween _safeTotalPrismsTween;
     bool _hasMoneyTween = false;
     bool _isAnimateCredits = false;
     int64_t _premiumBefore = -1;

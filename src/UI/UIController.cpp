@@ -11,6 +11,7 @@
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
 #include "Platform/App/AppHost.h"
+#include "Platform/Device/Display.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/GameObject.h"
@@ -187,6 +188,10 @@ Platform::Routine UIController::FirstFrame() {
     }
     co_await Platform::WaitFrames(1);
     SetTabBalls();
+    // The screen the game is shown on; a screen of its own given by a test, or the reference one without a display.
+    if (const auto screen = Platform::Display::ScreenSize(); screen.has_value() && !_screenSizeGiven) {
+        _screenSize = {static_cast<float>(screen->Width), static_cast<float>(screen->Height)};
+    }
     EvaluateScreenSize(_screenSize);
     StartLoadingIndicator();
 }
@@ -368,15 +373,20 @@ void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
     } else {
         data.SetupExplicitly(std::move(content.Title));
     }
-    for (std::string& text : content.Texts) {
-        if (content.TextsArePlain) {
-            data.AddPlainText(std::move(text));
-        } else {
-            data.AddTextExplicitly(std::move(text));
+    for (std::size_t i = 0; i <= content.Texts.size(); ++i) {
+        if (content.NimbraControlsPreviewAt == static_cast<int>(i)) {
+            data.AddNimbraControlsPreview();
+        }
+        if (i < content.Texts.size() && content.TextsArePlain) {
+            data.AddPlainText(std::move(content.Texts[i]));
+        } else if (i < content.Texts.size()) {
+            data.AddTextExplicitly(std::move(content.Texts[i]));
         }
     }
     for (Game::GenericPopupContent::Button& button : content.Buttons) {
-        if (button.LabelIsTerm) {
+        if (button.IsGenericAccept) {
+            data.AddGenericAcceptButton();
+        } else if (button.LabelIsTerm) {
             data.AddButton(std::move(button.Label), std::move(button.Action));
         } else {
             data.AddButtonExplicitly(std::move(button.Label), std::move(button.Action));

@@ -222,8 +222,11 @@ public:
     void SetTabToggles(std::vector<Platform::Ui::Toggle*> toggles);
     void SetLandingTargets(Platform::Ui::RectTransform* vaultTab, Platform::Ui::RectTransform* boostsTab,
                            Platform::Ui::RectTransform* moneyText, Platform::Ui::RectTransform* premiumText);
-    // The output size in pixels that the first frame's screen check reads.
-    void SetScreenSize(Platform::Vec2 pixels) { _screenSize = pixels; }
+    // The screen size in pixels the first frame decides by, instead of the display's.
+    void SetScreenSize(Platform::Vec2 pixels) {
+        _screenSize = pixels;
+        _screenSizeGiven = true;
+    }
     float SpeedUpButtonThresholdAspectRatio = DefaultSpeedUpButtonThresholdAspectRatio;
 
     // Lets the app host's back key (Escape on the desktop) reach whichever controller is running.
@@ -276,6 +279,7 @@ private:
     Platform::Ref<Platform::Ui::RectTransform> _topPanelMoneyText;
     Platform::Ref<Platform::Ui::RectTransform> _topPanelPremiumText;
     Platform::Vec2 _screenSize{1080.0f, 1920.0f};
+    bool _screenSizeGiven = false;
 
     std::vector<int> _downPointerIds;
     std::vector<BackButtonEntry> _backButtonStack; // the top is the last entry

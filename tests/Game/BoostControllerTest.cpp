@@ -262,6 +262,26 @@ TEST_F(BoostControllerTest, ExpiryRemovesBoostsOnceTheirEndSecondHasPassed) {
     EXPECT_EQ(Run().size(), 1u);
 }
 
+// A run boost and the bundle ending in one check: both removals with their own consequences first (the spark
+// leaves, the bundle level rises), then one announcement for each list.
+TEST_F(BoostControllerTest, ARunBoostAndTheBundleEndingTogetherAnnounceAfterBothRemovals) {
+    Boosts.OnField = {SpecialSparkType::Drill};
+    Run() = {{BoostType::ItemSparkDrill, Now + 10}};
+    Global() = {{BoostType::AdsFreeBoosts5d, Now + 10}};
+    Boosts.UpdateBoostEffects();
+    const int level = Env.Meta().CurrentAdsFreeBoostsLevel;
+    // The bundle level each announcement finds.
+    std::vector<int> seen;
+    EventBus::OnBoostsChanged.Add(&seen, [this, &seen] { seen.push_back(Env.Meta().CurrentAdsFreeBoostsLevel); });
+    Env.Clock.Advance(11.0);
+    Boosts.CheckForExpiry();
+    EventBus::OnBoostsChanged.Remove(&seen);
+    EXPECT_EQ(Boosts.SparkCalls, (std::vector<std::string>{"Remove4"}));
+    EXPECT_EQ(seen, (std::vector<int>{level + 1, level + 1}));
+    EXPECT_TRUE(Run().empty());
+    EXPECT_TRUE(Global().empty());
+}
+
 // The routine checks at its first call and then every 0.5 s of game time.
 TEST_F(BoostControllerTest, TheExpiryRoutineChecksEveryHalfSecond) {
     Run() = {{BoostType::ItemAutoSpeedup, Now}};
@@ -389,6 +409,8 @@ TEST_F(BoostControllerTest, UsingBoostItemsHonoursTheLimitAndWhatIsRunning) {
         EXPECT_EQ(Env.Ui.Popups.size(), used ? 0u : 1u);
         if (!used) {
             EXPECT_EQ(Env.Ui.Popups[0].Title, c.refusal);
+            ASSERT_EQ(Env.Ui.Popups[0].Buttons.size(), 1u);
+            EXPECT_TRUE(Env.Ui.Popups[0].Buttons[0].IsGenericAccept);
             EXPECT_EQ(Run().size(), boostsBefore);
         } else {
             EXPECT_TRUE(Boosts.IsBoostTypeActive(c.used) || c.name == std::string("same effect prolongs"));

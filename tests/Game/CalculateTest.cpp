@@ -133,6 +133,60 @@ TEST_F(CalculateTest, OfflineRatesUseTheSpeedOfTheBoostState) {
     }
 }
 
+// The offline rates of a run where every factor differs from 1, to the last bit: the expected values were worked out
+// by the formulas' written order of operations (single precision only where named), which rounding then keeps
+// apart from any other order.
+TEST_F(CalculateTest, OfflineRatesMatchTheWrittenOrderExactly) {
+    struct Case {
+        bool speedup;
+        bool specialSparks;
+        double damage;
+        double soul;
+        double money;
+        double hits;
+    };
+    const Case cases[] = {
+        {false, false, 0x1.1036733290244p+9, 0x1.792b88b812dbep+7, 0x1.1d0fa682919ecp+11, 0x1.32617d999999ap+1},
+        {false, true, 0x1.e88adaffb4747p+14, 0x1.792b88b812dbep+7, 0x1.ff9a02d3a8b27p+16, 0x1.32617d999999ap+1},
+        {true, false, 0x1.26e5a65610f33p+10, 0x1.9899d28cb7b6dp+8, 0x1.34d0f33472018p+12, 0x1.4be99cccccccdp+2},
+        {true, true, 0x1.08a08af21914fp+16, 0x1.9899d28cb7b6dp+8, 0x1.151e15ce02eb1p+18, 0x1.4be99cccccccdp+2},
+    };
+    SetRun({3, 2}, 1);
+    State().BallUpgrades[1] = 3;
+    State().CollectedSoulballs = 12.0;
+    Upgrades.BallSpeedMin = 1.1f;
+    Upgrades.BallSpeedMax = 1.3f;
+    Upgrades.OfflineGainsPercentage = 0.3f;
+    Upgrades.BallDamage = 1.7;
+    Upgrades.MoneyFactor = 1.7;
+    Upgrades.MoneyEarnedBonus = 1.1;
+    Boosts.BallSpeed = 1.7f;
+    Boosts.BallDamage = 3.0;
+    Boosts.MoneyFactor = 2.0;
+    ChangeSkillEffects(0, [](auto& effects) {
+        effects.BallSpeed = 1.2f;
+        effects.SoulSparkEarnFactor = 1.15;
+    });
+    ChangeSkillEffects(1, [](auto& effects) {
+        effects.BallSpeed = 1.4f;
+        effects.SoulSparkEarnFactor = 1.35;
+        effects.MoneyFactor = 1.3;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.speedup ? "speed-up" : "no speed-up") + (c.specialSparks ? ", special" : ""));
+        Boosts.AutoSpeedup = c.speedup;
+        Field.SpecialSparks.clear();
+        if (c.specialSparks) {
+            Field.SpecialSparks = {SpecialSparkType::Ghost, SpecialSparkType::Drill, SpecialSparkType::Spawner};
+        }
+        const double damage = Calculate::OfflineDamagePerSecond();
+        EXPECT_EQ(damage, c.damage);
+        EXPECT_EQ(Calculate::SoulSparkBonusDamagePerSecond(), c.soul);
+        EXPECT_EQ(Calculate::OfflineMoneyPerSecond(damage), c.money);
+        EXPECT_EQ(Calculate::OfflineHitsPerSecond(), c.hits);
+    }
+}
+
 TEST_F(CalculateTest, OfflineDamageCountsTheSpecialSparksOnTheField) {
     SetRun({1, 1}, 1);
     State().BallUpgrades[1] = 4;

@@ -273,6 +273,32 @@ TEST(RewardTest, SkillFragmentRewardCarriesAFinishedTitle) {
     Platform::Localization::ResetForTests();
 }
 
+// A fragment reward naming a skill this build does not know keeps that name; granting it then fails with the reason
+// and adds nothing, instead of granting some other skill.
+TEST(RewardTest, AFragmentRewardOfAnUnknownSkillKeepsItsNameAndFailsAtItsGrant) {
+    GameTestEnvironment env;
+    Game::RewardModel model;
+    model.RewardType = RewardType::SkillFragment;
+    model.NumValue = 2;
+    model.StringValue = "TimeTravel";
+    const auto reward = Reward::FromRewardModel(model, false);
+    EXPECT_EQ(reward->ParameterOne, Game::RewardValue{std::string("TimeTravel")});
+    const auto fragments = [&env] {
+        std::vector<int> counts;
+        for (int type = 1; type <= static_cast<int>(Game::Skills::SkillType::CriticalChance); ++type) {
+            const auto& collection = env.Meta().SkillCollection;
+            counts.push_back(collection == nullptr
+                                 ? 0
+                                 : collection->GetNumFragmentsForSkillType(static_cast<Game::Skills::SkillType>(type)));
+        }
+        return counts;
+    };
+    const std::vector<int> before = fragments();
+    reward->Apply();
+    EXPECT_TRUE(env.Logged("Not a valid skillType! reward.ParameterOne=TimeTravel"));
+    EXPECT_EQ(fragments(), before);
+}
+
 TEST(RewardTest, FragmentAmountFromBoundsUsesTheRewardRange) {
     GameTestEnvironment env;
     Reward::Initialize(1234);

@@ -1,4 +1,5 @@
 #include "Game/UpgradeModel.h"
+#include "Fakes/GameTestEnvironment.h"
 #include "Fakes/TestLanguage.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,38 @@ TEST(UpgradeModelTest, EveryTypeHasOneEntryFoundByIdAndByType) {
     EXPECT_EQ(UpgradeModel::GetUpgradeModel("pNCU1"), nullptr);
     EXPECT_EQ(UpgradeModel::GetUpgradeModel(static_cast<UpgradeType>(28)), nullptr);
     EXPECT_TRUE(Model("pBD").IsHiddenIfUntouched);
+}
+
+// The two info buttons: the convenience controls show their preview picture between the two texts and close with
+// "Main/ButtonOk"; the legacy boost-duration popup closes with the generic accept button.
+TEST(UpgradeModelTest, InfoButtonsOpenTheirPopups) {
+    Fakes::GameTestEnvironment env;
+    struct Case {
+        const char* id;
+        const char* title;
+        int previewAt;
+        bool genericAccept;
+    };
+    const Case cases[] = {
+        {"pNCU", "NimbraControls/Title", 1, false},
+        {"pBD", "Upgrade/LegacyPopup/LegacyUpgradeTitle", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        env.Ui.Popups.clear();
+        ASSERT_TRUE(Model(c.id).InfoButtonCallback);
+        Model(c.id).InfoButtonCallback();
+        ASSERT_EQ(env.Ui.Popups.size(), 1u);
+        const Game::GenericPopupContent& popup = env.Ui.Popups[0];
+        EXPECT_EQ(popup.Title, c.title);
+        EXPECT_EQ(popup.Texts.size(), 2u);
+        EXPECT_EQ(popup.NimbraControlsPreviewAt, c.previewAt);
+        ASSERT_EQ(popup.Buttons.size(), 1u);
+        EXPECT_EQ(popup.Buttons[0].IsGenericAccept, c.genericAccept);
+        if (!c.genericAccept) {
+            EXPECT_EQ(popup.Buttons[0].Label, "Main/ButtonOk");
+        }
+    }
 }
 
 } // namespace

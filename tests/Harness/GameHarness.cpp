@@ -162,6 +162,10 @@ Platform::AppHost& GameHarness::Host() {
     return boot_->Host();
 }
 
+UI::StartFailureScreen* GameHarness::StartFailure() {
+    return boot_ != nullptr ? boot_->StartFailure() : nullptr;
+}
+
 AppController& GameHarness::Root() {
     if (boot_ == nullptr) {
         throw std::logic_error("GameHarness: the game is not running");

@@ -14,6 +14,9 @@ class ManualClock;
 } // namespace Platform
 class AppController;
 class GameBoot;
+namespace UI {
+class StartFailureScreen;
+}
 namespace Game {
 class GameController;
 class GameState;
@@ -64,6 +67,8 @@ public:
     void Screenshot(const std::filesystem::path& file);
 
     Platform::AppHost& Host();
+    // The screen shown instead of the game when the start could not load it; nullptr while the game runs.
+    UI::StartFailureScreen* StartFailure();
     // The running game's composition root, to put a fake into a slot after the boot.
     AppController& Root();
     Platform::ManualClock& Clock();

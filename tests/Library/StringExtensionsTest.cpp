@@ -30,4 +30,29 @@ TEST(StringExtensionsTest, ReplaceAllFillsEveryPlaceholderOnce) {
     }
 }
 
+TEST(StringExtensionsTest, DefaultNumberTextIsTheShortestRoundTripForm) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.0234, "0.0234"},
+        {1234.5, "1234.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-2.0, "-2"},
+        {0.0, "0"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},
+        {1.5e300, "1.5E+300"},
+        {0.00001, "1E-05"},
+        {0.0001, "0.0001"},
+        {1e-7, "1E-07"},
+        {1.0 / 0.0, "Infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(Library::StringExtensions::DefaultNumberText(c.value), c.expected);
+    }
+}
+
 } // namespace

@@ -64,6 +64,16 @@ TEST(VelmoraProgramTest, AnswersItsCommandLineWithoutOpeningAWindow) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
 
+    // A display named but out of reach: SDL would settle for drawing into memory, a game nobody sees.
+    {
+        const ChildProcess::Result r = ChildProcess::Run(
+            Velmora(), {"--data-dir", (FreshFolder("UnreachableDisplay") / "data").string()},
+            {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", std::nullopt}});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("velmora: no display available (cannot reach the display DISPLAY=:97)"), std::string::npos)
+            << r.err;
+    }
+
     // An unusable data folder is reported as such when a display exists.
     const ChildProcess::Result r =
         ChildProcess::Run(Velmora(), {"--data-dir", file.string()}, {{"SDL_VIDEODRIVER", "offscreen"}});

@@ -1,7 +1,9 @@
 #include "UI/Sprites.h"
 
 #include "Game/BoostModel.h"
+#include "Game/Collectibles/SparkTheme.h"
 #include "Game/Events/EventStateVisualModel.h"
+#include "Game/Skills/SkillType.h"
 #include "Game/UpgradeModel.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
@@ -59,7 +61,25 @@ TEST_F(SpritesTest, AtlasHoldsEveryIconTheGameNames) {
         // Reward pictures: convenience controls and the chapter rewards.
         "nimbra-controls", "action_merge", "zzz", "add_price", "levelup_price", "action_levelup",
         // The default event look.
-        Game::Events::EventStateVisualModel::BuiltInDefault().EventIcon};
+        Game::Events::EventStateVisualModel::BuiltInDefault().EventIcon,
+        // The reward icon's own pictures, the mystery gift's box, and the convenience controls' preview.
+        "random_skill", "ghost_color", "reward_ad_premium", "reward_double_damage_money", "reward_ad_sudden_death",
+        "question", "gift", "theme_palette", "safe", "ads_free", "announcement", "daily_perks",
+        "nimbra_controls_preview",
+        // The HUD: the shop button's face, the speed-up button's sparkle.
+        "button", "glow"};
+    // Each skill's picture.
+    for (int type = 1; type <= static_cast<int>(Game::Skills::SkillType::CriticalChance); ++type) {
+        std::string name = "skill";
+        for (const char c : Game::Skills::ToString(static_cast<Game::Skills::SkillType>(type))) {
+            name += c >= 'A' && c <= 'Z' ? std::string("_") + static_cast<char>(c - 'A' + 'a') : std::string(1, c);
+        }
+        wanted.insert(name);
+    }
+    // The smallest spark of every spark theme, which the speed-up button shows.
+    for (const Game::Collectibles::SparkTheme& theme : Game::Collectibles::SparkTheme::Load()) {
+        wanted.insert(theme.GetFieldSpriteForSparkLevel(0).value_or(""));
+    }
     for (const Game::BoostModel* model : Game::BoostModel::BoostModels()) {
         wanted.insert(model->Sprite);
         wanted.insert(model->SpriteBackground);

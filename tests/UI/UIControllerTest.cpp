@@ -1,5 +1,6 @@
 #include "UI/UIController.h"
 #include "Game/FieldController.h"
+#include "Platform/Device/Display.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/HoldDownButton.h"
@@ -207,6 +208,17 @@ TEST_F(UIControllerTest, SpeedUpButtonShowsOnlyOnNarrowScreens) {
         ui->EvaluateScreenSize(c.screen);
         EXPECT_EQ(parent->ActiveSelf(), c.shown) << c.screen.x << " x " << c.screen.y;
     }
+}
+
+// The first frame decides by the screen the game is shown on: a window wider than 0.69 of its height hides the
+// separate speed-up button.
+TEST_F(UIControllerTest, TheFirstFrameDecidesByTheRealScreenSize) {
+    Platform::Display::SetScreenSize(Platform::Display::ScreenPixels{1200, 900});
+    Run(0.1);
+    Platform::Display::SetScreenSize(std::nullopt);
+    Platform::GameObject* parent = GetScene().Find("MainScreen/SpeedUpButtonParent");
+    ASSERT_NE(parent, nullptr);
+    EXPECT_FALSE(parent->ActiveSelf());
 }
 
 TEST_F(UIControllerTest, StartUpIndicatorFadesInTurnsClockwiseAndGoesAway) {

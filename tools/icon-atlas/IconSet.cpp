@@ -1,5 +1,6 @@
 #include "IconSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -171,6 +172,20 @@ void Badge(P& p, const std::function<void(P&)>& icon, const std::function<void(P
     icon(p);
     p.Pop();
     badge(p);
+}
+
+// A small video badge in the lower right corner: the reward comes with a short video.
+void VideoBadge(P& p) {
+    p.Fill(P::RoundedBox({100, 102}, 26, 19, 6), White);
+    p.Fill(P::RoundedBox({100, 102}, 21, 14, 4), Blue);
+    p.Fill(P::Polygon({{94, 93}, {109, 102}, {94, 111}}), White);
+}
+
+// A spark as a theme's field sprite shows its smallest level: a white outline, pointing up.
+void FieldSpark(P& p, const std::vector<Point>& outline) {
+    p.Glow(Centre, 60, WithAlpha(White, 0.35f));
+    p.Fill(P::Polygon(outline), White);
+    p.Fill(P::Circle(Centre, 14), WithAlpha(PaleBlue, 0.9f));
 }
 
 void Circle(P& p, int rings) {
@@ -347,6 +362,77 @@ std::vector<IconDefinition> AllIcons() {
         p.Fill(P::Capsule({20, 108}, {108, 20}, 12), Red);
     });
     add("random_skill", [](P& p) { Dice(p); });
+    add("reward_ad_premium", [](P& p) {
+        p.Push(0.86f, -6, -6);
+        Gem(p, Cyan, Violet, true);
+        p.Pop();
+        VideoBadge(p);
+    });
+    add("reward_double_damage_money", [](P& p) {
+        Coin(p, {80, 58}, 36);
+        p.Push(0.66f, -26, -2);
+        Bolt(p, Gold);
+        p.Pop();
+        // A "x2" badge: a cross and a two, white on red.
+        p.Fill(P::Circle({96, 100}, 25), White);
+        p.Fill(P::Circle({96, 100}, 21), Red);
+        p.Fill(P::Union(P::Capsule({80, 93}, {89, 107}, 4), P::Capsule({89, 93}, {80, 107}, 4)), White);
+        p.Fill(P::Union(P::Union(P::Arc({102, 96}, 6, 4.5f, 180, 380), P::Capsule({107, 98}, {96, 108}, 4.5f)),
+                        P::Capsule({96, 108}, {109, 108}, 4.5f)),
+               White);
+    });
+    add("reward_ad_sudden_death", [](P& p) {
+        p.Fill(P::Star(Centre, 60, 44, 12, -90), Red);
+        p.Push(0.62f, 0, -4);
+        Skull(p);
+        p.Pop();
+        VideoBadge(p);
+    });
+    add("announcement", [](P& p) {
+        // A megaphone calling to the right.
+        p.Fill(P::Polygon({{28, 50}, {92, 22}, {92, 106}, {28, 78}}), Orange);
+        p.Fill(P::RoundedBox({24, 64}, 12, 20, 4), GoldDark);
+        p.Fill(P::Capsule({40, 84}, {48, 108}, 9), GoldDark);
+        p.Fill(P::Arc({92, 64}, 24, 7, -40, 40), White);
+        p.Fill(P::Arc({92, 64}, 36, 7, -35, 35), WithAlpha(White, 0.7f));
+    });
+    add("daily_perks", [](P& p) {
+        // A calendar leaf with a star for the day's perk.
+        p.Fill(P::RoundedBox({64, 70}, 48, 44, 10), White);
+        p.Fill(P::Intersect(P::RoundedBox({64, 70}, 48, 44, 10), P::RoundedBox({64, 36}, 48, 12, 0)), Red);
+        p.Fill(P::Union(P::Capsule({44, 16}, {44, 34}, 8), P::Capsule({84, 16}, {84, 34}, 8)), Ink);
+        p.Fill(P::Star({64, 80}, 24, 10, 5), Gold);
+    });
+    add("nimbra_controls_preview", [](P& p) {
+        // The convenience controls as they open over the field: a panel of switches, one of them on.
+        p.Fill(P::RoundedBox(Centre, 60, 58, 12), Ink);
+        p.Fill(P::RoundedBox(Centre, 56, 54, 10), Teal);
+        for (const auto& [y, on] : {std::pair{30.0f, true}, {56.0f, false}, {82.0f, true}}) {
+            p.Fill(P::Capsule({18, y}, {58, y}, 5), WithAlpha(White, 0.7f));
+            p.Fill(P::RoundedBox({94, y}, 18, 10, 10), on ? Green : Grey);
+            p.Fill(P::Circle({on ? 102.0f : 86.0f, y}, 8), White);
+        }
+        p.Fill(P::RoundedBox({64, 106}, 40, 9, 5), Orange);
+    });
+    add("spark_default_0", [](P& p) {
+        std::vector<Point> circle;
+        for (int i = 0; i < 32; ++i) {
+            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 32.0f;
+            circle.push_back({64 + 40 * std::cos(a), 64 + 40 * std::sin(a)});
+        }
+        FieldSpark(p, circle);
+    });
+    add("spark_drop_0", [](P& p) {
+        // The tip below, then the round top from left to right.
+        std::vector<Point> drop{{64, 120}};
+        for (int i = 16; i >= 0; --i) {
+            const float a = std::numbers::pi_v<float> * static_cast<float>(i) / 16.0f;
+            drop.push_back({64 + 34 * std::cos(a), 52 - 34 * std::sin(a)});
+        }
+        FieldSpark(p, drop);
+    });
+    add("spark_arrow3d_0", [](P& p) { FieldSpark(p, {{64, 10}, {104, 100}, {64, 80}, {24, 100}}); });
+    add("spark_diamond_0", [](P& p) { FieldSpark(p, {{64, 10}, {100, 64}, {64, 118}, {28, 64}}); });
     add("arrow_up", [](P& p) { Arrow(p, {64, 10}, 108, 46, White); });
 
     // Pictures that stretch, with their unstretched borders.

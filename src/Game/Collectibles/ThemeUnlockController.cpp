@@ -117,8 +117,10 @@ void ThemeUnlockController::Announce(int count, void (*raise)(), void (*showColl
         Game::GenericPopupContent content;
         content.Title = "Popups/NewThemePopupTitle";
         content.Texts.push_back(Library::StringExtensions::ReplaceAll(
-            Library::Loca::Get("Popups/NewThemePopupBody").value_or("Popups/NewThemePopupBody"), "{AMOUNT}",
-            std::to_string(count)));
+            Library::Loca::Get(
+                Library::Loca::CountedTerm(count, "Popups/NewThemePopupBodyOne", "Popups/NewThemePopupBody"))
+                .value_or("Popups/NewThemePopupBody"),
+            "{AMOUNT}", std::to_string(count)));
         content.Buttons.push_back({"Main/ButtonLater", true, nullptr});
         content.Buttons.push_back({"Main/ButtonGoThere", true, showCollection});
         Game::PresentationPort::Instance->ShowGenericPopup(std::move(content));

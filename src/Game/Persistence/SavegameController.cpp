@@ -13,6 +13,7 @@
 #include "Game/PresentationPort.h"
 #include "Game/Run.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/Storage/AtomicFile.h"
@@ -23,6 +24,7 @@
 #include "Service/TimeController.h"
 
 #include <array>
+#include <cerrno>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -107,25 +109,49 @@ void RemoveStaleTempFiles() {
     }
 }
 
-void ShowSaveErrorPopup(const std::string& message) {
+std::string Translated(std::string_view term) {
+    return Library::Loca::Get(term).value_or(std::string(term));
+}
+
+// Why a save could not be written, as the player reads it: what the system's error means, without the file names
+// the log gives.
+std::string WriteFailureInWords(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return Translated("Popups/SavegameErrorDiskFull");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Translated("Popups/SavegameErrorNotAllowed");
+    case EIO:
+        return Translated("Popups/SavegameErrorDevice");
+    default:
+        return Library::StringExtensions::ReplaceAll(Translated("Popups/SavegameErrorOther"), "{REP}",
+                                                     std::generic_category().message(errorNumber));
+    }
+}
+
+void ShowSaveErrorPopup(const std::string& reason) {
     if (Game::PresentationPort::Instance == nullptr) {
         return;
     }
-    const std::optional<std::string> body = Library::Loca::Get("Popups/SavegameErrorBody");
     Game::GenericPopupContent popup;
     popup.Title = "Popups/ErrorTitle";
-    popup.Texts.push_back(body.value_or("Popups/SavegameErrorBody") + " " + message);
+    popup.Texts.push_back(Translated("Popups/SavegameErrorBody") + " " + reason);
     popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
     Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
 }
 
-void ReportWriteFailure(const std::string& message, bool isFileSystemError) {
+// message is the log's whole account; a file-system error shows the popup once per run of failures, with the
+// player's reason in words.
+void ReportWriteFailure(const std::string& message, bool isFileSystemError, const std::string& reason = {}) {
     ControllerState& state = State();
     state.lastSaveFailure = message;
     Platform::Log::Error("Something went wrong when writing states to disk: " + message);
     if (isFileSystemError && !state.errorPopupShown) {
         state.errorPopupShown = true;
-        ShowSaveErrorPopup(message);
+        ShowSaveErrorPopup(reason);
     }
 }
 
@@ -335,22 +361,22 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
         const int index = state.files->CurrentIndex();
         std::string error;
         if (!state.savingBlocked.empty()) {
-            ReportWriteFailure(state.savingBlocked, true);
+            ReportWriteFailure(state.savingBlocked, true, Translated("Popups/SavegameErrorBlocked"));
         } else if (!SavegameCryptography::IsConfigured()) {
             ReportWriteFailure("no save cipher setting: " + state.cipherError, false);
         } else if (const FileInfo& target = InfoOf(index);
                    target.newerVersion && !BackUpNewerSave(path, *target.newerVersion, error)) {
             ReportWriteFailure("the save " + path.filename().string() + " of a newer version is kept as it is, since " +
                                    "no copy of it could be made: " + error,
-                               true);
+                               true, Translated("Popups/SavegameErrorNewerVersion"));
         } else {
             const std::vector<uint8_t> cipher = SavegameCryptography::Encrypt(json);
             if (cipher.empty()) {
                 ReportWriteFailure("the cipher failed", false);
-            } else if (!Platform::WriteFileAtomically(
-                           path, std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()),
-                           &error)) {
-                ReportWriteFailure(error, true);
+            } else if (int errorNumber = 0; !Platform::WriteFileAtomically(
+                           path, std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()), &error,
+                           &errorNumber)) {
+                ReportWriteFailure(error, true, WriteFailureInWords(errorNumber));
                 // The file may or may not be replaced: look at it again before it is next written.
                 state.info[static_cast<std::size_t>(index)] = {};
             } else {

@@ -84,6 +84,12 @@ bool EventMilestone::IsReached(const EventState* eventState, const Game::GameSta
     if (gameState == nullptr) {
         return false;
     }
+    if (!IsKnownType()) {
+        // A goal this build cannot measure is never reached, whatever its target.
+        Platform::Log::Warning("Unimplemented EventMilestoneType \"" + std::to_string(static_cast<int>(Type)) +
+                               "\", can't check!");
+        return false;
+    }
     return GetCurrentValue(eventState, gameState, nowTimestamp) >= NumValue;
 }
 

@@ -32,11 +32,17 @@ public:
     // The measure now; 0 without a game state, and for the event counters without an event state. A type outside
     // the enumeration logs a warning and gives 0.
     double GetCurrentValue(const EventState* eventState, const Game::GameState* gameState, int64_t nowTimestamp) const;
-    // The measure has reached the target; false without a game state.
+    // The measure has reached the target; false without a game state, and false (with the warning) for a type
+    // outside the enumeration, whatever its target.
     bool IsReached(const EventState* eventState, const Game::GameState* gameState, int64_t nowTimestamp) const;
     // The goal as the event screens show it; a type outside the enumeration logs a warning and throws
     // std::out_of_range.
     std::string Description() const;
+
+private:
+    bool IsKnownType() const {
+        return Type >= EventMilestoneType::DaysPlayed && Type <= EventMilestoneType::HasFinishedIntroEvent;
+    }
 };
 
 } // namespace Model::EventGameStates

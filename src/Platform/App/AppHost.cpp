@@ -121,6 +121,17 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
             return nullptr;
         }
         host->videoStarted_ = true;
+        // With the desktop's display out of reach SDL settles for a driver that draws into memory: the game
+        // would run on, invisible. Such a driver is used only when asked for by name (SDL_VIDEODRIVER).
+        const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && IsUnset("SDL_VIDEODRIVER")) {
+            const char* display = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            const std::string named = !IsUnset("WAYLAND_DISPLAY") ? std::string("WAYLAND_DISPLAY=") + wayland
+                                                                  : std::string("DISPLAY=") + display;
+            Fail(error, "no display available (cannot reach the display " + named + ")");
+            return nullptr;
+        }
         // Without a screen a GL context buys nothing, and SDL would load a GL stack just to draw into memory.
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -169,6 +180,7 @@ std::unique_ptr<AppHost> AppHost::Create(const AppHostOptions& options, std::str
     if (host->renderer_ == nullptr) {
         return nullptr;
     }
+    Display::SetScreenSize(Display::ScreenPixels{host->renderer_->OutputWidth(), host->renderer_->OutputHeight()});
 
     host->loop_ = std::make_unique<MainLoop>(*host->clock_);
     host->loop_->AddLateFrameHook(TweenHookOrder, [](float dt) { Tweens::Update(dt); });
@@ -188,6 +200,9 @@ AppHost::~AppHost() {
     loop_.reset();
     // The UI painter's textures belong to the renderer.
     uiPainter_.reset();
+    if (renderer_ != nullptr) {
+        Display::SetScreenSize(std::nullopt);
+    }
     renderer_.reset();
     window_.reset();
     clock_.reset();
@@ -320,6 +335,8 @@ void AppHost::RenderFrame() {
 }
 
 void AppHost::DrawFrame() {
+    // A window may have been resized since.
+    Display::SetScreenSize(Display::ScreenPixels{renderer_->OutputWidth(), renderer_->OutputHeight()});
     renderer_->SetTarget(Renderer::MainOutput);
     RenderPasses::RunAll(*renderer_);
     renderer_->SetTarget(Renderer::MainOutput);

@@ -96,12 +96,6 @@ void Device::TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<Devi
     case SDL_WINDOWEVENT_SHOWN:
         minimised_ = false;
         break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused_ = false;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused_ = true;
-        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         SetWindowSize(event.data1, event.data2);
         return;
@@ -150,7 +144,9 @@ void Device::TranslateFinger(const SDL_TouchFingerEvent& event, std::vector<Devi
 }
 
 void Device::UpdatePause(std::vector<DeviceEvent>& out) {
-    const bool inBackground = minimised_ || !focused_;
+    // A desktop window without focus stays in sight beside the others and plays on; only a minimised (hidden)
+    // window is in the background.
+    const bool inBackground = minimised_;
     if (inBackground && !paused_) {
         EnterPause(out);
     } else if (!inBackground && paused_) {

@@ -9,7 +9,8 @@
 
 namespace Platform {
 
-// Turns SDL's window and input events into device events: app pause and resume (minimised or without focus),
+// Turns SDL's window and input events into device events: app pause and resume (minimised or hidden; a window
+// that only lost the focus plays on),
 // quit, the back key, and pointers with ids for the mouse and each finger, in canvas units. It keeps the state
 // that makes the stream sound: one pause however many reasons, a pause before the quit, and no press left open.
 class Device {
@@ -46,7 +47,6 @@ private:
     int windowWidth_;
     int windowHeight_;
     bool minimised_ = false;
-    bool focused_ = true;
     bool paused_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;

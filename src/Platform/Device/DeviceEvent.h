@@ -5,7 +5,7 @@
 namespace Platform {
 
 enum class DeviceEventType {
-    // The app goes to the background (minimised or lost focus): save now, the process may not come back.
+    // The app goes to the background (minimised or hidden): save now, the process may not come back.
     AppPause,
     AppResume,
     // The window was closed; it always comes after an AppPause.

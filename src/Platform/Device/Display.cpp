@@ -11,6 +11,7 @@ namespace {
 
 std::optional<Display::RefreshRateInfo> overriddenRates;
 int targetFrameRate = 60;
+std::optional<Display::ScreenPixels> screenSize;
 
 } // namespace
 
@@ -37,6 +38,14 @@ Display::RefreshRateInfo Display::RefreshRates() {
 
 void Display::OverrideRefreshRatesForTests(std::optional<RefreshRateInfo> rates) {
     overriddenRates = std::move(rates);
+}
+
+std::optional<Display::ScreenPixels> Display::ScreenSize() {
+    return screenSize;
+}
+
+void Display::SetScreenSize(std::optional<ScreenPixels> size) {
+    screenSize = size;
 }
 
 void Display::SetTargetFrameRate(int framesPerSecond) {

@@ -20,6 +20,15 @@ public:
     static RefreshRateInfo RefreshRates();
     static void OverrideRefreshRatesForTests(std::optional<RefreshRateInfo> rates);
 
+    // The size of the screen the game is shown on, in pixels: the window's drawable area, or the picture a
+    // headless run draws. None until the app host has a renderer (and after it is gone).
+    struct ScreenPixels {
+        int Width = 0;
+        int Height = 0;
+    };
+    static std::optional<ScreenPixels> ScreenSize();
+    static void SetScreenSize(std::optional<ScreenPixels> size);
+
     // At least 1; 60 until someone sets it.
     static void SetTargetFrameRate(int framesPerSecond);
     static int TargetFrameRate();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace Platform {
 
@@ -47,6 +48,46 @@ void ParticleSystem::Clear() {
     particles_.clear();
 }
 
+void ParticleSystem::SetEmissionShape(std::vector<Vec2> triangleCorners) {
+    shape_ = std::move(triangleCorners);
+    shape_.resize(shape_.size() / 3 * 3);
+    shapeAreas_.clear();
+    float total = 0.0f;
+    for (std::size_t i = 0; i < shape_.size(); i += 3) {
+        const Vec2 u = shape_[i + 1] - shape_[i];
+        const Vec2 v = shape_[i + 2] - shape_[i];
+        total += 0.5f * std::abs(u.x * v.y - u.y * v.x);
+        shapeAreas_.push_back(total);
+    }
+    if (!(total > 0.0f)) {
+        ClearEmissionShape();
+    }
+}
+
+void ParticleSystem::ClearEmissionShape() {
+    shape_.clear();
+    shapeAreas_.clear();
+}
+
+Vec2 ParticleSystem::DrawStart() {
+    if (shapeAreas_.empty()) {
+        return {};
+    }
+    const float at = Draw(0.0f, shapeAreas_.back());
+    const auto found = std::upper_bound(shapeAreas_.begin(), shapeAreas_.end(), at);
+    const auto triangle = static_cast<std::size_t>(
+        std::min<std::ptrdiff_t>(found - shapeAreas_.begin(), static_cast<std::ptrdiff_t>(shapeAreas_.size()) - 1));
+    // A uniform point of the triangle: two draws folded back into it when they land beyond its far edge.
+    float a = Draw(0.0f, 1.0f);
+    float b = Draw(0.0f, 1.0f);
+    if (a + b > 1.0f) {
+        a = 1.0f - a;
+        b = 1.0f - b;
+    }
+    const Vec2 origin = shape_[triangle * 3];
+    return origin + (shape_[triangle * 3 + 1] - origin) * a + (shape_[triangle * 3 + 2] - origin) * b;
+}
+
 void ParticleSystem::EmitOne(float startSize) {
     if (static_cast<int>(particles_.size()) >= Main.MaxParticles) {
         return;
@@ -54,7 +95,7 @@ void ParticleSystem::EmitOne(float startSize) {
     const float angle = Draw(0.0f, 2.0f * std::numbers::pi_v<float>);
     const float speed = Draw(Main.StartSpeedMin, Main.StartSpeedMax);
     Particle p;
-    p.Position = position_;
+    p.Position = position_ + DrawStart();
     p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
     p.Lifetime = Draw(Main.StartLifetimeMin, Main.StartLifetimeMax);
     p.StartSize = startSize > 0.0f ? startSize : Draw(Main.StartSizeMin, Main.StartSizeMax);

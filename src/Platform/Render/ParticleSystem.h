@@ -69,6 +69,12 @@ public:
 
     // Emits count particles at the emitter now, playing or not; startSize > 0 overrides the drawn start size.
     void Emit(int count, float startSize = 0.0f);
+    // Particles then leave from uniformly drawn points of this area instead of the emitter's point: triangles of
+    // three corners each, relative to the emitter. Triangles without area are never drawn; an area of none at all
+    // emits from the point.
+    void SetEmissionShape(std::vector<Vec2> triangleCorners);
+    void ClearEmissionShape();
+    bool HasEmissionShape() const { return !shapeAreas_.empty(); }
     void SetPosition(Vec2 position) { position_ = position; }
     Vec2 Position() const { return position_; }
 
@@ -83,7 +89,13 @@ private:
     float Draw(float low, float high);
     void EmitOne(float startSize);
 
+    // Where a new particle starts, relative to the emitter.
+    Vec2 DrawStart();
+
     std::vector<Particle> particles_;
+    std::vector<Vec2> shape_;
+    // The running sum of the shape's triangle areas, one entry per triangle; empty without a shape.
+    std::vector<float> shapeAreas_;
     SeededRandom random_;
     Vec2 position_;
     bool playing_ = false;

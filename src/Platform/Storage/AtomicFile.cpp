@@ -26,7 +26,17 @@ bool InjectedFault(AtomicWriteStep step) {
     return true;
 }
 
-bool Fail(std::string* error, std::string_view what, const std::filesystem::path& path, int errorNumber) {
+// Where a failed write reports what failed; the error number is for callers that tell it in their own words.
+struct Report {
+    std::string* text = nullptr;
+    int* errorNumber = nullptr;
+};
+
+bool Fail(Report report, std::string_view what, const std::filesystem::path& path, int errorNumber) {
+    if (report.errorNumber != nullptr) {
+        *report.errorNumber = errorNumber;
+    }
+    std::string* error = report.text;
     if (error != nullptr) {
         *error = std::string(what) + " " + path.string() + ": " + std::generic_category().message(errorNumber);
     }
@@ -76,7 +86,7 @@ bool SyncFolder(const std::filesystem::path& folder) {
     return synced;
 }
 
-bool Replace(const std::filesystem::path& path, std::string_view bytes, std::string* error, bool isPrivate) {
+bool Replace(const std::filesystem::path& path, std::string_view bytes, Report error, bool isPrivate) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 
     // The file being replaced decides the permissions of a shared file; a private one is always 0600.
@@ -120,12 +130,13 @@ bool Replace(const std::filesystem::path& path, std::string_view bytes, std::str
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    return Replace(path, bytes, error, false);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error,
+                         int* errorNumber) {
+    return Replace(path, bytes, Report{error, errorNumber}, false);
 }
 
 bool WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    return Replace(path, bytes, error, true);
+    return Replace(path, bytes, Report{error, nullptr}, true);
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error) {

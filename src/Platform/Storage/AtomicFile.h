@@ -13,8 +13,10 @@ namespace Platform {
 // folder is written and synced, renamed over path, then the folder is synced. On failure before the rename the old
 // file is untouched and the temp file is removed; error (if given) gets what failed and the system's message.
 // A failing folder sync also returns false although the new file is already in place: it may not survive a crash.
-// The new file keeps the permissions of the file it replaces, or gets 0666 less the umask.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+// The new file keeps the permissions of the file it replaces, or gets 0666 less the umask. errorNumber (if given)
+// gets the system's error number of a failure.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                         int* errorNumber = nullptr);
 
 // The same for files only this user may read (the save cipher key): the file is created 0600 and never had wider
 // permissions at any moment.

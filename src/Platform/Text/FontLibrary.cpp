@@ -16,6 +16,22 @@ bool IsHangul(FontFace face) {
     return face == FontFace::HangulRegular || face == FontFace::HangulBold;
 }
 
+// The Debian package that brings the face's file (scripts/setup installs each).
+const char* PackageOf(FontFace face) {
+    switch (face) {
+    case FontFace::Regular:
+    case FontFace::Bold:
+        return "fonts-dejavu-core";
+    case FontFace::Italic:
+    case FontFace::BoldItalic:
+        return "fonts-dejavu-extra";
+    case FontFace::HangulRegular:
+    case FontFace::HangulBold:
+        break;
+    }
+    return "fonts-nanum";
+}
+
 FontFace LatinFace(bool bold, bool italic) {
     if (bold) {
         return italic ? FontFace::BoldItalic : FontFace::Bold;
@@ -52,7 +68,7 @@ FontLibrary::FontLibrary(Paths paths) : paths_(std::move(paths)) {
         std::error_code ignored;
         present_[i] = std::filesystem::is_regular_file(paths_[i], ignored);
         if (!present_[i]) {
-            const char* package = IsHangul(static_cast<FontFace>(i)) ? "fonts-nanum" : "fonts-dejavu-core";
+            const char* package = PackageOf(static_cast<FontFace>(i));
             error_ += (error_.empty() ? "" : "; ") + std::string("missing font ") + paths_[i].string() + " (install " +
                       package + ")";
         }

@@ -20,7 +20,8 @@ class FontLibrary {
 public:
     using Paths = std::array<std::filesystem::path, FontFaceCount>;
 
-    // DejaVu Sans (fonts-dejavu-core) and NanumGothic (fonts-nanum) in their Debian folders.
+    // DejaVu Sans (regular and bold from fonts-dejavu-core, the oblique faces from fonts-dejavu-extra) and
+    // NanumGothic (fonts-nanum) in their Debian folders.
     static Paths SystemPaths();
     // The library every label uses, opened from SystemPaths on first use.
     static FontLibrary& Shared();

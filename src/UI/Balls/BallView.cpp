@@ -5,6 +5,7 @@
 #include "Game/Ball.h"
 #include "Game/BallModel.h"
 #include "Game/Calculate.h"
+#include "Game/Collectibles/SparkSprite.h"
 #include "Game/FieldController.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
@@ -54,16 +55,6 @@ constexpr Platform::ColorF BarColor{0.0f, 0.0f, 0.0f, 0.25f};
 constexpr Platform::ColorF CountColor{0.05f, 0.05f, 0.08f, 0.85f};
 // The start colour of the merge bar's fill; it fades to opaque over the merge.
 constexpr Platform::ColorF MergeFillStart{1.0f, 1.0f, 1.0f, 0.2f};
-// The spark picture's colour per merge level.
-constexpr std::array<Platform::ColorF, 6> SparkColors{{
-    {0.95f, 0.95f, 0.95f, 1.0f},
-    {0.45f, 0.85f, 1.0f, 1.0f},
-    {0.55f, 1.0f, 0.55f, 1.0f},
-    {1.0f, 0.85f, 0.35f, 1.0f},
-    {1.0f, 0.5f, 0.35f, 1.0f},
-    {0.85f, 0.5f, 1.0f, 1.0f},
-}};
-
 int BallsPerMerge() {
     return Game::Balancing::Instance().BallsPerMerge;
 }
@@ -141,7 +132,7 @@ ButtonParts MakeButton(Platform::GameObject& row, std::string name, Platform::Ve
 } // namespace
 
 Platform::ColorF BallView::SparkColor(int mergeLevel) {
-    return SparkColors[static_cast<std::size_t>(std::clamp(mergeLevel, 0, 5))];
+    return Game::Collectibles::SparkSprite::LevelColor(mergeLevel);
 }
 
 int BallView::NextSkillUnlockLevel(int upgradeLevel) {
@@ -259,7 +250,7 @@ BallView& BallView::Create(Platform::GameObject& parent, std::string name, const
     widgets.imageParent = &UiBuild::Rect(row, "Image", {100.0f, 100.0f}, {0.0f, 55.0f});
     Platform::GameObject& spark = UiBuild::Stretched(widgets.imageParent->GetGameObject(), "Spark").GetGameObject();
     Platform::Ui::Image& sparkImage =
-        UiBuild::AddImage(spark, SparkColors[static_cast<std::size_t>(std::clamp(ballModel.Level, 0, 5))]);
+        UiBuild::AddImage(spark, Game::Collectibles::SparkSprite::LevelColor(ballModel.Level));
     sparkImage.sprite = Sprites::Get("circle");
     sparkImage.raycastTarget = false;
     spark.AddComponent<BallIconUiView>().SetImage(sparkImage);

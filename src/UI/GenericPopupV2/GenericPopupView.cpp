@@ -26,6 +26,7 @@
 #include "UI/GenericPopupV2/GenericPopupRewardDisplayData.h"
 #include "UI/GenericPopupV2/GenericPopupRewardDisplayView.h"
 #include "UI/LocaText.h"
+#include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -225,9 +226,10 @@ void GenericPopupView::BuildContent(const GenericPopupData& data) {
             Track(view.GetGameObject());
         } else if (dynamic_cast<const GenericPopupNimbraControlsPreviewData*>(item.get()) != nullptr) {
             Platform::GameObject& object =
-                UiBuild::Rect(content, "NimbraControlsPreview", {600.0f, 300.0f}).GetGameObject();
-            object.AddComponent<Platform::Ui::LayoutElement>().preferredHeight = 300.0f;
-            UiBuild::AddImage(object, UIController::NimbraControlsColor);
+                UiBuild::Rect(content, "NimbraControlsPreview", {320.0f, 320.0f}).GetGameObject();
+            object.AddComponent<Platform::Ui::LayoutElement>().preferredHeight = 320.0f;
+            Platform::Ui::Image& preview = UiBuild::AddImage(object, {1.0f, 1.0f, 1.0f, 1.0f});
+            preview.sprite = Sprites::Get("nimbra_controls_preview");
             Track(object);
         } else if (const auto* offer = dynamic_cast<const GenericPopupIAPOfferData*>(item.get())) {
             // The offer cards belong to the shop; without one the item is left out and the rest of the popup

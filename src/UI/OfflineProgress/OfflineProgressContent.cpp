@@ -46,15 +46,24 @@ OfflineProgressContent::From(const Game::OfflineGains& gains,
     std::vector<std::string> lines{
         ReplaceAll(Term("OfflineProgress/AwayFor"), "{DURATION}", Duration(gains.TotalAwaySeconds))};
     const std::string levels = std::to_string(gains.LevelsProgressed);
+    const double levelCount = gains.LevelsProgressed;
     if (limited) {
-        lines.push_back(ReplaceAll(ReplaceAll(Term("OfflineProgress/LevelsProgressLimited"), "{NUMBER}", levels),
-                                   "{DURATION}", Duration(gains.ActiveAwaySeconds)));
+        lines.push_back(ReplaceAll(
+            ReplaceAll(Term(Library::Loca::CountedTerm(levelCount, "OfflineProgress/LevelsProgressLimitedOne",
+                                                       "OfflineProgress/LevelsProgressLimited")),
+                       "{NUMBER}", levels),
+            "{DURATION}", Duration(gains.ActiveAwaySeconds)));
     } else if (gains.LevelsProgressed > 0) {
-        lines.push_back(ReplaceAll(Term("OfflineProgress/LevelsProgress"), "{NUMBER}", levels));
+        lines.push_back(ReplaceAll(Term(Library::Loca::CountedTerm(levelCount, "OfflineProgress/LevelsProgressOne",
+                                                                   "OfflineProgress/LevelsProgress")),
+                                   "{NUMBER}", levels));
     }
     if (HasMilestone(eventConfiguration, EventMilestoneType::NumHits)) {
         const auto hits = Library::SaturatingCast<uint64_t>(gains.NumHits);
-        lines.push_back(ReplaceAll(Term("OfflineProgress/NumCollisions"), "{NUMBER}", std::to_string(hits)));
+        lines.push_back(
+            ReplaceAll(Term(Library::Loca::CountedTerm(static_cast<double>(hits), "OfflineProgress/NumCollisionsOne",
+                                                       "OfflineProgress/NumCollisions")),
+                       "{NUMBER}", std::to_string(hits)));
     }
     if (HasMilestone(eventConfiguration, EventMilestoneType::TotalDamageDealt)) {
         lines.push_back(
@@ -84,11 +93,7 @@ OfflineProgressContent::From(const Game::OfflineGains& gains,
 
     content.IsAdsFree = gains.WasAdsFreeBundleActive;
     if (content.IsAdsFree) {
-        // The upgrade's title carries a level placeholder that means nothing here.
-        std::string upgrade = ReplaceAll(Term("Upgrade/PermanentOfflineGainsPercentageTitle"), "{REP}", "");
-        while (!upgrade.empty() && upgrade.back() == ' ') {
-            upgrade.pop_back();
-        }
+        const std::string upgrade = Term("Upgrade/PermanentOfflineGainsPercentageTitle");
         content.AdsFreeText = ReplaceAll(Term("Boosts/Desc/AdsFreeBoosts5d"), "{DURATION}",
                                          Duration(std::max<int64_t>(0, adsFreeRemainingSeconds))) +
                               "\n" + upgrade + " (" + Term("Main/ButtonDouble") + ")";

@@ -72,7 +72,10 @@ ResetTab& ResetTab::Create(Platform::GameObject& parent) {
     }
     tab._paginatedHelpView = Platform::Ref<PaginatedHelpView>(help);
 
-    tab._uncollectedText = Platform::Ref<Platform::Ui::Label>(Line(object, "Uncollected", 110.0f, 40.0f, White));
+    // Its text ends in a line break: room for that empty second line below, the first where a single line was.
+    Platform::Ui::Label& uncollected = Line(object, "Uncollected", 120.0f, 40.0f, White, 100.0f);
+    uncollected.verticalAlignment = Platform::Ui::VerticalAlignment::Top;
+    tab._uncollectedText = Platform::Ref<Platform::Ui::Label>(uncollected);
     Platform::GameObject& bar = UiBuild::Rect(object, "Progress", {880.0f, 26.0f}, {0.0f, 62.0f}).GetGameObject();
     UiBuild::AddImage(bar, {0.15f, 0.15f, 0.2f, 1.0f}).raycastTarget = false;
     auto& slider = bar.AddComponent<Platform::Ui::Slider>();
@@ -85,7 +88,13 @@ ResetTab& ResetTab::Create(Platform::GameObject& parent) {
     tab._uncollectedExplainerText =
         Platform::Ref<Platform::Ui::Label>(Line(object, "UncollectedExplainer", 18.0f, 28.0f, Soft));
     tab._collectedText = Platform::Ref<Platform::Ui::Label>(Line(object, "Collected", -40.0f, 40.0f, White));
-    tab._effectText = Platform::Ref<Platform::Ui::Label>(Line(object, "Effect", -95.0f, 40.0f, White));
+    // The bonus stands at a fixed tab stop; the longest number formats shrink the line instead of breaking it.
+    Platform::Ui::Label& effect = Line(object, "Effect", -95.0f, 40.0f, White);
+    effect.wrap = false;
+    effect.autoSize = true;
+    effect.maxSize = effect.FontSize();
+    effect.minSize = 24.0f;
+    tab._effectText = Platform::Ref<Platform::Ui::Label>(effect);
     tab._currentBonusText = Platform::Ref<Platform::Ui::Label>(Line(object, "CurrentBonus", -145.0f, 28.0f, Soft));
     tab._statsExplainerTitle = Platform::Ref<Platform::Ui::Label>(Line(object, "StatsTitle", -210.0f, 40.0f, White));
     tab._statsExplainerText =

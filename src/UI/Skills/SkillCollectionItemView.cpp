@@ -130,8 +130,13 @@ SkillCollectionItemView& SkillCollectionItemView::Create(Platform::GameObject& p
     SkillCollectionItemRarityView& rarity = SkillCollectionItemRarityView::Create(row, 140.0f);
     Platform::Ui::RectTransform::Of(rarity.GetGameObject()).anchoredPosition = {-370.0f, 0.0f};
     view._rarityView = Platform::Ref<SkillCollectionItemRarityView>(rarity);
-    view._titleText =
-        Platform::Ref<Platform::Ui::Label>(Line(row, "Title", {440.0f, 60.0f}, {-50.0f, 70.0f}, 38.0f, White));
+    // The name and its rarity on one line, smaller for the longest pairs rather than broken below the row.
+    Platform::Ui::Label& title = Line(row, "Title", {440.0f, 60.0f}, {-50.0f, 70.0f}, 38.0f, White);
+    title.wrap = false;
+    title.autoSize = true;
+    title.maxSize = title.FontSize();
+    title.minSize = 22.0f;
+    view._titleText = Platform::Ref<Platform::Ui::Label>(title);
     view._descriptionText =
         Platform::Ref<Platform::Ui::Label>(Line(row, "Description", {440.0f, 60.0f}, {-50.0f, 10.0f}, 32.0f, Soft));
     view._amountText =

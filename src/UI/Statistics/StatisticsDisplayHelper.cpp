@@ -5,6 +5,7 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Statistics/GameStatistics.h"
 #include "Game/Persistence/Statistics/MetaStatistics.h"
+#include "Library/Loca.h"
 #include "Library/StringExtensions.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Service/TimeController.h"
@@ -176,7 +177,9 @@ std::string StatisticsDisplayHelper::ResetCeremonyLine(int k, const GameStatisti
         return WithValue("Stats/Reset/MoneyPercentageOfTotal",
                          Game::Format::Percent(RunShare(run.TotalMoneyEarned, lifetime.TotalMoneyEarned), 3));
     case 2:
-        return WithValue("Stats/Reset/SkillsPicked", std::to_string(run.NumSkillsPicked));
+        return WithValue(
+            Library::Loca::CountedTerm(run.NumSkillsPicked, "Stats/Reset/SkillsPickedOne", "Stats/Reset/SkillsPicked"),
+            std::to_string(run.NumSkillsPicked));
     case 3: {
         const std::optional<float> seconds = SecondsSince(run.LastRestartTimestamp, now);
         return seconds.has_value() ? WithValue("Stats/Reset/Duration", Game::Format::Time(*seconds)) : std::string();
@@ -185,7 +188,10 @@ std::string StatisticsDisplayHelper::ResetCeremonyLine(int k, const GameStatisti
         return WithValue("Stats/Reset/OfflineDamagePercentage",
                          Game::Format::Percent(Quotient(run.OfflineDamageDealt, run.TotalDamageDealt), 3));
     case 5:
-        return WithValue("Stats/Reset/OfflineLevelsProgressed", Count(run.OfflineLevelsProgressed));
+        return WithValue(Library::Loca::CountedTerm(run.OfflineLevelsProgressed,
+                                                    "Stats/Reset/OfflineLevelsProgressedOne",
+                                                    "Stats/Reset/OfflineLevelsProgressed"),
+                         Count(run.OfflineLevelsProgressed));
     case ResetLinePremium:
         return WithValue("Stats/Reset/PremiumReceived", Game::Format::PremiumWithIcon(ToInt64(run.TotalPremiumEarned)));
     default:

@@ -1,4 +1,5 @@
 #include "FieldFixture.h"
+#include "Game/AutoMergeController.h"
 #include "Game/GameState.h"
 
 namespace FieldTests {
@@ -43,6 +44,20 @@ TEST_P(MergeSizes, TheMergedSparksMakeOneSparkOfTheNextLevelAtTheStartCell) {
 INSTANTIATE_TEST_SUITE_P(Field, MergeSizes, testing::Values(MergeCase{10, "Ten"}, MergeCase{12, "Twelve"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Disabling a spark stops only its hit flash: the flight and disappearance of a merge run on, so the merge completes.
+TEST_F(MergeTest, ASparkDisabledInItsMergeFlightStillCompletesTheMerge) {
+    StartWith({10, 0, 0, 0, 0, 0});
+    Game::Ball& last = *Field->Balls().back();
+    Field->Merge(1);
+    RunSeconds(0.5);
+    last.GetGameObject().SetActive(false);
+    last.GetGameObject().SetActive(true);
+    RunSeconds(1.0);
+
+    EXPECT_FALSE(Field->IsMerging());
+    EXPECT_EQ(Env.State().CurrentBalls, (std::vector<int>{0, 1, 0, 0, 0, 0}));
+}
+
 TEST_F(MergeTest, TooFewSparksRefuseTheMergeInsteadOfLeavingTheFieldMerging) {
     StartWith({9, 0, 0, 0, 0, 0});
     Field->Merge(1);
@@ -75,6 +90,17 @@ INSTANTIATE_TEST_SUITE_P(Field, AutoMergeCases,
                                          AutoMergeCase{{10, 0, 0, 0, 0, 0}, 0, false, "Eleven"},
                                          AutoMergeCase{{0, 0, 0, 0, 0, 9}, 5, false, "TopLevel"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The run counts ten, but the field holds nine: the field refuses the merge, and auto-merge claims no running merge.
+TEST_F(MergeTest, AutoMergeRaisesItsStatusOnlyForAMergeThatStarted) {
+    StartWith({9, 0, 0, 0, 0, 0});
+    RunSeconds(0.1);
+    Env.State().IsAutoMerge = true;
+    Env.State().CurrentBalls[0] = 10;
+    Game::AutoMergeController::Instance->CheckForAutoMerge();
+    EXPECT_FALSE(Field->IsMerging());
+    EXPECT_EQ(Count("AutoMerge(1)"), 0);
+}
 
 TEST_F(MergeTest, AutoMergeCascadesOneMergeAfterAnother) {
     StartWith({9, 9, 0, 0, 0, 0});

@@ -2,7 +2,11 @@
 #include "FieldFixture.h"
 #include "Game/GameState.h"
 
+#include "Game/GiftObstacleRewardController.h"
+#include "Game/Reward.h"
 #include "Game/Skills/SkillEffectController.h"
+
+#include <algorithm>
 
 namespace FieldTests {
 namespace {
@@ -99,6 +103,110 @@ TEST_F(ObstacleTest, ALevelOneSparkFliesOnThroughWhatItDestroysAndALevelZeroSpar
     levelZero.SetVelocity({-3.0f, 0.0f});
     second.Damage(levelZero, second.SitePosition());
     EXPECT_EQ(levelZero.Velocity(), (Platform::Vec2{-3.0f, 0.0f}));
+}
+
+TEST_F(ObstacleTest, AContactWithADeadObstacleTakesNothingAndLogsWhatWasLeftInThePlainNumberForm) {
+    Game::Obstacle& obstacle = StartWithTarget(1.0078125);
+    Game::Ball& spark = *Field->Balls()[0];
+    obstacle.Damage(spark, obstacle.SitePosition());
+    ASSERT_TRUE(obstacle.IsDead());
+    const double paid = Env.State().UncollectedMoney;
+    obstacle.OnContact(spark, obstacle.SitePosition());
+    EXPECT_DOUBLE_EQ(Env.State().UncollectedMoney, paid);
+    EXPECT_TRUE(Env.Logged("SHOULDN'T HAPPEN?! return early..... 0.0078125"));
+}
+
+// The gift reward needs the field to say which obstacle was the gift and where it stood: destroyed in play, the
+// gift flies from its site, and a plain obstacle gives nothing.
+TEST_F(ObstacleTest, AGiftDestroyedInPlayEmitsItsRewardFromItsSite) {
+    Game::GiftObstacleRewardController::Instance().Initialize();
+    Env.State().LastGiftObstacleLevel = 3;
+    Field->StartLevel(3, nullptr, 0.0, false, false);
+    Game::Obstacle* gift = nullptr;
+    Game::Obstacle* plain = nullptr;
+    for (const auto& obstacle : Field->Obstacles()) {
+        (obstacle->IsGift() ? gift : plain) = obstacle.get();
+    }
+    ASSERT_NE(gift, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Game::Ball& spark = *Field->Balls()[0];
+
+    plain->Initialize(plain->SiteIndex(), plain->ObstacleModel(), plain->Gradient(), 0.5, 10.0, {});
+    plain->Damage(spark, plain->SitePosition());
+    EXPECT_TRUE(Env.Ui.Gifts.empty());
+
+    const Platform::Vec2 site = gift->SitePosition();
+    gift->Initialize(gift->SiteIndex(), gift->ObstacleModel(), gift->Gradient(), 0.5, 10.0, {});
+    gift->Damage(spark, site);
+    ASSERT_EQ(Env.Ui.Gifts.size(), 1U);
+    EXPECT_EQ(Env.Ui.Gifts[0].Position, (Game::WorldPoint{site.x, site.y}));
+    ASSERT_FALSE(Env.State().UncollectedRewards.empty());
+    EXPECT_EQ(Env.State().UncollectedRewards.front(), Env.Ui.Gifts[0].Reward);
+    Game::GiftObstacleRewardController::Instance().ResetForTests();
+}
+
+// A gift stands out pale with particles of its own colour rising from its cell; they go back to the field's pool
+// when it dies or when its level ends, and no other obstacle holds any.
+TEST_F(ObstacleTest, AGiftCarriesParticlesOfItsColourUntilItDiesOrItsLevelEnds) {
+    for (const bool dies : {true, false}) {
+        SCOPED_TRACE(dies ? "dies" : "level ends");
+        Env.State().LastGiftObstacleLevel = 3;
+        const auto model = ModelOfLevel(3);
+        int giftSite = -1;
+        for (int site = 0; site < static_cast<int>(model.ObstacleModels.size()); ++site) {
+            giftSite = model.ObstacleModels[static_cast<std::size_t>(site)].IsGift ? site : giftSite;
+        }
+        ASSERT_GE(giftSite, 0);
+        const int other = RegularSites(3, 2)[RegularSites(3, 2)[0] == giftSite ? 1 : 0];
+        ResumeLevel(3, {{giftSite, 0.5}, {other, 1e12}});
+        Game::Obstacle* gift = nullptr;
+        for (const auto& obstacle : Field->Obstacles()) {
+            if (obstacle->IsGift()) {
+                gift = obstacle.get();
+            } else {
+                EXPECT_EQ(obstacle->GiftParticleSystem(), nullptr);
+            }
+        }
+        ASSERT_NE(gift, nullptr);
+        EXPECT_EQ(Field->ActiveGiftParticles(), 1);
+        const Platform::ParticleSystem* particles = gift->GiftParticleSystem();
+        ASSERT_NE(particles, nullptr);
+        EXPECT_TRUE(particles->IsPlaying());
+        const Platform::ColorF colour = gift->Gradient().Evaluate(
+            std::clamp(static_cast<float>(gift->Hitpoints() / gift->MaxHitpoints()), 0.0f, 1.0f));
+        EXPECT_EQ(particles->Main.StartColor, (Platform::ColorF{colour.r, colour.g, colour.b, 0.2f}));
+        EXPECT_FLOAT_EQ(gift->MaterialColor().r, 0.7f + 0.3f * colour.r);
+        Field->Pause();
+        RunSeconds(1.0);
+        ASSERT_FALSE(particles->Particles().empty());
+        // Every particle started inside the cell and has drifted a little since: it stays near the cell's bounds.
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const Platform::Vec2& p : gift->ObstacleModel().Polygons) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+        for (const auto& particle : particles->Particles()) {
+            EXPECT_GE(particle.Position.x, left - 0.3f);
+            EXPECT_LE(particle.Position.x, right + 0.3f);
+            EXPECT_GE(particle.Position.y, bottom - 0.3f);
+            EXPECT_LE(particle.Position.y, top + 0.3f);
+        }
+        Field->Unpause();
+
+        if (dies) {
+            gift->Damage(*Field->Balls()[0], gift->SitePosition());
+            ASSERT_TRUE(gift->IsDead());
+        } else {
+            Env.State().LastGiftObstacleLevel = 0;
+            Field->StartLevel(4, nullptr, 0.0, false, false);
+        }
+        EXPECT_EQ(gift->GiftParticleSystem(), nullptr);
+        const bool giftStands = std::any_of(Field->Obstacles().begin(), Field->Obstacles().end(),
+                                            [](const auto& obstacle) { return obstacle->IsGift(); });
+        EXPECT_EQ(Field->ActiveGiftParticles(), giftStands ? 1 : 0);
+    }
 }
 
 TEST_F(ObstacleTest, ColourFollowsTheRemainingShareAndBlockersIgnoreContacts) {

@@ -63,6 +63,10 @@ TEST_F(SpecialSparkTest, ASpawnerFiresAtOnceThenAfterMoreThanItsIntervalTurningA
 
     spawner->StepSpawner(5.00f);
     EXPECT_EQ(spawner->SpawnCount(), 1);
+    // The turret turns the way it fires.
+    const Platform::Vec2 first = Specials->Sparks().back()->Velocity();
+    EXPECT_NEAR(spawnerBall.Up().x * first.y - spawnerBall.Up().y * first.x, 0.0f, 1e-4f);
+    EXPECT_GT(spawnerBall.Up().x * first.x + spawnerBall.Up().y * first.y, 0.0f);
     spawner->StepSpawner(5.08f);
     EXPECT_EQ(spawner->SpawnCount(), 1);
     spawner->StepSpawner(5.10f);

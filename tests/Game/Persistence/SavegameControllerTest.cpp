@@ -322,8 +322,8 @@ TEST_F(SavegameControllerTest, WriteThatDiesAtAnyStepKeepsTheLastGoodSave) {
     }
 }
 
-// A full disk shows the popup once per run of failures (with the system's message after the body) and never
-// damages the older file.
+// A failing write shows the popup once per run of failures (the reason in words after the body, no file names)
+// and never damages the older file.
 TEST_F(SavegameControllerTest, FullDiskShowsTheErrorOnceAndKeepsTheOlderFile) {
     Boot();
     SaveWithMoney(1.0); // file 1
@@ -338,8 +338,8 @@ TEST_F(SavegameControllerTest, FullDiskShowsTheErrorOnceAndKeepsTheOlderFile) {
     EXPECT_EQ(popup.Title, "Popups/ErrorTitle");
     EXPECT_TRUE(popup.TitleIsTerm);
     ASSERT_EQ(popup.Texts.size(), 1u);
-    EXPECT_NE(popup.Texts[0].find(" Cannot write "), std::string::npos) << popup.Texts[0];
-    EXPECT_NE(popup.Texts[0].find("Input/output error"), std::string::npos) << popup.Texts[0];
+    EXPECT_EQ(popup.Texts[0], "Popups/SavegameErrorBody Popups/SavegameErrorDevice");
+    EXPECT_TRUE(Env.Logged("Cannot write "));
     ASSERT_EQ(popup.Buttons.size(), 1u);
     EXPECT_EQ(popup.Buttons[0].Label, "Main/ButtonOk");
     EXPECT_EQ(MoneyIn(1), 1.0);
@@ -350,7 +350,9 @@ TEST_F(SavegameControllerTest, FullDiskShowsTheErrorOnceAndKeepsTheOlderFile) {
     SaveWithMoney(20.0);
     Platform::SetAtomicWriteFaultForTests([](Platform::AtomicWriteStep) { return true; });
     SaveWithMoney(21.0);
-    EXPECT_EQ(Env.Ui.Popups.size(), 2u);
+    ASSERT_EQ(Env.Ui.Popups.size(), 2u);
+    // A temp file that may not be created: the folder is not the game's to write.
+    EXPECT_EQ(Env.Ui.Popups[1].Texts.at(0), "Popups/SavegameErrorBody Popups/SavegameErrorNotAllowed");
 }
 
 // Each file of a newer version is copied as it was before this build first writes over it, once; a copy of other

@@ -2,7 +2,9 @@
 #include "RenderFixture.h"
 
 #include "Game/Collectibles/LevelThemeDatabase.h"
+#include "Game/Collectibles/SparkSprite.h"
 #include "Game/ObstacleExplosion.h"
+#include "Game/SpecialSparkController.h"
 #include "Game/TrailView.h"
 #include "Game/Voronoi/FieldCalculator.h"
 #include "Platform/Render/Backdrop.h"
@@ -216,6 +218,104 @@ TEST_F(FieldScreenshotTest, ObstacleMeshesAreBuiltOncePerLayoutAndRecolouredByHi
     EXPECT_EQ(Camera->GetFieldRenderer().ObstacleMeshBuilds(), builds + 1);
     Paint();
     EXPECT_EQ(Camera->GetFieldRenderer().ObstacleMeshBuilds(), builds + 1);
+}
+
+// Probes of the looks the field gives its sparks and its gift: a spark of every merge level in its level's colour
+// (the default theme's circles, then the drop theme's outline), the special sparks in shapes of their own with the
+// ghost's haze, and the particles rising over a gift obstacle in its colour.
+TEST_F(FieldScreenshotTest, SparksOfEveryMergeLevelShowTheirLevelsColourAndAGiftItsParticles) {
+    const int level = 12;
+    Env.State().CurrentLevel = level;
+    Env.State().LastGiftObstacleLevel = level;
+    Env.State().CurrentBalls = {1, 1, 1, 1, 1, 1};
+    Env.State().UnlockedMergeLevels = {0, 1, 2, 3, 4, 5};
+    Env.State().ResetHighestBallMergeLevel();
+    Build(false);
+    // Held still from the start: a spark of merge level 5 would break the level's obstacles within moments.
+    Field->StartLevel(level, nullptr, 0.0, true, false);
+    Field->AddSpecialSpark(Game::SpecialSparkType::Ghost);
+    Field->AddSpecialSpark(Game::SpecialSparkType::Drill);
+    Field->Pause();
+    const Game::Obstacle* gift = nullptr;
+    for (const auto& obstacle : Field->Obstacles()) {
+        gift = obstacle->IsGift() ? obstacle.get() : gift;
+    }
+    ASSERT_NE(gift, nullptr);
+
+    // The sparks in a row along the bottom, facing up.
+    std::vector<Game::Ball*> sparks(6, nullptr);
+    for (const auto& ball : Field->Balls()) {
+        sparks.at(static_cast<std::size_t>(ball->MergeLevel())) = ball.get();
+    }
+    for (std::size_t i = 0; i < sparks.size(); ++i) {
+        ASSERT_NE(sparks[i], nullptr);
+        sparks[i]->SetPosition({-2.0f + 0.8f * static_cast<float>(i), -2.3f});
+        sparks[i]->TurnAlong({0.0f, 1.0f});
+    }
+    // The ghost and the drill apart from each other, above the row.
+    for (const auto& spark : Field->SpecialSparks()->Sparks()) {
+        const bool ghost = spark->SpecialSparkType() == Game::SpecialSparkType::Ghost;
+        spark->SetPosition({ghost ? -1.0f : 1.0f, -1.5f});
+        spark->TurnAlong({1.0f, 1.0f});
+    }
+    RunFrames(60, 1.0 / 30.0);
+    Paint();
+    Save("spark-looks");
+
+    // The body of each spark, between its bright core and its rim, shows its level's colour.
+    for (std::size_t i = 0; i < sparks.size(); ++i) {
+        SCOPED_TRACE("merge level " + std::to_string(i));
+        const float radius = sparks[i]->Values().Radius;
+        const Color seen = At(sparks[i]->Position() + Vec2{0.72f * radius, 0.0f});
+        const Color expected = Platform::ToColor(Game::Collectibles::SparkSprite::LevelColor(static_cast<int>(i)));
+        EXPECT_LE(std::abs(seen.r - expected.r) + std::abs(seen.g - expected.g) + std::abs(seen.b - expected.b), 40)
+            << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
+    }
+    // Neighbouring levels look apart.
+    for (std::size_t i = 1; i < sparks.size(); ++i) {
+        const Color a = Platform::ToColor(Game::Collectibles::SparkSprite::LevelColor(static_cast<int>(i - 1)));
+        const Color b = Platform::ToColor(Game::Collectibles::SparkSprite::LevelColor(static_cast<int>(i)));
+        EXPECT_GE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 80) << i;
+    }
+
+    // Over the gift, its particles: pixels of the cell that differ from the cell's flat colour.
+    const std::vector<Vec2>& polygon = gift->ObstacleModel().Polygons;
+    const auto inside = [&polygon](Vec2 p) {
+        bool in = false;
+        for (std::size_t a = 0, b = polygon.size() - 1; a < polygon.size(); b = a++) {
+            if ((polygon[a].y > p.y) != (polygon[b].y > p.y) &&
+                p.x < (polygon[b].x - polygon[a].x) * (p.y - polygon[a].y) / (polygon[b].y - polygon[a].y) +
+                          polygon[a].x) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    const Color flat = At(gift->SitePosition());
+    int cellPixels = 0;
+    int glittering = 0;
+    const float step = 1.0f / View().PixelsPerUnit();
+    for (float x = -2.8f; x < 2.8f; x += step) {
+        for (float y = -2.8f; y < 2.8f; y += step) {
+            if (!inside({x, y}) || !Quiet({x, y}, 0.4f)) {
+                continue;
+            }
+            ++cellPixels;
+            const Color c = At({x, y});
+            glittering += std::abs(c.r - flat.r) + std::abs(c.g - flat.g) + std::abs(c.b - flat.b) > 12 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(cellPixels, 100);
+    EXPECT_GT(glittering, cellPixels / 50) << glittering << " of " << cellPixels;
+    EXPECT_GT(gift->GiftParticleSystem()->Particles().size(), 10U);
+    // The ghost trails a haze of particles.
+    const Game::Ball* ghost = nullptr;
+    for (const auto& spark : Field->SpecialSparks()->Sparks()) {
+        ghost = spark->SpecialSparkType() == Game::SpecialSparkType::Ghost ? spark.get() : ghost;
+    }
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(ghost->GhostParticles(), nullptr);
+    EXPECT_GT(ghost->GhostParticles()->Particles().size(), 5U);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "Game/TrailView.h"
 #include "Platform/Scene/GameObject.h"
 
+#include <cmath>
+
 namespace RenderTests {
 namespace {
 
@@ -182,6 +184,67 @@ TEST_F(TrailViewTest, ASparksTrailBurstsWhenTheSparkBreaksThroughAndNotAtAPlainH
         RunFrames(1);
         EXPECT_LT(trail->ParticleSystem()->Particles().size(), afterHit + TrailView::DamageBurstCount);
     }
+}
+
+// The trail follows a spark all the way through its merge flight, and goes quiet only when a spark vanishes: the
+// ghost's trail and its haze stop then.
+TEST_F(TrailViewTest, TrailsKeepEmittingThroughAMergeFlightAndStopWhenASparkVanishes) {
+    Env.State().CurrentBalls = {0, 10, 0, 0, 0, 0};
+    Build();
+    RunFrames(2);
+    Game::Ball& flyer = *Field->Balls().front();
+    TrailView* trail = TrailOf(flyer);
+    ASSERT_NE(trail, nullptr);
+    Field->Merge(2);
+    ASSERT_TRUE(flyer.IsMerging());
+    RunSeconds(0.6, 0.05);
+    ASSERT_TRUE(flyer.IsMerging());
+    EXPECT_TRUE(trail->TrailRenderer()->Emitting);
+    EXPECT_TRUE(trail->ParticleSystem()->IsPlaying());
+    EXPECT_GE(trail->TrailRenderer()->PointCount(), 2);
+
+    Game::Ball* ghost = Field->SpecialSparks()->AddSpecialSpark(Game::SpecialSparkType::Ghost);
+    ASSERT_NE(ghost, nullptr);
+    RunFrames(2);
+    ASSERT_NE(TrailOf(*ghost), nullptr);
+    ASSERT_NE(ghost->GhostParticles(), nullptr);
+    EXPECT_TRUE(ghost->GhostParticles()->IsPlaying());
+    Field->SpecialSparks()->RemoveSpecialSpark(Game::SpecialSparkType::Ghost);
+    EXPECT_FALSE(TrailOf(*ghost)->TrailRenderer()->Emitting);
+    EXPECT_FALSE(TrailOf(*ghost)->ParticleSystem()->IsPlaying());
+    EXPECT_FALSE(ghost->GhostParticles()->IsPlaying());
+}
+
+// Held in an obstacle, the drill's trail rests and it points where it drills, wobbling a few degrees about the line
+// to the contact; it trails again once the obstacle dies.
+TEST_F(TrailViewTest, ADrillRestsItsTrailWhileDrillingAndPointsWhereItDrills) {
+    Build();
+    Game::Ball& drill = *Field->SpecialSparks()->AddSpecialSpark(Game::SpecialSparkType::Drill);
+    RunFrames(2);
+    TrailView* trail = TrailOf(drill);
+    ASSERT_NE(trail, nullptr);
+    ASSERT_TRUE(trail->TrailRenderer()->Emitting);
+    Game::Obstacle& target = *Field->Obstacles().front();
+    target.Initialize(target.SiteIndex(), target.ObstacleModel(), target.Gradient(), 1e12, 1e12, {});
+    const Platform::Vec2 contact = target.SitePosition();
+    target.Damage(drill, contact);
+    EXPECT_FALSE(trail->TrailRenderer()->Emitting);
+    EXPECT_FALSE(trail->ParticleSystem()->IsPlaying());
+
+    for (int step = 0; step < 5; ++step) {
+        const Platform::Vec2 position = drill.Position();
+        Field->SpecialSparks()->UpdateBehaviours(static_cast<float>(step) * 0.1f);
+        const Platform::Vec2 toContact = contact - position;
+        const Platform::Vec2 up = drill.Up();
+        const float cosine = (up.x * toContact.x + up.y * toContact.y) / std::hypot(toContact.x, toContact.y);
+        // At most 9 degrees off the line to the contact.
+        EXPECT_GT(cosine, std::cos(9.5f * 3.14159265f / 180.0f)) << step;
+    }
+
+    target.Initialize(target.SiteIndex(), target.ObstacleModel(), target.Gradient(), 0.0001, 1e12, {});
+    target.Damage(drill, contact);
+    EXPECT_TRUE(trail->TrailRenderer()->Emitting);
+    EXPECT_TRUE(trail->ParticleSystem()->IsPlaying());
 }
 
 } // namespace

@@ -116,10 +116,14 @@ TEST_F(EventMilestoneTest, AnUnknownTypeIsWarnedAboutAndNotReached) {
     const EventMilestone unknown(static_cast<EventMilestoneType>(9), 0.0, nullptr);
     EXPECT_EQ(unknown.GetCurrentValue(&Event, &Game, Start), 0.0);
     EXPECT_THROW(static_cast<void>(unknown.Description()), std::out_of_range);
+    // Its measure reads 0, yet even a target of 0 (or below) is not reached.
+    EXPECT_FALSE(unknown.IsReached(&Event, &Game, Start));
+    EXPECT_FALSE(EventMilestone(static_cast<EventMilestoneType>(-1), -5.0, nullptr).IsReached(&Event, &Game, Start));
     Platform::Log::SetSinkForTests(nullptr);
-    ASSERT_EQ(warnings.size(), 2u);
+    ASSERT_EQ(warnings.size(), 4u);
     EXPECT_EQ(warnings[0], "Unimplemented EventMilestoneType \"9\", can't check!");
     EXPECT_EQ(warnings[1], "Unimplemented EventMilestoneType \"9\", can't display Description!");
+    EXPECT_EQ(warnings[2], "Unimplemented EventMilestoneType \"9\", can't check!");
 }
 
 } // namespace

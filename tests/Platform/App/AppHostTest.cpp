@@ -128,6 +128,30 @@ TEST(AppHostTest, PauseStopsTheGameAndSavesAndResumeDoesNotCatchUp) {
     EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume", "pause", "quit"}));
 }
 
+// A desktop window that loses the focus stays in sight beside the others: the game steps on. Minimised (hidden), it
+// pauses, and steps again once restored.
+TEST(AppHostTest, AWindowLosingFocusKeepsSteppingAndAMinimisedOnePauses) {
+    auto host = MakeHost(Headless(FreshFolder("Focus")));
+    ASSERT_NE(host, nullptr);
+    std::vector<std::string> calls;
+    host->AddAppPauseHandler([&](bool paused) { calls.push_back(paused ? "pause" : "resume"); });
+
+    host->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    host->RunFor(1.0);
+    EXPECT_FALSE(host->IsPaused());
+    EXPECT_EQ(host->Loop().Steps(), 50u);
+
+    host->HandleEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    host->RunFor(1.0);
+    EXPECT_TRUE(host->IsPaused());
+    EXPECT_EQ(host->Loop().Steps(), 50u);
+
+    host->HandleEvent(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    host->RunFor(1.0);
+    EXPECT_EQ(host->Loop().Steps(), 100u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
+}
+
 TEST(AppHostTest, InputReachesItsHandlersInCanvasUnitsAndAThrowingHandlerDoesNotStopTheOthers) {
     AppHostOptions options = Headless(FreshFolder("Input"));
     auto host = MakeHost(options);

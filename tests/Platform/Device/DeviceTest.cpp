@@ -120,18 +120,21 @@ TEST(DeviceTest, BackgroundReasonsGiveOnePauseAndOneResume) {
          {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
           WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
          "P R"},
-        {"restored but not focused stays paused",
+        {"restored without the focus plays on",
          {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
           WindowEvent(SDL_WINDOWEVENT_RESTORED)},
-         "P"},
+         "P R"},
         {"hidden then shown", {WindowEvent(SDL_WINDOWEVENT_HIDDEN), WindowEvent(SDL_WINDOWEVENT_SHOWN)}, "P R"},
-        {"focus regained twice resumes once",
-         {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-          WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"losing the focus alone plays on",
+         {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         ""},
+        {"restored twice resumes once",
+         {WindowEvent(SDL_WINDOWEVENT_MINIMIZED), WindowEvent(SDL_WINDOWEVENT_RESTORED),
+          WindowEvent(SDL_WINDOWEVENT_SHOWN)},
          "P R"},
         {"a focused window needs no resume", {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}, ""},
         {"exposed while paused asks for a drawing",
-         {WindowEvent(SDL_WINDOWEVENT_EXPOSED), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+         {WindowEvent(SDL_WINDOWEVENT_EXPOSED), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
           WindowEvent(SDL_WINDOWEVENT_EXPOSED)},
          "P D"},
     };
@@ -175,7 +178,7 @@ TEST(DeviceTest, QuitAlwaysFollowsAPauseAndEndsTheStream) {
 TEST(DeviceTest, BackKeyIsOnePressOfEscapeWhileRunning) {
     Device device(540, 960);
     EXPECT_EQ(Feed(device, {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, 1), Key(SDLK_AC_BACK), Key(SDLK_SPACE)}), "B B");
-    EXPECT_EQ(Feed(device, {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Key(SDLK_ESCAPE)}), "P");
+    EXPECT_EQ(Feed(device, {WindowEvent(SDL_WINDOWEVENT_MINIMIZED), Key(SDLK_ESCAPE)}), "P");
     std::vector<DeviceEvent> out;
     SDL_Event lowMemory{};
     lowMemory.type = SDL_APP_LOWMEMORY;
@@ -216,8 +219,8 @@ TEST(DeviceTest, PressesPairUpWithTheirReleasesById) {
          {Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f, 7), Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f, 8)},
          "d1 d2"},
         {"presses during a pause and their releases are dropped",
-         {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Mouse(SDL_MOUSEBUTTONDOWN, 10, 10),
-          Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+         {WindowEvent(SDL_WINDOWEVENT_MINIMIZED), Mouse(SDL_MOUSEBUTTONDOWN, 10, 10),
+          Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), WindowEvent(SDL_WINDOWEVENT_RESTORED),
           Mouse(SDL_MOUSEBUTTONUP, 10, 10), Finger(SDL_FINGERUP, 1, 0.5f, 0.5f)},
          "P R"},
         {"a cancelled press gets no release after the resume",

@@ -10,6 +10,7 @@
 namespace {
 
 using Platform::ParticleSystem;
+using Platform::Vec2;
 
 ParticleSystem::Settings Look() {
     ParticleSystem::Settings look;
@@ -104,6 +105,38 @@ TEST(ParticleSystemTest, ParticlesFadeAndResizeOverTheirLifeAndAreDrawnWhereThey
     // The star's centre sits on the particle: (1, -1) is three quarters across and down the picture.
     EXPECT_FLOAT_EQ(batch.Vertices().front().position.x, 300.0f);
     EXPECT_FLOAT_EQ(batch.Vertices().front().position.y, 300.0f);
+}
+
+// A shaped emitter starts its particles inside its triangles (moved with the emitter), spread over their area, and
+// one without area falls back to the emitter's point.
+TEST(ParticleSystemTest, AShapedEmitterStartsParticlesInsideItsAreaSpreadByArea) {
+    Platform::ParticleSystem::Settings settings;
+    settings.MaxParticles = 2000;
+    settings.StartSpeedMin = settings.StartSpeedMax = 0.0f;
+    settings.StartLifetimeMin = settings.StartLifetimeMax = 10.0f;
+    Platform::ParticleSystem system(settings);
+    system.SetPosition({5.0f, 5.0f});
+    // A unit square from two triangles, and a triangle of three times its area beside it.
+    system.SetEmissionShape({{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}, {2, 0}, {5, 0}, {2, 2}});
+    ASSERT_TRUE(system.HasEmissionShape());
+    system.Emit(2000);
+    int inSquare = 0;
+    for (const auto& p : system.Particles()) {
+        const Vec2 local = p.Position - Vec2{5.0f, 5.0f};
+        const bool square = local.x >= 0.0f && local.x <= 1.0f && local.y >= 0.0f && local.y <= 1.0f;
+        const bool triangle =
+            local.x >= 2.0f && local.y >= 0.0f && 2.0f * (local.x - 2.0f) + 3.0f * local.y <= 6.0f + 1e-4f;
+        EXPECT_TRUE(square || triangle) << local.x << ", " << local.y;
+        inSquare += square ? 1 : 0;
+    }
+    EXPECT_NEAR(inSquare, 500, 80);
+
+    Platform::ParticleSystem flat(settings);
+    flat.SetPosition({1.0f, 2.0f});
+    flat.SetEmissionShape({{0, 0}, {1, 1}, {2, 2}});
+    EXPECT_FALSE(flat.HasEmissionShape());
+    flat.Emit(1);
+    EXPECT_EQ(flat.Particles()[0].Position, (Vec2{1.0f, 2.0f}));
 }
 
 } // namespace

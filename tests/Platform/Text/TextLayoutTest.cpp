@@ -108,13 +108,24 @@ TEST_F(TextLayoutTest, CacheLaysOutEachTextOnce) {
 TEST(FontLibraryTest, MissingFontsAreNamedWithTheirPackage) {
     FontLibrary::Paths paths = FontLibrary::SystemPaths();
     paths[0] = "/nonexistent/DejaVuSans.ttf";
+    paths[2] = "/nonexistent/DejaVuSans-Oblique.ttf";
     paths[4] = "/nonexistent/NanumGothic.ttf";
     FontLibrary fonts(paths);
     EXPECT_FALSE(fonts.IsUsable());
     EXPECT_NE(fonts.Error().find("/nonexistent/DejaVuSans.ttf (install fonts-dejavu-core)"), std::string::npos);
+    EXPECT_NE(fonts.Error().find("/nonexistent/DejaVuSans-Oblique.ttf (install fonts-dejavu-extra)"),
+              std::string::npos);
     EXPECT_NE(fonts.Error().find("fonts-nanum"), std::string::npos);
     const LaidOutText text = TextLayout::Build(RichTextParser::Parse("anything"), {}, fonts);
     EXPECT_TRUE(text.glyphs.empty()) << "no font, no glyphs, and no crash";
+}
+
+// Every face the game opens is on this machine: scripts/setup installs each package, and a start logs no missing
+// font.
+TEST(FontLibraryTest, EveryFaceTheGameOpensIsInstalled) {
+    const FontLibrary fonts;
+    EXPECT_TRUE(fonts.IsUsable());
+    EXPECT_EQ(fonts.Error(), "");
 }
 
 } // namespace

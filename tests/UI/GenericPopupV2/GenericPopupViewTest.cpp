@@ -214,6 +214,19 @@ TEST_F(GenericPopupViewTest, AButtonsActionRunsBeforeTheCloseAndMayQueueTheNextP
     EXPECT_EQ(ButtonLabels(), std::vector<std::string>{"OK"});
 }
 
+TEST_F(GenericPopupViewTest, ContentFromTheRulesPlacesThePreviewAndDrawsTheAcceptLabel) {
+    Game::GenericPopupContent content;
+    content.Title = "NimbraControls/Title";
+    content.Texts = {"first", "second"};
+    content.NimbraControlsPreviewAt = 1;
+    content.Buttons.push_back(Game::GenericPopupContent::GenericAcceptButton());
+    ui->ShowGenericPopup(content);
+    EXPECT_EQ(ContentNames(), (std::vector<std::string>{"Text", "NimbraControlsPreview", "Text"}));
+    const std::vector<std::string> accepts = {"OK", "GREAT", "NICE", "GOT IT", "AWESOME", "SURE"};
+    ASSERT_EQ(ButtonLabels().size(), 1u);
+    EXPECT_NE(std::find(accepts.begin(), accepts.end(), ButtonLabels()[0]), accepts.end()) << ButtonLabels()[0];
+}
+
 TEST_F(GenericPopupViewTest, AnOfferCardThatCannotBeBuiltIsLeftOutAndTheQueueGoesOn) {
     ui->GenericPopup()
         .SetupExplicitly("Bundle")

@@ -1,4 +1,5 @@
 #include "UI/MainScreen.h"
+#include "EventBus.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Game/FieldController.h"
 #include "Game/Format.h"
@@ -11,6 +12,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/Selectable.h"
 #include "Platform/Ui/Slider.h"
 #include "UI/ScreenPicture.h"
 #include "UI/TopPanelController.h"
@@ -124,6 +126,98 @@ TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
         GetScene().Find("MainScreen/FieldHoldDown")->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
     EXPECT_LE(fieldArea.YMax(), bounds(panel->CollectButtonText()).y);
     EXPECT_LE(fieldArea.YMax(), bar.y);
+}
+
+// Pixels of the icon colours in a rectangle: gold of a coin, violet or cyan of a prism.
+int GoldPixelsIn(const ScreenPicture& picture, const Platform::Ui::UiRect& area) {
+    int n = 0;
+    for (float x = area.x; x < area.x + area.width; x += 2.0f) {
+        for (float y = area.y; y < area.y + area.height; y += 2.0f) {
+            const uint8_t* p = picture.At({x, y});
+            n += p[0] > 200 && p[1] > 140 && p[1] < 220 && p[2] < 90 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+int PrismPixelsIn(const ScreenPicture& picture, const Platform::Ui::UiRect& area) {
+    int n = 0;
+    for (float x = area.x; x < area.x + area.width; x += 2.0f) {
+        for (float y = area.y; y < area.y + area.height; y += 2.0f) {
+            const uint8_t* p = picture.At({x, y});
+            const bool violet = p[0] > 110 && p[0] < 180 && p[1] < 130 && p[2] > 200;
+            const bool cyan = p[0] < 130 && p[1] > 180 && p[2] > 210;
+            n += violet || cyan ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The HUD's counters carry their icons: the coin beside the money, the prism drawn inline before the premium
+// amount, the prism on the shop button; after a player action the safe line shows its prisms with their icon and,
+// for a full safe, the red notice. The start-up indicator turns where no control is.
+TEST_F(MainScreenTest, TheHudShowsItsIconsAndTheSafeLine) {
+    Fakes::GameTestEnvironment env;
+    Game::Format::Initialize();
+    env.State().Money = 987654.0;
+    env.State().NumAscensions = 1;
+    env.Meta().Premium = 1500;
+    env.Meta().PlayerActions = 5000;
+    UI::UIController& ui = root.BuildMainScreen(GetScene());
+    Platform::Ui::Canvas* canvas = UI::MainScreen::CanvasOf(ui);
+    canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
+    Run(0.04);
+    UI::TopPanelController* panel = UI::TopPanelController::Instance;
+    ASSERT_NE(panel, nullptr);
+    EventBus::PlayerActionsChanged();
+    Run(0.04);
+
+    const ScreenPicture picture = ScreenPicture::Of(*canvas, {10, 10, 10, 255});
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("hud-icons.png");
+    const auto bounds = [this](const std::string& path) {
+        Platform::GameObject* object = GetScene().Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object != nullptr ? object->GetComponent<Platform::Ui::RectTransform>()->WorldBounds()
+                                 : Platform::Ui::UiRect{};
+    };
+    EXPECT_GT(GoldPixelsIn(picture, bounds("MainScreen/TopPanel/MoneyIcon")), 100) << "the coin";
+    EXPECT_GT(PrismPixelsIn(picture, bounds("MainScreen/TopPanel/ShopButton/Icon")), 100) << "the shop's prism";
+    // The premium amount starts with its inline prism, left of its digits.
+    const Platform::Ui::UiRect premium = bounds("MainScreen/TopPanel/Premium");
+    EXPECT_GT(PrismPixelsIn(picture, premium), 40) << "the inline prism";
+    // The safe line: its prisms with their icon, and the notice of a full safe in warning red.
+    const Platform::Ui::UiRect safe = bounds("MainScreen/TopPanel/SafeLine");
+    EXPECT_NE(panel->SafeText()->Text().find("Safe full"), std::string::npos);
+    EXPECT_GT(PrismPixelsIn(picture, safe), 30) << "the safe's prism";
+    int red = 0;
+    for (float x = safe.x; x < safe.x + safe.width; x += 2.0f) {
+        for (float y = safe.y; y < safe.y + safe.height; y += 2.0f) {
+            const uint8_t* p = picture.At({x, y});
+            red += p[0] > 180 && p[1] < 130 && p[2] < 110 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 20) << "the full notice";
+
+    // No control lies under the start-up indicator.
+    const Platform::Ui::UiRect indicator = bounds("MainScreen/LoadingIndicator");
+    std::vector<const Platform::GameObject*> open{&canvas->GetGameObject()};
+    while (!open.empty()) {
+        const Platform::GameObject* object = open.back();
+        open.pop_back();
+        for (const auto& child : object->Children()) {
+            open.push_back(child.get());
+        }
+        const auto* selectable = object->GetComponent<Platform::Ui::Selectable>();
+        if (selectable == nullptr || !object->ActiveInHierarchy()) {
+            continue;
+        }
+        const Platform::Ui::UiRect r = object->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+        const bool overlaps = r.x < indicator.x + indicator.width && indicator.x < r.x + r.width &&
+                              r.y < indicator.y + indicator.height && indicator.y < r.y + r.height;
+        // The field itself is pressed anywhere; it lies under everything on it.
+        EXPECT_TRUE(!overlaps || object->Name() == "FieldHoldDown") << object->Name();
+    }
 }
 
 } // namespace

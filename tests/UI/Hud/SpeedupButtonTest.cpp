@@ -7,6 +7,7 @@
 #include "Platform/Ui/HoldDownButton.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerData.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "TestOutput.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/MainScreen.h"
@@ -82,11 +83,20 @@ TEST_F(SpeedupButtonTest, ThreeQuickTapsRaiseTheHintOnceEver) {
 }
 
 TEST_F(SpeedupButtonTest, PressedLookFollowsTheHoldAndTheAutoSpeedUp) {
+    Platform::GameObject* particleObject = GetScene().Find("MainScreen/SpeedUpButtonParent/SpeedUpButton/Particles");
+    ASSERT_NE(particleObject, nullptr);
+    const auto* particles = particleObject->GetComponent<Platform::Ui::UiParticleSystem>();
+    // Active but stopped until the auto speed-up runs.
+    EXPECT_TRUE(particleObject->ActiveInHierarchy());
+    EXPECT_FALSE(particles->IsPlaying());
     EXPECT_FALSE(pressed->ActiveSelf());
     Game::BoostController::Instance->AutoSpeedup = true;
     EventBus::BoostsChanged();
     EXPECT_TRUE(pressed->ActiveSelf());
     EXPECT_EQ(label->Text(), "<i>AUTO SPEED-UP</i>");
+    EXPECT_TRUE(particles->IsPlaying());
+    Run(0.3);
+    EXPECT_GT(particles->ParticleCount(), 0u);
 
     // Held while the boost ends: pressed until released.
     press->OnPointerDown(Platform::Ui::PointerData{});
@@ -94,6 +104,7 @@ TEST_F(SpeedupButtonTest, PressedLookFollowsTheHoldAndTheAutoSpeedUp) {
     EventBus::BoostsChanged();
     EXPECT_TRUE(pressed->ActiveSelf());
     EXPECT_EQ(label->Text(), "SPEED UP");
+    EXPECT_FALSE(particles->IsPlaying());
     press->OnPointerUp(Platform::Ui::PointerData{});
     EXPECT_FALSE(pressed->ActiveSelf());
 

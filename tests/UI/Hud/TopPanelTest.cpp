@@ -3,6 +3,7 @@
 #include "Game/Audio/UIAudioClipType.h"
 #include "Game/BoostController.h"
 #include "Game/BoostType.h"
+#include "Game/Calculate.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
@@ -93,6 +94,60 @@ TEST_F(TopPanelTest, FirstFrameShowsTheSavedStateAtOnce) {
         EXPECT_TRUE(panel->CollectButton()->Interactable());
         EXPECT_EQ(panel->LevelTextLabel()->Text(), c.level_);
         EXPECT_EQ(panel->LevelNameTextLabel()->Text(), c.chapter);
+        panel->GetGameObject().Parent()->Destroy();
+        Frame();
+    }
+}
+
+// A player action shows the safe's prisms for 3 s, then the line fades over 1 s; a full safe says so in warning
+// red. A player who has not restarted yet (outside events) never sees it.
+TEST_F(TopPanelTest, ThePlayerActionsShowTheSafeLineForAMoment) {
+    struct Case {
+        const char* name;
+        int ascensions;
+        bool isEvent;
+        int64_t actions;
+        bool shown;
+        bool full;
+    };
+    const Case cases[] = {
+        {"before the first restart", 0, false, 10, false, false},
+        {"after a restart", 1, false, 10, true, false},
+        {"a full safe", 1, false, 5000, true, true},
+        {"in an event", 0, true, 10, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::Tweens::Reset();
+        env.State().NumAscensions = c.ascensions;
+        env.State().EventId = c.isEvent ? std::optional<std::string>("ev") : std::nullopt;
+        env.Meta().PlayerActions = c.actions;
+        env.Meta().PlayerActionsPayedOut = 0;
+        panel = &MakePanel();
+        Platform::Ui::Label& safe = *panel->SafeText();
+        EXPECT_EQ(safe.Text(), "");
+
+        EventBus::PlayerActionsChanged();
+        if (!c.shown) {
+            EXPECT_EQ(safe.Text(), "");
+        } else {
+            const std::string prisms =
+                Game::Format::SafePremiumWithIcon(Game::Calculate::CurrentSafeReward(env.Meta()));
+            EXPECT_EQ(safe.Text().rfind(prisms, 0), 0U) << safe.Text();
+            EXPECT_EQ(safe.Text().find("Safe full") != std::string::npos, c.full) << safe.Text();
+            EXPECT_EQ(safe.Text().find("<color=#") != std::string::npos, c.full) << safe.Text();
+            EXPECT_FLOAT_EQ(safe.color.a, 1.0f);
+            Run(2.9);
+            EXPECT_FLOAT_EQ(safe.color.a, 1.0f);
+            Run(0.6);
+            EXPECT_GT(safe.color.a, 0.0f);
+            EXPECT_LT(safe.color.a, 1.0f);
+            Run(0.6);
+            EXPECT_FLOAT_EQ(safe.color.a, 0.0f);
+            // Another action shows it whole again.
+            EventBus::PlayerActionsChanged();
+            EXPECT_FLOAT_EQ(safe.color.a, 1.0f);
+        }
         panel->GetGameObject().Parent()->Destroy();
         Frame();
     }

@@ -65,7 +65,7 @@ TEST_F(OfflineProgressContentTest, SubtitleLinesFollowTheCapTheLevelsAndTheEvent
          900,
          1,
          {EventMilestoneType::NumHits, EventMilestoneType::TotalDamageDealt},
-         {"You were away for " + Time(900), "1 levels cleared", "41 hits",
+         {"You were away for " + Time(900), "1 level cleared", "41 hits",
           Game::Format::Damage(1234.5, false) + " damage dealt"}},
         {"event without those goals",
          900,

@@ -280,7 +280,9 @@ TEST_F(ResetTabStatisticsTest, EachStatisticsButtonShowsItsPopupWithTheRowsOfThe
         {"OverallStatsButton",
          "<smallcaps>Overall</smallcaps>",
          12,
-         {{0, {"Highest level", "61"}}, {1, {"Levels cleared", "4,321"}}, {10, {"Since the first start", "01d 01h"}}}},
+         {{0, {"Highest level of this run", "61"}},
+          {1, {"Levels cleared in finished runs", "4,321"}},
+          {10, {"Since the first start", "01d 01h"}}}},
     };
     OpenRestart();
     Platform::Ui::PointerDispatcher pointers(*canvas);

@@ -132,7 +132,7 @@ TEST_F(RewardCeremonyViewTest, PurchasesAndDailyRewardsOpenWithoutAHold) {
     const std::vector<Case> cases{
         {"purchase", "com.kestrune9090.tumblor.1.xs", false, true, "<smallcaps>Thank you!</smallcaps>", true},
         {"daily reward", "", true, true, "UNLOCKED!", false},
-        {"ordinary gift", "", false, false, "TAP TO OPEN", false},
+        {"ordinary gift", "", false, false, "HOLD TO OPEN", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

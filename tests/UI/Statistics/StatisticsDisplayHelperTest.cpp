@@ -151,8 +151,8 @@ TEST_F(StatisticsDisplayHelperTest, TheLifetimePopupShowsTwelveRowsAndTheUpdateH
     EXPECT_EQ(data.Title, "Stats/OverallStatsTitle");
     const std::vector<GenericPopupListEntryData> rows = Rows(data);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Highest level", "61"},
-        {"Levels cleared", "1,234"},
+        {"Highest level of this run", "61"},
+        {"Levels cleared in finished runs", "1,234"},
         {"Credits earned", "5,000,000"},
         {"Prisms received", "<sprite name=\"prism\">345"},
         {"Hits", "9,876,543"},
@@ -224,6 +224,15 @@ TEST_F(ResetCeremonyLineTest, EveryLineNamesItsValue) {
                   expected[static_cast<std::size_t>(k)])
             << "line " << k;
     }
+}
+
+TEST_F(ResetCeremonyLineTest, ACountOfOneNamesItInTheSingular) {
+    Run().NumSkillsPicked = 1;
+    Run().OfflineLevelsProgressed = 1;
+    EXPECT_EQ(StatisticsDisplayHelper::ResetCeremonyLine(2, Run(), lifetime, Start + 125),
+              "You picked 1 skill in this run.");
+    EXPECT_EQ(StatisticsDisplayHelper::ResetCeremonyLine(5, Run(), lifetime, Start + 125),
+              "Your sparks cleared 1 level while you were away.");
 }
 
 TEST_F(ResetCeremonyLineTest, SharesStayBetweenNoneAndAllWhateverTheTotals) {
