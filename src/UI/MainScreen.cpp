@@ -15,7 +15,9 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiParticleSystem.h"
+#include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
+#include "UI/DailyOfferHintView.h"
 #include "UI/FieldOverlayStatusTextController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/Floater/RemoteFloatersController.h"
@@ -133,11 +135,15 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     remoteLayout.childControlWidth = false;
     remoteLayout.childControlHeight = false;
 
+    // Hidden until a new daily offer waits in the shop.
+    DailyOfferHintView::Create(root);
+
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
+    Banderole& banderole = Banderole::Create(root);
     // In the field's upper corner, clear of every button and of the floaters.
     Platform::GameObject& indicator = UiBuild::Rect(root, "LoadingIndicator", {80.0f, 80.0f},
                                                     {FieldSide / 2 - 60.0f, FieldOffsetY + FieldSide / 2 - 50.0f})
@@ -164,6 +170,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     refs.coloredElementsController = &themes;
     refs.offlineProgressView = &offlineProgress;
     refs.speedupButton = &speedupButton;
+    refs.banderole = &banderole;
     controller.SetSceneRefs(refs);
     controller.SetTabToggles(bottomMenu.TabToggles());
     controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),

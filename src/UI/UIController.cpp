@@ -24,6 +24,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
@@ -120,6 +121,7 @@ void UIController::SetSceneRefs(const SceneRefs& refs) {
     _coloredElementsController = Platform::Ref<Colored::ColoredElementsController>(refs.coloredElementsController);
     _offlineProgressView = Platform::Ref<OfflineProgress::OfflineProgressView>(refs.offlineProgressView);
     _speedupButton = Platform::Ref<SpeedupButton>(refs.speedupButton);
+    _banderole = Platform::Ref<Banderole>(refs.banderole);
     if (Colored::ColoredElementsController* themes = _coloredElementsController.Get()) {
         themes->Initialize();
     }
@@ -606,6 +608,9 @@ void UIController::ShowBanderole(const std::string& term, const std::string& sub
 
 void UIController::ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) {
     Platform::Log::Info("UI: banner " + text + (subtext.empty() ? std::string() : " / " + subtext));
+    if (Banderole* banner = _banderole.Get()) {
+        banner->Show(text, subtext);
+    }
 }
 
 void UIController::HighlightPathToChapters() {

@@ -45,6 +45,7 @@ struct PointerData;
 
 namespace UI {
 
+class Banderole;
 class IBackButtonStackObject;
 class LoadingSpinnerPopup;
 class SpeedupButton;
@@ -216,6 +217,7 @@ public:
         Colored::ColoredElementsController* coloredElementsController = nullptr;
         OfflineProgress::OfflineProgressView* offlineProgressView = nullptr;
         SpeedupButton* speedupButton = nullptr;
+        Banderole* banderole = nullptr;
     };
     void SetSceneRefs(const SceneRefs& refs);
     // The bottom menu's tab toggles; index 0 is the sparks tab.
@@ -272,6 +274,7 @@ private:
     Platform::Ref<Colored::ColoredElementsController> _coloredElementsController;
     Platform::Ref<OfflineProgress::OfflineProgressView> _offlineProgressView;
     Platform::Ref<SpeedupButton> _speedupButton;
+    Platform::Ref<Banderole> _banderole;
     Platform::Ref<RewardCeremony::RewardCeremonyView> _rewardCeremonyView;
     std::vector<Platform::Ref<Platform::Ui::Toggle>> _toggles;
     Platform::Ref<Platform::Ui::RectTransform> _vaultButton;
