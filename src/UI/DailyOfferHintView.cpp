@@ -19,17 +19,17 @@ namespace UI {
 
 DailyOfferHintView& DailyOfferHintView::Create(Platform::GameObject& parent) {
     Platform::GameObject& object =
-        UiBuild::Rect(parent, "DailyOfferHint", {420.0f, 200.0f}, {-290.0f, -300.0f}).GetGameObject();
+        UiBuild::Rect(parent, "DailyOfferHint", {360.0f, 170.0f}, {-330.0f, 100.0f}).GetGameObject();
     UiBuild::AddImage(object, {0.14f, 0.12f, 0.24f, 0.95f});
     auto& hint = object.AddComponent<DailyOfferHintView>();
     const Platform::ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
     hint._title = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(
-        UiBuild::Rect(object, "Title", {400.0f, 50.0f}, {0.0f, 70.0f}).GetGameObject(), "", 32.0f, white));
+        UiBuild::Rect(object, "Title", {340.0f, 44.0f}, {0.0f, 58.0f}).GetGameObject(), "", 32.0f, white));
     Platform::Ui::Label& body = UiBuild::AddLabel(
-        UiBuild::Rect(object, "Body", {400.0f, 60.0f}, {0.0f, 15.0f}).GetGameObject(), "", 26.0f, white);
+        UiBuild::Rect(object, "Body", {340.0f, 56.0f}, {0.0f, 8.0f}).GetGameObject(), "", 26.0f, white);
     body.wrap = true;
     hint._body = Platform::Ref<Platform::Ui::Label>(body);
-    Platform::GameObject& button = UiBuild::Rect(object, "Button", {240.0f, 60.0f}, {0.0f, -60.0f}).GetGameObject();
+    Platform::GameObject& button = UiBuild::Rect(object, "Button", {220.0f, 50.0f}, {0.0f, -52.0f}).GetGameObject();
     hint._button = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(button, {0.35f, 0.45f, 0.85f, 1.0f}));
     hint._buttonText = Platform::Ref<Platform::Ui::Label>(
         UiBuild::AddLabel(UiBuild::Stretched(button, "Text").GetGameObject(), "", 28.0f, white));

@@ -19,6 +19,7 @@
 #include "Service/Notifications/NotificationSettings.h"
 #include "Service/TimeController.h"
 
+#include <array>
 #include <limits>
 #include <random>
 #include <system_error>
@@ -31,20 +32,33 @@ namespace {
 constexpr std::string_view DefaultGameStateId = "default";
 
 // The random texts of the table are picked once per run; the retention body afresh at every scheduling.
-std::string Pick(std::string_view stem, int count) {
+template <std::size_t N> std::string Pick(const std::array<const char*, N>& terms) {
     static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> index(1, count);
-    return std::string(stem) + std::to_string(index(generator));
+    std::uniform_int_distribution<std::size_t> index(0, N - 1);
+    return terms[index(generator)];
 }
 
+constexpr std::array<const char*, 4> IdleTitles{
+    "Notification/IdleProgressStoppedTitle1", "Notification/IdleProgressStoppedTitle2",
+    "Notification/IdleProgressStoppedTitle3", "Notification/IdleProgressStoppedTitle4"};
+constexpr std::array<const char*, 4> IdleBodies{
+    "Notification/IdleProgressStoppedBody1", "Notification/IdleProgressStoppedBody2",
+    "Notification/IdleProgressStoppedBody3", "Notification/IdleProgressStoppedBody4"};
+constexpr std::array<const char*, 4> RetentionTitles{"Notification/RetentionTitle1", "Notification/RetentionTitle2",
+                                                     "Notification/RetentionTitle3", "Notification/RetentionTitle4"};
+constexpr std::array<const char*, 4> RetentionBodies{"Notification/RetentionBody1", "Notification/RetentionBody2",
+                                                     "Notification/RetentionBody3", "Notification/RetentionBody4"};
+constexpr std::array<const char*, 3> BoostBodies{"Notification/BoostEndedBody1", "Notification/BoostEndedBody2",
+                                                 "Notification/BoostEndedBody3"};
+
 struct Picks {
-    std::string r1Title = Pick("Notification/IdleProgressStoppedTitle", 4);
-    std::string r1Body = Pick("Notification/IdleProgressStoppedBody", 4);
-    std::string r1bTitle = Pick("Notification/IdleProgressStoppedTitle", 4);
-    std::string r1bBody = Pick("Notification/IdleProgressStoppedBody", 4);
-    std::string dayTitle = Pick("Notification/RetentionTitle", 4);
-    std::string threeDayTitle = Pick("Notification/RetentionTitle", 4);
-    std::string boostBody = Pick("Notification/BoostEndedBody", 3);
+    std::string r1Title = Pick(IdleTitles);
+    std::string r1Body = Pick(IdleBodies);
+    std::string r1bTitle = Pick(IdleTitles);
+    std::string r1bBody = Pick(IdleBodies);
+    std::string dayTitle = Pick(RetentionTitles);
+    std::string threeDayTitle = Pick(RetentionTitles);
+    std::string boostBody = Pick(BoostBodies);
 };
 
 const Picks& RunPicks() {
@@ -190,8 +204,8 @@ std::vector<NotificationControllerImpl::Planned> NotificationControllerImpl::Due
         add(1, "r1b", prolong + s.offlineWindow, Translate(picks.r1bTitle), EventWrapped(s, picks.r1bBody));
     }
     if (!s.inEvent && reminders) {
-        add(2, "1d", 86400, Translate(picks.dayTitle), Translate(Pick("Notification/RetentionBody", 4)));
-        add(3, "3d", 259200, Translate(picks.threeDayTitle), Translate(Pick("Notification/RetentionBody", 4)));
+        add(2, "1d", 86400, Translate(picks.dayTitle), Translate(Pick(RetentionBodies)));
+        add(3, "3d", 259200, Translate(picks.threeDayTitle), Translate(Pick(RetentionBodies)));
     }
     struct BoostRow {
         int intId;
