@@ -76,7 +76,12 @@ std::string ComeBackText(const std::string& timeText) {
 
 std::string DailyOfferTimeText(int seconds) {
     const auto s = static_cast<float>(seconds);
-    return seconds <= 3600 ? Game::Format::Time(s) : "~" + Game::Format::VagueTime(s);
+    if (seconds <= 3600) {
+        return Game::Format::Time(s);
+    }
+    std::string text = "~";
+    text += Game::Format::VagueTime(s);
+    return text;
 }
 
 // ---- The video's offer ----
