@@ -1,5 +1,7 @@
 // One fixed step of the field (speed rule, special work, physics step and the hits it reported) with 60 sparks on a
-// 200-obstacle level, against a bare engine world stepping the same bodies, both timed in the same run.
+// 200-obstacle level, against a bare engine world stepping the same bodies, all timed in the same run: the field on
+// its own sweep, and on the engine route it had before, at the sparks' resting speed and at the highest late-game
+// speed with the speed-up held.
 #include "AppController.h"
 #include "Game/Ball.h"
 #include "Game/BoostController.h"
@@ -32,21 +34,29 @@ constexpr int Sparks = 60;
 constexpr int Level = 1931;
 constexpr int WarmUpSteps = 500;
 
-// The live field at level 1930 with 60 merge-level-0 sparks spread out by a warm-up.
+using Route = Platform::PhysicsWorld::Route;
+
+// The live field at level 1931 with 60 merge-level-0 sparks spread out by a warm-up. Fast: every speed upgrade and
+// enhancement at its top and the speed boost on, with the speed-up held.
 class LiveField {
 public:
-    LiveField() : loop_(clock_) {
+    LiveField(Route route, bool fast) : loop_(clock_) {
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
         Platform::SharedRandom::InitState(11);
-        // The factors at their neutral values, as the formulas read them without the controllers.
-        root_.Use(Game::UpgradeController::Instance, nullptr);
-        root_.Use(Game::BoostController::Instance, nullptr);
+        if (fast) {
+            upgrades_.BallSpeedMax = std::pow(1.15f, 5.0f) * 1.25f;
+            upgrades_.BallSpeedMin = std::pow(1.2f, 4.0f) * 1.25f;
+            boosts_.BallSpeed = 1.5f;
+        }
+        root_.Use(Game::UpgradeController::Instance, &upgrades_);
+        root_.Use(Game::BoostController::Instance, &boosts_);
         root_.InstallSystems();
         Game::Run::Play(Game::GameState::GetInitialGameState(),
                         Game::Persistence::MetaState::GetInitialMetaState(1'700'000'000));
         Game::GameState::Instance->CurrentBalls = {Sparks, 0, 0, 0, 0, 0};
-        field_ = &root_.BuildField(loop_.GetScene());
+        field_ = &root_.BuildField(loop_.GetScene(), route);
         field_->StartLevel(Level, nullptr, 0.0, true, false);
+        field_->SetBashing(fast);
         for (int i = 0; i < WarmUpSteps; ++i) {
             field_->StepField();
         }
@@ -57,6 +67,9 @@ public:
 
 private:
     Platform::ManualClock clock_;
+    // The factors the formulas read; neutral unless fast.
+    Game::UpgradeController upgrades_;
+    Game::BoostController boosts_;
     AppController root_;
     Platform::MainLoop loop_;
     Game::FieldController* field_ = nullptr;
@@ -145,7 +158,7 @@ private:
 };
 
 void BareWorldStep(benchmark::State& state) {
-    LiveField live;
+    LiveField live(Route::Swept, false);
     BareWorld bare(live.Field());
     for (auto _ : state) {
         bare.Step();
@@ -153,37 +166,51 @@ void BareWorldStep(benchmark::State& state) {
 }
 BENCHMARK(BareWorldStep);
 
+// The field on its sweep alone; argument 1 for the highest late-game speed.
 void FieldStep(benchmark::State& state) {
-    LiveField live;
+    LiveField live(Route::Swept, state.range(0) != 0);
     state.counters["obstacles"] = static_cast<double>(live.Field().Obstacles().size());
     state.counters["sparks"] = static_cast<double>(live.Field().Balls().size());
     for (auto _ : state) {
         live.Field().StepField();
     }
 }
-BENCHMARK(FieldStep);
+BENCHMARK(FieldStep)->Arg(0)->Arg(1);
 
-// Both alternately, step for step, so that the ratio comes from one run on one warm machine.
+// The three in turn, step for step, so that the ratios come from one run on one warm machine: the bare world, the
+// field on its sweep, the same field on the engine route. Argument: 1 for the highest late-game speed.
 void FieldStepAgainstBareWorld(benchmark::State& state) {
-    LiveField live;
-    BareWorld bare(live.Field());
+    const bool fast = state.range(0) != 0;
+    LiveField swept(Route::Swept, fast);
+    LiveField engine(Route::Engine, fast);
+    BareWorld bare(swept.Field());
     using Clock = std::chrono::steady_clock;
-    Clock::duration fieldTime{};
+    Clock::duration sweptTime{};
+    Clock::duration engineTime{};
     Clock::duration bareTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         bare.Step();
         const auto t1 = Clock::now();
-        live.Field().StepField();
+        swept.Field().StepField();
         const auto t2 = Clock::now();
+        engine.Field().StepField();
+        const auto t3 = Clock::now();
         bareTime += t1 - t0;
-        fieldTime += t2 - t1;
+        sweptTime += t2 - t1;
+        engineTime += t3 - t2;
     }
     const double steps = static_cast<double>(state.iterations());
-    state.counters["field_us"] = std::chrono::duration<double, std::micro>(fieldTime).count() / steps;
-    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / steps;
-    state.counters["ratio"] = static_cast<double>(fieldTime.count()) / static_cast<double>(bareTime.count());
+    const auto us = [steps](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / steps; };
+    state.counters["field_us"] = us(sweptTime);
+    state.counters["engine_route_us"] = us(engineTime);
+    state.counters["bare_us"] = us(bareTime);
+    state.counters["ratio"] = static_cast<double>(sweptTime.count()) / static_cast<double>(bareTime.count());
+    state.counters["engine_route_ratio"] =
+        static_cast<double>(engineTime.count()) / static_cast<double>(bareTime.count());
+    state.counters["against_engine_route"] =
+        static_cast<double>(sweptTime.count()) / static_cast<double>(engineTime.count());
 }
-BENCHMARK(FieldStepAgainstBareWorld)->Iterations(20000);
+BENCHMARK(FieldStepAgainstBareWorld)->Arg(0)->Arg(1)->Iterations(20000);
 
 } // namespace

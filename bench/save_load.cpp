@@ -18,6 +18,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -93,6 +94,37 @@ void BM_LoadBaseline_DecipherAndRapidJsonParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadBaseline_DecipherAndRapidJsonParse)->Unit(benchmark::kMicrosecond);
+
+// Both alternately, load for load, so that the ratio comes from one run on one warm machine.
+void BM_LoadAgainstBaseline(benchmark::State& state) {
+    LateGameSave save;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration loadTime{};
+    Clock::duration baseTime{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            const std::optional<std::string> text = SavegameCryptography::Decrypt(save.Cipher);
+            benchmark::DoNotOptimize(ProgressJson::Read(*text));
+        }
+        const auto t1 = Clock::now();
+        {
+            const std::optional<std::string> text = SavegameCryptography::Decrypt(save.Cipher);
+            rapidjson::Document document;
+            document.Parse<rapidjson::kParseFullPrecisionFlag>(text->c_str(), text->size());
+            benchmark::DoNotOptimize(document.IsObject());
+        }
+        const auto t2 = Clock::now();
+        loadTime += t1 - t0;
+        baseTime += t2 - t1;
+    }
+    const double loads = static_cast<double>(state.iterations());
+    state.counters["load_us"] = std::chrono::duration<double, std::micro>(loadTime).count() / loads;
+    state.counters["baseline_us"] = std::chrono::duration<double, std::micro>(baseTime).count() / loads;
+    state.counters["ratio"] = static_cast<double>(loadTime.count()) / static_cast<double>(baseTime.count());
+    state.counters["bytes"] = static_cast<double>(save.Cipher.size());
+}
+BENCHMARK(BM_LoadAgainstBaseline)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // For reference: a whole save with its atomic file replace (temp file, fsync, rename, folder sync).
 void BM_SaveToDisk(benchmark::State& state) {

@@ -261,8 +261,8 @@ Service::DailyPerks::DailyPerksControllerImpl& AppController::BuildDailyPerks(Pl
     return perks;
 }
 
-Game::FieldController& AppController::BuildField(Platform::Scene& scene) {
-    Game::FieldController& field = Game::FieldController::Create(scene);
+Game::FieldController& AppController::BuildField(Platform::Scene& scene, Platform::PhysicsWorld::Route route) {
+    Game::FieldController& field = Game::FieldController::Create(scene, nullptr, route);
     Platform::GameObject& object = field.GetGameObject();
     InstallSceneSystem(Game::FieldController::Instance, &field);
     InstallSceneSystem<Game::FieldPort>(Game::FieldPort::Instance, &field);

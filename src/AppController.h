@@ -2,6 +2,7 @@
 
 #include "Game/Persistence/SaveCipherKey.h"
 #include "OnlineSetting.h"
+#include "Platform/Physics/PhysicsWorld.h"
 
 #include <filesystem>
 #include <functional>
@@ -82,7 +83,8 @@ public:
     // first expiry check could drop what the offline calculation must still credit.
     void StartMainScene(Platform::MainLoop& loop);
     // The parts of the main scene, for tests that need only some of them. Each installs what it builds.
-    Game::FieldController& BuildField(Platform::Scene& scene);
+    Game::FieldController& BuildField(Platform::Scene& scene,
+                                      Platform::PhysicsWorld::Route route = Platform::PhysicsWorld::Route::Swept);
     Game::CameraController& BuildFieldView(Platform::Scene& scene);
     UI::UIController& BuildMainScreen(Platform::Scene& scene);
     Game::GameController& BuildGameController(Platform::Scene& scene);

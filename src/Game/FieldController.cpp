@@ -67,10 +67,12 @@ template <class T> void EraseOne(std::vector<std::shared_ptr<T>>& list, const T*
 
 } // namespace
 
-FieldController& FieldController::Create(Platform::Scene& scene, Platform::GameObject* parent) {
+FieldController& FieldController::Create(Platform::Scene& scene, Platform::GameObject* parent,
+                                         Platform::PhysicsWorld::Route route) {
     FieldController* field = nullptr;
     scene.Instantiate("Field", parent, [&](Platform::GameObject& object) {
-        field = &object.AddComponent<FieldController>();
+        field = &object.AddComponentPrepared<FieldController>(
+            [route](FieldController& made) { made._physicsRoute = route; });
         object.AddComponent<SpecialSparkController>();
         object.AddComponent<AutoMergeController>();
     });
@@ -92,7 +94,7 @@ FieldController::~FieldController() {
 }
 
 void FieldController::Awake() {
-    _world = std::make_unique<Platform::PhysicsWorld>();
+    _world = std::make_unique<Platform::PhysicsWorld>(_physicsRoute);
     _world->CreateBorder(FieldHalfSize, BorderThickness);
     _obstaclePool = std::make_unique<ComponentPool<Obstacle>>([this] { return MakeObstacle(); }, ObstaclePoolInitial,
                                                               ObstaclePoolMax);

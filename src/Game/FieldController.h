@@ -46,8 +46,10 @@ public:
     // The awake field; null without one.
     static FieldController* Instance;
 
-    // Makes the "Field" object with the field, special-spark and auto-merge controllers on it.
-    static FieldController& Create(Platform::Scene& scene, Platform::GameObject* parent = nullptr);
+    // Makes the "Field" object with the field, special-spark and auto-merge controllers on it; its sparks move by
+    // the given physics route.
+    static FieldController& Create(Platform::Scene& scene, Platform::GameObject* parent = nullptr,
+                                   Platform::PhysicsWorld::Route route = Platform::PhysicsWorld::Route::Swept);
 
     FieldController();
     ~FieldController() override;
@@ -151,6 +153,7 @@ private:
     std::shared_ptr<Obstacle> MakeObstacle();
     std::shared_ptr<GiftParticles> MakeGiftParticles();
 
+    Platform::PhysicsWorld::Route _physicsRoute = Platform::PhysicsWorld::Route::Swept;
     std::unique_ptr<Platform::PhysicsWorld> _world;
     Model::LevelGeneration::LevelModel _levelModel;
     std::vector<std::shared_ptr<Ball>> _balls;

@@ -278,6 +278,7 @@ void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Pla
         _background = renderer.CreateTarget(view.pixels, view.pixels);
     }
     if (_background == 0 || _backgroundOwner != &renderer) {
+        renderer.Clear(Platform::ToColor(BackgroundColor));
         DrawBackground(renderer, view, light, reach);
         return;
     }
@@ -296,11 +297,80 @@ void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Pla
         _backgroundPixels = view.pixels;
         _backgroundValid = true;
     }
+    // The copy is opaque and covers the whole target: nothing needs clearing under it.
     const auto side = static_cast<float>(view.pixels);
     renderer.DrawTarget(_background, {0.0f, 0.0f, side, side});
 }
 
+Platform::RenderTargetId FieldRenderer::HaloPictureFor(Platform::Renderer& renderer, int halfPixels,
+                                                       Platform::Color colour) {
+    if (_haloOwner != &renderer) {
+        _haloPictures.clear();
+        _haloOwner = &renderer;
+        _noPictures = false;
+    }
+    if (_noPictures || halfPixels < 2) {
+        return 0;
+    }
+    for (const HaloPicture& made : _haloPictures) {
+        if (made.halfPixels == halfPixels && made.colour == colour) {
+            return made.picture;
+        }
+    }
+    // Sizes and colours come and go with merges and fades: a cache grown past any steady field starts over.
+    constexpr std::size_t MaxPictures = 256;
+    if (_haloPictures.size() >= MaxPictures) {
+        for (const HaloPicture& made : _haloPictures) {
+            renderer.DestroyPicture(made.picture);
+        }
+        _haloPictures.clear();
+    }
+    // The fan it stands for: an octagon of the halo's radius whose alpha falls evenly from the middle to the rim,
+    // as the triangles from the middle to each edge shade it.
+    const float radius = static_cast<float>(halfPixels) * 0.5f;
+    const int middle = (halfPixels + 1) / 2;
+    const int side = 2 * middle + 1;
+    const float apothem = radius * std::cos(std::numbers::pi_v<float> / SparkGlowPoints);
+    _haloPixels.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4, 0);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(x - middle);
+            const float dy = static_cast<float>(y - middle);
+            float reach = 0.0f;
+            for (int k = 0; k < SparkGlowPoints; ++k) {
+                const float a = std::numbers::pi_v<float> * static_cast<float>(2 * k + 1) / SparkGlowPoints;
+                reach = std::max(reach, dx * std::cos(a) + dy * std::sin(a));
+            }
+            const float share = 1.0f - reach / apothem;
+            if (share <= 0.0f) {
+                continue;
+            }
+            uint8_t* pixel = &_haloPixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                                           static_cast<std::size_t>(x)) *
+                                          4];
+            pixel[0] = colour.r;
+            pixel[1] = colour.g;
+            pixel[2] = colour.b;
+            pixel[3] = static_cast<uint8_t>(std::lround(static_cast<float>(colour.a) * share));
+        }
+    }
+    const Platform::RenderTargetId picture = renderer.CreatePicture(side, side, _haloPixels);
+    if (picture == 0) {
+        _noPictures = true;
+        return 0;
+    }
+    _haloPictures.push_back({halfPixels, colour, picture});
+    return picture;
+}
+
 void FieldRenderer::ReleaseTargets(Platform::Renderer& renderer) {
+    if (_haloOwner == &renderer) {
+        for (const HaloPicture& made : _haloPictures) {
+            renderer.DestroyPicture(made.picture);
+        }
+    }
+    _haloPictures.clear();
+    _haloOwner = nullptr;
     if (_backgroundOwner == &renderer && _background != 0) {
         renderer.DestroyTarget(_background);
     }
@@ -382,17 +452,37 @@ void FieldRenderer::DrawSparks(Platform::Renderer& renderer, const Platform::Wor
         }
         const Platform::ColorF c = LookOf(ball).Color;
         const float halo = 2.6f * ball.Values().Radius * ball.Scale();
-        _points.clear();
         const Platform::Vec2 centre = ball.Position();
+        const Platform::Color inner = Platform::ToColor({c.r, c.g, c.b, 0.35f * c.a});
+        const int halfPixels = static_cast<int>(std::lround(halo * view.PixelsPerUnit() * 2.0f));
+        if (const Platform::RenderTargetId picture = HaloPictureFor(renderer, halfPixels, inner); picture != 0) {
+            // Copied after the trails, in the sparks' order, with the picture's middle on the spark.
+            const Platform::RenderPoint at = view.ToPixels(centre);
+            const auto middle = static_cast<float>((halfPixels + 1) / 2);
+            _haloCopies.push_back({picture, {at.x - middle, at.y - middle}});
+            return;
+        }
+        _points.clear();
         for (int i = 0; i < SparkGlowPoints; ++i) {
             const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / SparkGlowPoints;
             _points.push_back(view.ToPixels({centre.x + std::cos(a) * halo, centre.y + std::sin(a) * halo}));
         }
-        _glowBatch.AddRadialFan(view.ToPixels(centre), _points, Platform::ToColor({c.r, c.g, c.b, 0.35f * c.a}),
-                                Platform::ToColor({c.r, c.g, c.b, 0.0f}));
+        _glowBatch.AddRadialFan(view.ToPixels(centre), _points, inner, Platform::ToColor({c.r, c.g, c.b, 0.0f}));
     });
     renderer.SetBlendMode(Platform::BlendMode::Additive);
     _glowBatch.Flush(renderer);
+    for (std::size_t first = 0; first < _haloCopies.size();) {
+        // Runs of one picture go in one call.
+        const Platform::RenderTargetId picture = _haloCopies[first].picture;
+        _points.clear();
+        std::size_t next = first;
+        for (; next < _haloCopies.size() && _haloCopies[next].picture == picture; ++next) {
+            _points.push_back(_haloCopies[next].topLeft);
+        }
+        renderer.DrawPicture(picture, _points);
+        first = next;
+    }
+    _haloCopies.clear();
     renderer.SetBlendMode(Platform::BlendMode::Alpha);
     each([&](const Ball& ball) {
         if (visible(ball)) {
@@ -418,7 +508,6 @@ void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView
     // Everything below is built in the target's pixels.
     renderer.SetTransform({});
     renderer.SetBlendMode(Platform::BlendMode::Alpha);
-    renderer.Clear(Platform::ToColor(BackgroundColor));
     const float glossiness = field != nullptr ? field->BackgroundGlossiness() : 0.2f;
     const float reach = LightReach(glossiness);
     DrawCachedBackground(renderer, view, light, reach);

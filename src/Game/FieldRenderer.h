@@ -110,6 +110,23 @@ private:
     bool _backgroundValid = false;
     Platform::GeometryBatch _batch;
     Platform::GeometryBatch _glowBatch;
+    // Halos as pictures, one per size (in half pixels of radius) and colour, made on first use and copied after.
+    struct HaloPicture {
+        int halfPixels = 0;
+        Platform::Color colour;
+        Platform::RenderTargetId picture = 0;
+    };
+    // The picture of that halo; 0 when the renderer has no pictures.
+    Platform::RenderTargetId HaloPictureFor(Platform::Renderer& renderer, int halfPixels, Platform::Color colour);
+    std::vector<HaloPicture> _haloPictures;
+    const Platform::Renderer* _haloOwner = nullptr;
+    bool _noPictures = false;
+    std::vector<uint8_t> _haloPixels;
+    struct HaloCopy {
+        Platform::RenderTargetId picture = 0;
+        Platform::RenderPoint topLeft;
+    };
+    std::vector<HaloCopy> _haloCopies;
     std::vector<Platform::RenderPoint> _points;
 };
 

@@ -45,8 +45,8 @@ Game::Persistence::MetaState& GameTestEnvironment::Meta() {
     return *Game::Persistence::MetaState::Instance;
 }
 
-Game::FieldController& GameTestEnvironment::BuildField(Platform::Scene& scene) {
-    Game::FieldController& field = Root.BuildField(scene);
+Game::FieldController& GameTestEnvironment::BuildField(Platform::Scene& scene, Platform::PhysicsWorld::Route route) {
+    Game::FieldController& field = Root.BuildField(scene, route);
     Install<Game::FieldPort>(Game::FieldPort::Instance, &field);
     return field;
 }

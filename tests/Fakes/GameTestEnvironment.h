@@ -39,7 +39,8 @@ public:
     Game::Persistence::MetaState& Meta();
 
     // The real field in the scene, in place of the recording one.
-    Game::FieldController& BuildField(Platform::Scene& scene);
+    Game::FieldController& BuildField(Platform::Scene& scene,
+                                      Platform::PhysicsWorld::Route route = Platform::PhysicsWorld::Route::Swept);
 
     // Puts a test's system into a slot for the rest of the test.
     template <class T> void Install(T*& slot, std::type_identity_t<T>* system) { Root.Use(slot, system); }

@@ -5,9 +5,10 @@
 #include "Platform/Json/JsonValue.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -80,16 +81,15 @@ bool GetInteger(const SaveJsonDocument& document, SaveJsonDocument::Index node, 
         return false;
     }
     const std::string_view text = document.Text(node);
-    if (IsPlainInteger(text)) {
-        Integer value{};
-        const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (failure == std::errc() && end == text.data() + text.size()) {
-            target = value;
-            return true;
-        }
-        if (!(std::is_unsigned_v<Integer> && text == "-0")) {
-            return false;
-        }
+    // A fraction or exponent never reads whole as an integer, so the common case needs no look for them first.
+    Integer value{};
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure == std::errc() && end == text.data() + text.size()) {
+        target = value;
+        return true;
+    }
+    if (IsPlainInteger(text) && !(std::is_unsigned_v<Integer> && text == "-0")) {
+        return false;
     }
     return Platform::JsonReader::FromJson(ScalarValue(SaveJsonDocument::Kind::Number, text), target);
 }
@@ -118,14 +118,15 @@ public:
         return AddText(SaveJsonDocument::Kind::Number, text, length);
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        const bool number = _shielded.count(_quoted++) != 0;
+        const bool number = !_shielded.empty() && _shielded.count(_quoted) != 0;
+        ++_quoted;
         return AddText(number ? SaveJsonDocument::Kind::Number : SaveJsonDocument::Kind::String, text, length);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         ++_quoted;
-        _keyOffset = static_cast<uint32_t>(_document._texts.size());
+        _keyOffset = OffsetOf(text);
         _keyLength = length;
-        _document._texts.append(text, length);
+        _keyHash = SaveJsonDocument::HashOf(std::string_view(text, length));
         return true;
     }
     bool StartObject() { return Open(SaveJsonDocument::Kind::Object); }
@@ -142,17 +143,19 @@ private:
         if (!_open.empty() && _document._nodes[_open.back()].kind == SaveJsonDocument::Kind::Object) {
             node.keyOffset = _keyOffset;
             node.keyLength = _keyLength;
+            node.keyHash = _keyHash;
         }
         node.end = static_cast<SaveJsonDocument::Index>(_document._nodes.size() + 1);
         _document._nodes.push_back(node);
         return true;
     }
+    // Texts are parsed in place: every key, string and number lies decoded inside the document's copy of the text.
+    uint32_t OffsetOf(const char* text) const { return static_cast<uint32_t>(text - _document._texts.data()); }
     bool AddText(SaveJsonDocument::Kind kind, const char* text, rapidjson::SizeType length) {
         Add(kind);
         SaveJsonDocument::Node& node = _document._nodes.back();
-        node.textOffset = static_cast<uint32_t>(_document._texts.size());
+        node.textOffset = OffsetOf(text);
         node.textLength = length;
-        _document._texts.append(text, length);
         return true;
     }
     bool Open(SaveJsonDocument::Kind kind) {
@@ -165,17 +168,29 @@ private:
         return true;
     }
     bool Close() {
-        _document._nodes[_open.back()].end = static_cast<SaveJsonDocument::Index>(_document._nodes.size());
+        const SaveJsonDocument::Index closed = _open.back();
+        auto& nodes = _document._nodes;
+        nodes[closed].end = static_cast<SaveJsonDocument::Index>(nodes.size());
         _open.pop_back();
+        if (nodes[closed].kind == SaveJsonDocument::Kind::Object) {
+            _hashes.clear();
+            for (SaveJsonDocument::Index child = closed + 1; child < nodes[closed].end; child = nodes[child].end) {
+                _hashes.push_back(nodes[child].keyHash);
+            }
+            std::sort(_hashes.begin(), _hashes.end());
+            nodes[closed].uniqueKeys = std::adjacent_find(_hashes.begin(), _hashes.end()) == _hashes.end();
+        }
         return true;
     }
 
     SaveJsonDocument& _document;
     const std::set<std::size_t>& _shielded;
     std::vector<SaveJsonDocument::Index> _open;
+    std::vector<uint32_t> _hashes;
     std::size_t _quoted = 0;
     uint32_t _keyOffset = 0;
     uint32_t _keyLength = 0;
+    uint32_t _keyHash = 0;
     bool _tooDeep = false;
 };
 
@@ -186,11 +201,14 @@ std::optional<SaveJsonDocument> SaveJsonDocument::Parse(std::string_view text, s
         const std::string_view input = attempt == 0 ? text : std::string_view(shieldedText);
         SaveJsonDocument document;
         document._nodes.reserve(input.size() / 8 + 1);
-        document._texts.reserve(input.size());
+        // Parsed in place, so that no key, string or number is copied once more; a NUL inside the text ends the
+        // parse there and shows as text after the value.
+        document._texts.assign(input);
         SaveJsonHandler handler(document, shielded);
-        rapidjson::MemoryStream stream(input.data(), input.size());
+        rapidjson::InsituStringStream stream(document._texts.data());
         rapidjson::Reader reader;
-        constexpr unsigned Flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+        constexpr unsigned Flags =
+            rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseInsituFlag;
         const rapidjson::ParseResult result = reader.Parse<Flags>(stream, handler);
         if (!result.IsError() && !handler.TooDeep() && stream.Tell() == input.size()) {
             return document;
@@ -220,17 +238,47 @@ std::string_view SaveJsonDocument::Key(Index node) const {
     return std::string_view(_texts).substr(n.keyOffset, n.keyLength);
 }
 
+uint32_t SaveJsonDocument::HashOf(std::string_view key) {
+    uint32_t hash = 2166136261U;
+    for (const char c : key) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619U;
+    }
+    return hash;
+}
+
 SaveJsonDocument::Index SaveJsonDocument::Find(Index object, std::string_view name) const {
     if (!IsObject(object)) {
         return None;
     }
-    Index found = None;
-    for (Index child = object + 1; child < _nodes[object].end; child = _nodes[child].end) {
-        if (Key(child) == name) {
-            found = child;
+    const uint32_t hash = HashOf(name);
+    const Node& parent = _nodes[object];
+    const auto matches = [&](Index child) { return _nodes[child].keyHash == hash && Key(child) == name; };
+    if (!parent.uniqueKeys) {
+        Index found = None;
+        for (Index child = object + 1; child < parent.end; child = _nodes[child].end) {
+            if (matches(child)) {
+                found = child;
+            }
+        }
+        return found;
+    }
+    Hint& hint = _hints[object % HintPlaces];
+    const Index start = hint.object == object && hint.child < parent.end ? hint.child : object + 1;
+    const auto take = [&](Index child) {
+        hint = {object, _nodes[child].end};
+        return child;
+    };
+    for (Index child = start; child < parent.end; child = _nodes[child].end) {
+        if (matches(child)) {
+            return take(child);
         }
     }
-    return found;
+    for (Index child = object + 1; child < start; child = _nodes[child].end) {
+        if (matches(child)) {
+            return take(child);
+        }
+    }
+    return None;
 }
 
 SaveJsonDocument::Index SaveJsonDocument::FirstChild(Index node) const {

@@ -2,6 +2,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -77,16 +78,30 @@ private:
     struct Node {
         Kind kind = Kind::Null;
         bool boolean = false;
+        // Objects: no two members share a key hash, so the first member found by a name is the only one.
+        bool uniqueKeys = false;
         // One past the last node of this node's subtree.
         Index end = 0;
         uint32_t keyOffset = 0;
         uint32_t keyLength = 0;
+        uint32_t keyHash = 0;
         uint32_t textOffset = 0;
         uint32_t textLength = 0;
     };
 
+    static uint32_t HashOf(std::string_view key);
+
     std::vector<Node> _nodes;
-    // The texts of keys, strings and numbers, back to back.
+    // Records are read member after member in the order they were written, nested records in between: a search of
+    // an object starts after the member last found in it, so that reading a whole record costs about one pass over
+    // it. Objects share the places by their index.
+    struct Hint {
+        Index object = None;
+        Index child = None;
+    };
+    static constexpr std::size_t HintPlaces = 16;
+    mutable std::array<Hint, HintPlaces> _hints{};
+    // The parsed text, with every key, string and number decoded in place where it stood.
     std::string _texts;
 };
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -317,6 +318,7 @@ void AppHost::Dispatch(const DeviceEvent& event) {
         CallAll(lowMemoryHandlers_);
         return;
     case DeviceEventType::Redraw:
+        ForceRedraw();
         RenderFrame();
         return;
     }
@@ -330,11 +332,98 @@ void AppHost::PumpEvents() {
 }
 
 void AppHost::RenderFrame() {
-    DrawFrame();
+    if (!renderer_->DrawsPixels()) {
+        DrawFrame();
+        renderer_->Present();
+        return;
+    }
+    if (!DrawFrameIfChanged()) {
+        ++framesLeftUndrawn_;
+        return;
+    }
     renderer_->Present();
 }
 
+namespace {
+
+// The versions of the textures a UI list draws, batch by batch: a texture's pixels may change under the same list.
+void TextureVersions(const Ui::UiDrawList& list, std::vector<uint64_t>& versions) {
+    versions.clear();
+    for (const Ui::UiDrawBatch& batch : list.Batches()) {
+        versions.push_back(batch.texture != nullptr ? batch.texture->Version() : 0);
+    }
+}
+
+bool SameBatches(const Ui::UiDrawList& a, const Ui::UiDrawList& b) {
+    if (a.Batches().size() != b.Batches().size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.Batches().size(); ++i) {
+        const Ui::UiDrawBatch& x = a.Batches()[i];
+        const Ui::UiDrawBatch& y = b.Batches()[i];
+        if (x.texture != y.texture || x.target != y.target || x.clipped != y.clipped || x.firstIndex != y.firstIndex ||
+            x.indexCount != y.indexCount || std::memcmp(&x.dest, &y.dest, sizeof(x.dest)) != 0 ||
+            std::memcmp(&x.clip, &y.clip, sizeof(x.clip)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T> bool SameItems(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+} // namespace
+
+bool AppHost::DrawFrameIfChanged() {
+    // A window may have been resized since.
+    Display::SetScreenSize(Display::ScreenPixels{renderer_->OutputWidth(), renderer_->OutputHeight()});
+    frames_.Begin(*renderer_);
+    frames_.SetTarget(Renderer::MainOutput);
+    RenderPasses::RunAll(frames_);
+    frames_.SetTarget(Renderer::MainOutput);
+    frames_.SetTransform(CanvasTransform::Letterbox(static_cast<float>(renderer_->OutputWidth()),
+                                                    static_cast<float>(renderer_->OutputHeight()),
+                                                    ReferenceCanvas::Width, ReferenceCanvas::Height));
+    painter_(frames_);
+    Ui::Canvas* canvas = uiCanvas_.Get();
+    if (canvas != nullptr && uiPainter_ == nullptr) {
+        if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get())) {
+            uiPainter_ = std::make_unique<Ui::SdlUiPainter>(sdl->Native(), renderer_.get());
+        }
+    }
+    const Ui::UiDrawList* ui = nullptr;
+    if (canvas != nullptr && uiPainter_ != nullptr) {
+        canvas->SetScreenSize(renderer_->OutputWidth(), renderer_->OutputHeight());
+        ui = &uiPass_.Build(*canvas);
+    }
+    const Ui::UiDrawList empty;
+    const Ui::UiDrawList& list = ui != nullptr ? *ui : empty;
+    const CanvasTransform uiTransform = canvas != nullptr ? canvas->ScreenTransform() : CanvasTransform{};
+    std::vector<uint64_t>& versions = uiVersionsNow_;
+    TextureVersions(list, versions);
+    if (frames_.SameAsLastDrawn() && SameItems(list.Vertices(), drawnUi_.Vertices()) &&
+        SameItems(list.Indices(), drawnUi_.Indices()) && SameBatches(list, drawnUi_) && versions == drawnUiVersions_ &&
+        std::memcmp(&uiTransform, &drawnUiTransform_, sizeof(uiTransform)) == 0) {
+        return false;
+    }
+    frames_.Replay();
+    // The UI draws the render targets it shows through the renderer, fitted to the output as the painter was.
+    renderer_->SetTarget(Renderer::MainOutput);
+    renderer_->SetTransform(frames_.Transform());
+    if (ui != nullptr) {
+        uiPainter_->Paint(*ui, uiTransform);
+    }
+    drawnUi_ = list;
+    drawnUiVersions_.swap(versions);
+    drawnUiTransform_ = uiTransform;
+    return true;
+}
+
 void AppHost::DrawFrame() {
+    // Drawn past the recorder: the next frame cannot be told from this one by what it asks for.
+    frames_.Invalidate();
     // A window may have been resized since.
     Display::SetScreenSize(Display::ScreenPixels{renderer_->OutputWidth(), renderer_->OutputHeight()});
     renderer_->SetTarget(Renderer::MainOutput);

@@ -4,6 +4,7 @@
 #include "Platform/App/FramePacer.h"
 #include "Platform/Device/Device.h"
 #include "Platform/Device/PointerEvent.h"
+#include "Platform/Render/FrameRecorder.h"
 #include "Platform/Scene/Ref.h"
 #include "Platform/Ui/UiRenderPass.h"
 
@@ -74,6 +75,13 @@ public:
     void SetUiCanvas(Ui::Canvas* canvas);
     // Draws that frame into the main output now, without presenting it, so its pixels can be read back.
     void DrawFrame();
+    // Draws and presents a frame, unless it asks for exactly what the frame on the screen asked for: a screen that
+    // changes nothing costs no drawing. The loop calls it after every frame.
+    void RenderFrame();
+    // The next RenderFrame draws whatever it asks for (the window's pixels may have been lost).
+    void ForceRedraw() { frames_.Invalidate(); }
+    // Frames RenderFrame left undrawn, as the same as the one on the screen.
+    int64_t FramesLeftUndrawn() const { return framesLeftUndrawn_; }
     // Keeps the screen awake while the app runs, or leaves sleeping to the system's setting. Nothing happens
     // without a display (headless).
     static void SetKeepScreenOn(bool keepOn);
@@ -98,7 +106,8 @@ private:
     void DispatchPending();
     void Dispatch(const DeviceEvent& event);
     void PumpEvents();
-    void RenderFrame();
+    // Draws the frame through the recorder; false when its calls and its UI are those of the frame on the screen.
+    bool DrawFrameIfChanged();
     void PaceFrame();
     void Shutdown();
 
@@ -125,6 +134,13 @@ private:
     Ui::UiRenderPass uiPass_;
     // Made on first use when the renderer draws through SDL; the headless null renderer has none.
     std::unique_ptr<Ui::SdlUiPainter> uiPainter_;
+    // The last drawn frame's calls and UI, to tell whether the next one changes anything.
+    FrameRecorder frames_;
+    Ui::UiDrawList drawnUi_;
+    std::vector<uint64_t> drawnUiVersions_;
+    std::vector<uint64_t> uiVersionsNow_;
+    CanvasTransform drawnUiTransform_;
+    int64_t framesLeftUndrawn_ = 0;
     FramePacer pacer_;
     int64_t gameMicrosRun_ = 0;
     bool dispatching_ = false;

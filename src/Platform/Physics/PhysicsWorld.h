@@ -2,15 +2,13 @@
 
 #include "Platform/Math/Vec2.h"
 #include "Platform/Physics/BodyHandle.h"
+#include "Platform/Physics/PhysicsBackend.h"
 #include "Platform/Physics/PhysicsContact.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-class b2Body;
-class b2World;
 
 namespace Platform {
 
@@ -20,10 +18,11 @@ namespace Platform {
 // once per mover and shape however many pieces the shape has; the world may be changed freely between steps.
 class PhysicsWorld {
 public:
-    static constexpr int VelocityIterations = 8;
-    static constexpr int PositionIterations = 3;
+    // How the bodies are moved. Swept: the field's own exact sweep of circles against static shapes (SweptBackend).
+    // Engine: the physics engine's world with its continuous collision for every mover, kept to compare against.
+    enum class Route { Swept, Engine };
 
-    PhysicsWorld();
+    explicit PhysicsWorld(Route route = Route::Swept);
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
     ~PhysicsWorld();
@@ -36,8 +35,9 @@ public:
     // border are not queued.
     void CreateBorder(float halfSize, float thickness);
 
-    // Replaces the shape's pieces by the convex polygon, cut into pieces of at most 8 vertices. Returns how many
-    // pieces it got; 0 for a polygon too small or thin to collide with.
+    // Replaces the shape's outline by the convex polygon. Returns how many convex pieces the route holds it as (the
+    // engine cuts it into pieces of at most 8 vertices, the sweep keeps it whole); 0 for a polygon too small or
+    // thin to collide with.
     int SetShapePolygon(BodyHandle shape, std::span<const Vec2> polygon);
     // The same body under a new generation: old handles and queued contacts of it stop matching.
     BodyHandle Renew(BodyHandle body);
@@ -59,8 +59,9 @@ public:
     Vec2 Velocity(BodyHandle mover) const;
     void SetVelocity(BodyHandle mover, Vec2 velocity);
     void ApplyImpulse(BodyHandle mover, Vec2 impulse);
-    // Pieces the shape has now.
+    // Pieces the shape is held as now.
     int PieceCount(BodyHandle shape) const;
+    Route GetRoute() const { return route_; }
 
     // Advances the world by dt seconds. The contact queue is emptied first and then holds this step's touches.
     void Step(float dt);
@@ -70,33 +71,24 @@ public:
     // Live bodies made with CreateMover or CreateShape.
     int BodyCount() const { return liveBodies_; }
 
-    // The underlying engine world, for benchmarks that compare against it.
-    b2World& Engine() { return *world_; }
-
 private:
-    class ContactQueue;
-
     enum class Kind : uint8_t { Free, Mover, Shape };
     struct Slot {
-        b2Body* body = nullptr;
         const void* user = nullptr;
         uint32_t generation = 0;
         Kind kind = Kind::Free;
     };
 
-    b2Body* BodyOf(BodyHandle body) const;
-    // The slot of an engine body, or null for the border.
-    const Slot* SlotOfBody(const b2Body* body) const;
-    BodyHandle AddSlot(b2Body* body, const void* user, Kind kind);
+    bool Is(BodyHandle body, Kind kind) const { return IsCurrent(body) && slots_[body.Slot].kind == kind; }
+    uint32_t AddSlot(const void* user, Kind kind);
 
-    std::unique_ptr<b2World> world_;
-    std::unique_ptr<ContactQueue> listener_;
+    Route route_;
+    std::unique_ptr<PhysicsBackend> backend_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
+    std::vector<PhysicsBackend::Touch> touches_;
     std::vector<PhysicsContact> contacts_;
     int liveBodies_ = 0;
-
-    friend class ContactQueue;
 };
 
 } // namespace Platform

@@ -47,6 +47,15 @@ public:
     // False for a renderer that only keeps the books (headless): callers may skip building what it would drop.
     virtual bool DrawsPixels() const { return true; }
 
+    // A picture made once from straight RGBA pixels (4 bytes each, row by row from the top) and then copied many
+    // times: a copy costs the software renderer a blend per pixel, where blended triangles cost it far more. 0 when
+    // the renderer has no pictures; callers then draw the same with triangles.
+    virtual RenderTargetId CreatePicture(int /*width*/, int /*height*/, std::span<const uint8_t> /*rgba*/) { return 0; }
+    virtual void DestroyPicture(RenderTargetId /*picture*/) {}
+    // Copies of the picture, unscaled, with their top-left corners at the given target pixels, blended by the
+    // current blend mode as triangles would be.
+    virtual void DrawPicture(RenderTargetId /*picture*/, std::span<const RenderPoint> /*topLeft*/) {}
+
     void SetTransform(const CanvasTransform& transform) { transform_ = transform; }
     const CanvasTransform& Transform() const { return transform_; }
     // Applies to every shape drawn from now on; Alpha unless set.
@@ -66,6 +75,9 @@ public:
     bool FillTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices);
 
 protected:
+    // Hands a kept frame's calls to the renderer they were meant for.
+    friend class FrameRecorder;
+
     // Vertices are in target pixels; indices are checked to lie in range and come in whole triangles.
     virtual void DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) = 0;
     // An axis-aligned rectangle in target pixels. Two triangles unless the backend has a faster way: rectangles

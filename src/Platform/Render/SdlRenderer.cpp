@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -65,6 +67,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, std::
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, texture] : targets_) {
         SDL_DestroyTexture(texture);
+    }
+    for (auto& [id, picture] : pictures_) {
+        SDL_DestroyTexture(picture.texture);
     }
     SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) {
@@ -169,6 +174,45 @@ std::vector<uint8_t> SdlRenderer::ReadPixels() {
         return {};
     }
     return pixels;
+}
+
+RenderTargetId SdlRenderer::CreatePicture(int width, int height, std::span<const uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return 0;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) {
+        return 0;
+    }
+    SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
+    const RenderTargetId id = nextPicture_++;
+    pictures_.emplace(id, Picture{texture, width, height});
+    return id;
+}
+
+void SdlRenderer::DestroyPicture(RenderTargetId picture) {
+    const auto it = pictures_.find(picture);
+    if (it != pictures_.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        pictures_.erase(it);
+    }
+}
+
+void SdlRenderer::DrawPicture(RenderTargetId picture, std::span<const RenderPoint> topLeft) {
+    const auto it = pictures_.find(picture);
+    if (it == pictures_.end()) {
+        return;
+    }
+    // Blended as the geometry it stands for would be.
+    SDL_SetTextureBlendMode(it->second.texture,
+                            GetBlendMode() == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const Picture& p = it->second;
+    for (const RenderPoint& at : topLeft) {
+        const SDL_Rect rect{static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)), p.width, p.height};
+        SDL_RenderCopy(renderer_, p.texture, nullptr, &rect);
+    }
 }
 
 void SdlRenderer::Present() {

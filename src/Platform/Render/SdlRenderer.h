@@ -37,6 +37,9 @@ public:
     void DrawTarget(RenderTargetId source, const RenderRect& dest) override;
     std::vector<uint8_t> ReadPixels() override;
     void Present() override;
+    RenderTargetId CreatePicture(int width, int height, std::span<const uint8_t> rgba) override;
+    void DestroyPicture(RenderTargetId picture) override;
+    void DrawPicture(RenderTargetId picture, std::span<const RenderPoint> topLeft) override;
 
     bool HasVsync() const { return vsync_; }
     // The SDL renderer underneath, for painters that draw textured geometry themselves (the UI); it stays owned
@@ -59,6 +62,13 @@ private:
     RenderTargetId nextTarget_ = 1;
     RenderTargetId current_ = MainOutput;
     std::vector<SDL_Vertex> sdlVertices_;
+    struct Picture {
+        SDL_Texture* texture;
+        int width;
+        int height;
+    };
+    std::unordered_map<RenderTargetId, Picture> pictures_;
+    RenderTargetId nextPicture_ = 1;
 };
 
 } // namespace Platform

@@ -97,4 +97,45 @@ TEST(SaveJsonDocumentTest, ReadsNumbersAsTheJsonLayerReadsThem) {
     }
 }
 
+// Records are read mostly in written order with nested records in between, but any order must find the same
+// members: a search that starts after the last member found wraps round, misses report None, and texts with
+// escapes come out decoded.
+TEST(SaveJsonDocumentTest, MembersAreFoundInAnyOrderAcrossNestedRecords) {
+    const std::string text =
+        R"({"a":1,"inner":{"x":"q\"\u00e9","y":2,"a":3},"b":4,"c\n":5,"list":[{"a":6},{"a":7}],"d":8})";
+    const std::optional<SaveJsonDocument> document = SaveJsonDocument::Parse(text);
+    ASSERT_TRUE(document.has_value());
+    const auto root = SaveJsonDocument::Root();
+    const auto inner = document->Find(root, "inner");
+    const auto list = document->Find(root, "list");
+    struct Probe {
+        SaveJsonDocument::Index object;
+        const char* name;
+        int expected; // -1: no such member
+    };
+    const Probe probes[] = {{root, "d", 8},  {root, "a", 1},   {inner, "a", 3}, {root, "b", 4},
+                            {inner, "y", 2}, {root, "c\n", 5}, {root, "a", 1},  {inner, "z", -1},
+                            {root, "x", -1}, {inner, "y", 2},  {root, "d", 8},  {root, "b", 4}};
+    for (const Probe& probe : probes) {
+        int value = -1;
+        document->Read(probe.object, probe.name, value);
+        EXPECT_EQ(value, probe.expected) << probe.name;
+    }
+    std::string x;
+    EXPECT_TRUE(document->Read(inner, "x", x));
+    EXPECT_EQ(x, "q\"\xc3\xa9");
+    std::vector<int> listed;
+    for (auto item = document->FirstChild(list); item != SaveJsonDocument::None;
+         item = document->NextChild(list, item)) {
+        int value = 0;
+        EXPECT_TRUE(document->Read(item, "a", value));
+        listed.push_back(value);
+    }
+    EXPECT_EQ(listed, (std::vector<int>{6, 7}));
+
+    std::string error;
+    EXPECT_FALSE(SaveJsonDocument::Parse(std::string("{\"a\":1}\0{}", 10), &error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
 } // namespace

@@ -33,6 +33,48 @@ int Sum(Color c) {
     return c.r + c.g + c.b;
 }
 
+// Inside a convex outline wound either way: on the same side of every edge.
+bool InsideConvex(const std::vector<Vec2>& outline, Vec2 p) {
+    int sides = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i];
+        const Vec2 b = outline[(i + 1) % outline.size()];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        sides += cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+    }
+    return std::abs(sides) == static_cast<int>(outline.size());
+}
+
+// Forwards everything to a renderer but has no pictures, so the field draws its halos as the triangles they stand
+// for: the picture of a field drawn that way is the one from before halos were pictures.
+class WithoutPictures final : public Platform::Renderer {
+public:
+    explicit WithoutPictures(Platform::Renderer& inner) : inner_(inner) {}
+    int OutputWidth() const override { return inner_.OutputWidth(); }
+    int OutputHeight() const override { return inner_.OutputHeight(); }
+    void Clear(Color color) override { inner_.Clear(color); }
+    Platform::RenderTargetId CreateTarget(int width, int height) override { return inner_.CreateTarget(width, height); }
+    void DestroyTarget(Platform::RenderTargetId target) override { inner_.DestroyTarget(target); }
+    bool SetTarget(Platform::RenderTargetId target) override { return inner_.SetTarget(target); }
+    Platform::RenderTargetId CurrentTarget() const override { return inner_.CurrentTarget(); }
+    void DrawTarget(Platform::RenderTargetId source, const Platform::RenderRect& dest) override {
+        inner_.SetTransform(Transform());
+        inner_.DrawTarget(source, dest);
+    }
+    std::vector<uint8_t> ReadPixels() override { return inner_.ReadPixels(); }
+    void Present() override {}
+
+protected:
+    void DrawGeometry(std::span<const Platform::ColorVertex> vertices, std::span<const int> indices) override {
+        inner_.SetTransform({});
+        inner_.SetBlendMode(GetBlendMode());
+        inner_.FillTriangles(vertices, indices);
+    }
+
+private:
+    Platform::Renderer& inner_;
+};
+
 // The field drawn offscreen by the software renderer, as the window would show it, with probes of the pixels
 // under known things of the field.
 class FieldScreenshotTest : public RenderFixture {
@@ -78,6 +120,45 @@ protected:
         return best;
     }
 
+    // The pixels well inside a convex outline, row by row.
+    std::vector<Color> PatchInside(const std::vector<Vec2>& outline) const {
+        Vec2 centre;
+        for (const Vec2& p : outline) {
+            centre = centre + p * (1.0f / static_cast<float>(outline.size()));
+        }
+        std::vector<Vec2> inner;
+        for (const Vec2& p : outline) {
+            inner.push_back({centre.x + (p.x - centre.x) * 0.8f, centre.y + (p.y - centre.y) * 0.8f});
+        }
+        float minX = inner[0].x, maxX = inner[0].x, minY = inner[0].y, maxY = inner[0].y;
+        for (const Vec2& p : inner) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        std::vector<Color> patch;
+        const float step = 1.0f / View().PixelsPerUnit();
+        for (float x = minX; x <= maxX; x += step) {
+            for (float y = minY; y <= maxY; y += step) {
+                if (InsideConvex(inner, {x, y})) {
+                    patch.push_back(At({x, y}));
+                }
+            }
+        }
+        return patch;
+    }
+
+    // The most two patches differ at one pixel, summed over its channels.
+    static int LargestDifference(const std::vector<Color>& a, const std::vector<Color>& b) {
+        int largest = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            largest =
+                std::max(largest, std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b));
+        }
+        return largest;
+    }
+
     void Save(const std::string& name) {
         ScreenPicture::SavePng(name + "-field.png", 540, 540, Pixels);
         // The whole screen: the backdrop with the field's picture in its square.
@@ -111,6 +192,9 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
         const char* name;
     };
     const Case cases[] = {{"default", 0, "ember-field"}, {"unlock75", 0, "brickwork"}, {"unlock150", 1, "orbit-rings"}};
+    // Hits barely scratch the obstacles: the few of a themed level all stand when the picture is taken, however the
+    // sparks happened to fly.
+    Upgrades.BallDamage = 1e-9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto& variants = database.GetLevelThemeModel(c.id).LevelThemes();
@@ -147,7 +231,10 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
         const Game::Obstacle* plain = *std::max_element(quiet.begin() + 2, quiet.end(), [&](auto* a, auto* b) {
             return Distance(a->SitePosition(), victimSite) < Distance(b->SitePosition(), victimSite);
         });
-        victim->TakePreviewDamage(1e300);
+        // Broken by a hit, so that its fragments take the colours of its hit points, as in play.
+        Upgrades.BallDamage = 1e300;
+        victim->Damage(*Field->Balls().front(), victimSite);
+        Upgrades.BallDamage = 1e-9;
         ASSERT_GT(Effects().ActiveFragments(), 0);
         Effects().PlayHitSparkle(sparkled->SitePosition());
         RunFrames(2, 1.0 / 60.0);
@@ -183,14 +270,18 @@ TEST_F(FieldScreenshotTest, ThreeLevelThemesMidPlayShowObstaclesSparksTrailsSpar
                   Sum(Platform::ToColor(sparkled->MaterialColor())) + 60)
             << "sparkle";
         // Fragments cover the broken obstacle's place; once they have faded only the background is left.
-        const int withFragments = BrightestAround(victimSite, 0.1f);
+        const std::vector<Vec2> victimOutline = victim->ObstacleModel().Polygons;
+        const std::vector<Color> withFragments = PatchInside(victimOutline);
         const int level = Env.State().CurrentLevel;
-        // Longer than the slowest fade of a plain obstacle's fragments.
+        // Longer than the slowest fade of a plain obstacle's fragments, with the sparks held where they are so that
+        // none of them or their trails comes into the place the broken obstacle left open.
+        Field->Pause();
         RunSeconds(1.8, 0.1);
-        // Unless the sparks came by or the next level has put an obstacle there.
-        if (Quiet(victimSite, 0.4f) && Env.State().CurrentLevel == level) {
+        Field->Unpause();
+        // Unless the next level has put an obstacle there.
+        if (Env.State().CurrentLevel == level) {
             Paint();
-            EXPECT_GE(withFragments, BrightestAround(victimSite, 0.1f) + 15) << "fragments";
+            EXPECT_GE(LargestDifference(withFragments, PatchInside(victimOutline)), 30) << "fragments";
         }
     }
 }
@@ -316,6 +407,41 @@ TEST_F(FieldScreenshotTest, SparksOfEveryMergeLevelShowTheirLevelsColourAndAGift
     ASSERT_NE(ghost, nullptr);
     ASSERT_NE(ghost->GhostParticles(), nullptr);
     EXPECT_GT(ghost->GhostParticles()->Particles().size(), 5U);
+}
+
+// Halos are copies of pictures made once per size and colour, where they were blended triangles: a crowded late
+// field looks the same either way, all but a few pixels in a thousand within four levels.
+TEST_F(FieldScreenshotTest, HalosDrawnAsPicturesLookAsTheTrianglesTheyStandFor) {
+    Env.State().CurrentLevel = 1931;
+    Env.State().CurrentBalls = {20, 15, 10, 8, 5, 2};
+    Env.State().UnlockedMergeLevels = {0, 1, 2, 3, 4, 5};
+    Build(false);
+    Field->StartLevel(1931, nullptr, 0.0, true, false);
+    RunSeconds(2.0, 1.0 / 30.0);
+    Paint();
+    const std::vector<uint8_t> pictures = Pixels;
+    WithoutPictures triangles(*Screen);
+    Platform::RenderPasses::RunAll(triangles);
+    ASSERT_TRUE(Screen->SetTarget(Camera->RenderTexture()));
+    const std::vector<uint8_t> before = Screen->ReadPixels();
+    Screen->SetTarget(Platform::Renderer::MainOutput);
+    ScreenPicture::SavePng("halos-as-pictures-field.png", 540, 540, pictures);
+    ScreenPicture::SavePng("halos-as-triangles-field.png", 540, 540, before);
+    ASSERT_EQ(before.size(), pictures.size());
+    int largest = 0;
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < before.size(); i += 4) {
+        int difference = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            difference = std::max(difference, std::abs(before[i + c] - pictures[i + c]));
+        }
+        largest = std::max(largest, difference);
+        apart += difference > 4 ? 1 : 0;
+    }
+    const std::size_t pixels = before.size() / 4;
+    // Where two lights overlap their order has changed, and a picture sits up to half a pixel off its spark.
+    EXPECT_LE(largest, 40);
+    EXPECT_LT(static_cast<double>(apart) / static_cast<double>(pixels), 0.005) << apart << " pixels apart";
 }
 
 } // namespace

@@ -2,11 +2,17 @@
 
 #include "Platform/Device/Window.h"
 #include "Platform/Render/Backdrop.h"
+#include "Platform/Render/ColorConversion.h"
+#include "Platform/Render/RenderPasses.h"
 #include "Platform/Render/Renderer.h"
 #include "Platform/Scene/Clock.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Storage/AtomicFile.h"
 #include "Platform/Storage/Preferences.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/UiObjects.h"
 #include "TestOutput.h"
 
 #include <SDL.h>
@@ -16,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +97,83 @@ TEST(AppHostTest, HeadlessFramesAreRenderedOffscreenWhenAsked) {
     const size_t centre = (800u * 1080u + 540u) * 4u;
     const Platform::Color fill = Platform::Backdrop{}.fieldFill;
     EXPECT_EQ((Platform::Color{pixels[centre], pixels[centre + 1], pixels[centre + 2], pixels[centre + 3]}), fill);
+}
+
+// A frame that asks for what the frame on the screen asked for is not drawn again; any change of the painter's
+// calls, of a render pass or of the UI draws it, and so does a forced redraw. The screen keeps showing the last
+// drawn frame meanwhile.
+TEST(AppHostTest, AFrameThatChangesNothingIsNotDrawnAgain) {
+    AppHostOptions options = Headless(FreshFolder("Undrawn"));
+    options.renderOffscreen = true;
+    auto host = MakeHost(options);
+    ASSERT_NE(host, nullptr);
+    Platform::Color paint{200, 10, 10, 255};
+    host->SetPainter([&](Platform::Renderer& renderer) {
+        renderer.Clear({0, 0, 0, 255});
+        renderer.FillRect({0.0f, 0.0f, 100.0f, 100.0f}, paint);
+    });
+    Platform::Ui::Canvas& canvas = Platform::Ui::UiObjects::CreateCanvas(host->Loop().GetScene());
+    auto& rect = Platform::Ui::UiObjects::CreateRect(canvas.GetGameObject(), "Panel");
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    rect.anchoredPosition = {400.0f, 400.0f};
+    rect.sizeDelta = {100.0f, 100.0f};
+    auto& panel = rect.GetGameObject().AddComponent<Platform::Ui::Image>();
+    panel.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    host->SetUiCanvas(&canvas);
+    Platform::Color pass{0, 0, 0, 255};
+    Platform::RenderTargetId target = 0;
+    const Platform::RenderPasses::PassId passId = Platform::RenderPasses::Add([&](Platform::Renderer& renderer) {
+        if (target == 0) {
+            target = renderer.CreateTarget(8, 8);
+        }
+        renderer.SetTarget(target);
+        renderer.Clear(pass);
+    });
+    const auto pixel = [&](int x, int y) {
+        const std::vector<uint8_t> pixels = host->GetRenderer().ReadPixels();
+        const std::size_t i = (static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4;
+        return Platform::Color{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    };
+    host->RunFor(AppHost::HeadlessFrameSeconds);
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false},
+        {"the painter's colour",
+         [&] {
+             paint = {10, 10, 200, 255};
+         },
+         true},
+        {"nothing again", [] {}, false},
+        {"the UI",
+         [&] {
+             panel.color = {1.0f, 1.0f, 0.0f, 1.0f};
+         },
+         true},
+        {"a render pass",
+         [&] {
+             pass = {9, 9, 9, 255};
+         },
+         true},
+        {"a forced redraw", [&] { host->ForceRedraw(); }, true},
+        {"nothing at last", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        const int64_t undrawn = host->FramesLeftUndrawn();
+        step.make();
+        host->RunFor(AppHost::HeadlessFrameSeconds);
+        EXPECT_EQ(host->FramesLeftUndrawn(), undrawn + (step.drawn ? 0 : 1));
+        EXPECT_EQ(pixel(10, 10), paint);
+        EXPECT_EQ(pixel(225, 735), Platform::ToColor(panel.color));
+    }
+    Platform::RenderPasses::Remove(passId);
+    host.reset();
+    Platform::RenderPasses::Reset();
+    Platform::Preferences::ResetForTests();
 }
 
 TEST(AppHostTest, PauseStopsTheGameAndSavesAndResumeDoesNotCatchUp) {
