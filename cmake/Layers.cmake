@@ -37,6 +37,7 @@ set(VELMORA_LAYER_OF
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field
   "^Game/(Obstacle|ObstacleExplosion|SpawnerSpark|SpawnerSparkProjectile|SpecialSparkController|TrailView)[.]" field
   "^Game/GiftParticles[.]"                                               field
+  "^Game/(FieldPreviewController|FieldPreviewCamera)[.]"                 field
   "^Game/Persistence/(SavegameController|SavegameCryptography|SaveCipherSetting|SaveCipherKey)[.]"             persistence
   "^Game/Persistence/(RotatingFilePath|StateLoader|SaveIntervalController)[.]"                                 persistence
   ".*"                                                                   rules)

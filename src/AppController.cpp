@@ -7,9 +7,13 @@
 #include "Game/CameraController.h"
 #include "Game/ChapterController.h"
 #include "Game/ChapterRewards.h"
+#include "Game/Collectibles/LevelThemeController.h"
+#include "Game/Collectibles/SparkThemeController.h"
+#include "Game/Collectibles/TrailThemeController.h"
 #include "Game/Comforts/ComfortsController.h"
 #include "Game/FieldController.h"
 #include "Game/FieldPort.h"
+#include "Game/FieldPreviewController.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/FlowPort.h"
 #include "Game/Format.h"
@@ -172,6 +176,23 @@ void AppController::InstallSystems() {
     if (chapters != nullptr) {
         InstallSceneSystem<Game::ChapterRewards>(Game::ChapterRewards::Instance, chapters);
     }
+    // The themes follow the run before the offline calculation, which builds levels in the run's level theme.
+    InstallOwn(Game::Collectibles::LevelThemeController::Instance, [] {
+        auto made =
+            std::make_unique<Game::Collectibles::LevelThemeController>(Game::Collectibles::LevelThemeDatabase::Load());
+        made->FollowRun();
+        return made;
+    });
+    InstallOwn(Game::Collectibles::SparkThemeController::Instance, [] {
+        auto made = std::make_unique<Game::Collectibles::SparkThemeController>(Game::Collectibles::SparkTheme::Load());
+        made->FollowRun();
+        return made;
+    });
+    InstallOwn(Game::Collectibles::TrailThemeController::Instance, [] {
+        auto made = std::make_unique<Game::Collectibles::TrailThemeController>(Game::Collectibles::TrailTheme::Load());
+        made->FollowRun();
+        return made;
+    });
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
                [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
@@ -284,6 +305,8 @@ Game::CameraController& AppController::BuildFieldView(Platform::Scene& scene) {
 
 UI::UIController& AppController::BuildMainScreen(Platform::Scene& scene) {
     const UI::MainScreen::Parts screen = UI::MainScreen::Build(scene);
+    // A preview's field is its own, at the scene's top level, and fills no slot of the game's.
+    screen.Controller.FieldPreviewFactory = [&scene] { return &Game::FieldPreviewController::Create(scene); };
     InstallSceneSystem(UI::UIController::Instance, &screen.Controller);
     InstallSceneSystem<Game::PresentationPort>(Game::PresentationPort::Instance, &screen.Controller);
     InstallSceneSystem(UI::TopPanelController::Instance, &screen.TopPanel);

@@ -4,6 +4,8 @@
 #include "Game/Ball.h"
 #include "Game/BatterySaverController.h"
 #include "Game/Collectibles/LevelThemeController.h"
+#include "Game/Collectibles/SparkThemeController.h"
+#include "Game/Collectibles/TrailThemeController.h"
 #include "Game/FieldController.h"
 #include "Game/FieldVisualEffectController.h"
 #include "Game/GameState.h"
@@ -186,6 +188,10 @@ void CameraController::BoostLightOff() {
 }
 
 const Collectibles::TrailTheme& CameraController::CurrentTrailTheme() const {
+    // The game's trail themes where they are held; the field's own copy in tests without them.
+    if (const Collectibles::TrailThemeController* trails = Collectibles::TrailThemeController::Instance) {
+        return trails->CurrentTrailTheme();
+    }
     const auto& meta = Persistence::MetaState::Instance;
     const std::string_view id = meta != nullptr && !meta->ActiveTrailTheme.empty()
                                     ? std::string_view(meta->ActiveTrailTheme)
@@ -205,6 +211,9 @@ const Collectibles::TrailTheme& CameraController::CurrentTrailTheme() const {
 }
 
 const Collectibles::SparkTheme& CameraController::CurrentSparkTheme() const {
+    if (const Collectibles::SparkThemeController* sparks = Collectibles::SparkThemeController::Instance) {
+        return sparks->CurrentSparkTheme();
+    }
     const auto& meta = Persistence::MetaState::Instance;
     const std::string_view id = meta != nullptr && !meta->ActiveSparkTheme.empty()
                                     ? std::string_view(meta->ActiveSparkTheme)

@@ -127,6 +127,10 @@ void FieldRenderer::SetSparkTheme(const Collectibles::SparkTheme& theme) {
     }
 }
 
+int FieldRenderer::Outline(SparkShape shape, Platform::Vec2* out) {
+    return ShapeOutline(shape, out);
+}
+
 FieldRenderer::SparkShape FieldRenderer::ShapeOfLevel(int mergeLevel) const {
     if (mergeLevel < 0 || mergeLevel >= static_cast<int>(_looks.size())) {
         return SparkShape::Circle;

@@ -55,6 +55,9 @@ public:
     // The looks of the theme's field sprites by merge level.
     void SetSparkTheme(const Collectibles::SparkTheme& theme);
     static SparkShape ShapeOfSprite(std::string_view spriteName);
+    // The outline of a shape in the spark's own frame (x across, y the way it faces, radius 1): at most 16 points
+    // written to out, their number returned. The theme previews draw their sparks from it too.
+    static int Outline(SparkShape shape, Platform::Vec2* out);
     SparkShape ShapeOfLevel(int mergeLevel) const;
     // The look a spark is drawn with: its level's sprite (special sparks their own outline, white), its sprite
     // colour (flash and fades) applied over the sprite's colour.

@@ -111,9 +111,16 @@ void FieldVisualEffectController::Awake() {
     _spawnParticleSystemPool =
         std::make_unique<EffectPool>(factory(SpawnParticleTemplate()), SpawnParticlePoolInitial, SpawnParticlePoolMax);
     _fragmentPool = std::make_unique<ComponentPool<ObstacleExplosion>>([this] { return MakeFragment(); },
-                                                                       FragmentPoolInitial, FragmentPoolMax);
+                                                                       _fragmentPoolInitial, _fragmentPoolMax);
     _effects.reserve(static_cast<std::size_t>(HitSparklePoolMax + CriticalHitPoolMax + SpawnParticlePoolMax));
-    _fragments.reserve(FragmentPoolMax);
+    _fragments.reserve(static_cast<std::size_t>(_fragmentPoolMax));
+}
+
+void FieldVisualEffectController::ConfigureForPreview() {
+    _seedsMin = 4;
+    _seedsMaxExclusive = 9;
+    _fragmentPoolInitial = 100;
+    _fragmentPoolMax = 200;
 }
 
 void FieldVisualEffectController::OnDestroy() {
@@ -254,7 +261,7 @@ void FieldVisualEffectController::BreakUpObstacle(const Obstacle& obstacle, floa
         maxY = std::max(maxY, p.y);
     }
     // The draw is made for a gift obstacle too, so the shared sequence does not depend on the gift.
-    int seeds = Platform::SharedRandom::Range(SeedsMin, SeedsMaxExclusive);
+    int seeds = Platform::SharedRandom::Range(_seedsMin, _seedsMaxExclusive);
     if (obstacle.IsGift()) {
         seeds = GiftSeeds;
     }

@@ -61,6 +61,8 @@ public:
     // hitpointPercentageBeforeKill is its hit points before the killing hit over the level's obstacle maximum.
     virtual void BreakUpObstacle(const Obstacle& obstacle, float hitpointPercentageBeforeKill,
                                  const Model::LevelGeneration::LevelModel& levelModel, bool isUnicolor);
+    // Before it wakes: the theme preview's break-up, with fewer seeds (4 to 8) and a fragment pool of 100 up to 200.
+    void ConfigureForPreview();
     // Fragments out now, for the field's debug text.
     virtual int ActiveFragments() const;
 
@@ -100,6 +102,10 @@ private:
     std::vector<Platform::Vec2> _rand;
     std::vector<Platform::Vec2> _clipped;
     uint32_t _nextSeed = 1;
+    int _seedsMin = SeedsMin;
+    int _seedsMaxExclusive = SeedsMaxExclusive;
+    int _fragmentPoolInitial = FragmentPoolInitial;
+    int _fragmentPoolMax = FragmentPoolMax;
 };
 
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "UI/MainScreen.h"
 
 #include "Game/ChapterController.h"
+#include "Game/Collectibles/LevelThemeController.h"
 #include "Game/Comforts/ComfortsController.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
@@ -179,6 +180,12 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Main::BottomPanelView::HighlightSources sources;
     sources.chaptersHighlighting = [] {
         return Game::ChapterController::Instance != nullptr && Game::ChapterController::Instance->IsHighlighting();
+    };
+    // And to the collections while new level themes wait to be looked at.
+    sources.levelThemesHighlighting = [] {
+        const Game::Collectibles::LevelThemeController* levelThemes =
+            Game::Collectibles::LevelThemeController::Instance;
+        return levelThemes == nullptr || levelThemes->IsHighlighting();
     };
     bottomMenu.SetHighlightSources(std::move(sources));
     auto& comforts = root.AddComponentPrepared<Game::Comforts::ComfortsController>(

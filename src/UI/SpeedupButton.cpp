@@ -2,10 +2,9 @@
 
 #include "EventBus.h"
 #include "Game/BoostController.h"
-#include "Game/Collectibles/SparkTheme.h"
+#include "Game/Collectibles/SparkThemeController.h"
 #include "Game/FloaterType.h"
 #include "Game/GenericPopupContent.h"
-#include "Game/Persistence/MetaState.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
 #include "Platform/Scene/GameObject.h"
@@ -19,7 +18,6 @@
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,14 +75,8 @@ void SpeedupButton::OnSparkThemeChanged() {
     if (arrow == nullptr) {
         return;
     }
-    static const std::vector<Game::Collectibles::SparkTheme> themes = Game::Collectibles::SparkTheme::Load();
-    const auto& meta = Game::Persistence::MetaState::Instance;
-    const std::string_view id = meta != nullptr && !meta->ActiveSparkTheme.empty()
-                                    ? std::string_view(meta->ActiveSparkTheme)
-                                    : Game::Collectibles::SparkTheme::DefaultId;
-    const auto theme = std::find_if(themes.begin(), themes.end(), [id](const auto& t) { return t.Id == id; });
-    const std::optional<std::string> sprite =
-        theme != themes.end() ? theme->GetFieldSpriteForSparkLevel(0) : std::optional<std::string>();
+    const Game::Collectibles::SparkThemeController* sparks = Game::Collectibles::SparkThemeController::Instance;
+    const std::optional<std::string> sprite = sparks != nullptr ? sparks->GetFieldSprite(0) : std::nullopt;
     // A theme whose picture the atlas lacks leaves the arrow as it was.
     if (sprite.has_value() && Sprites::Has(*sprite)) {
         arrow->sprite = Sprites::Get(*sprite);

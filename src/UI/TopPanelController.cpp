@@ -7,6 +7,7 @@
 #include "Game/BoostEffectType.h"
 #include "Game/BoostType.h"
 #include "Game/Calculate.h"
+#include "Game/Collectibles/LevelThemeController.h"
 #include "Game/Events/EventConfigController.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
@@ -476,7 +477,16 @@ void TopPanelController::UpdateSlider() {
     const Game::GameState* state = Running();
     Platform::Ui::Slider* slider = _levelProgress.Get();
     if (state != nullptr && slider != nullptr) {
-        slider->SetValue(LevelProgress(*state));
+        const float destroyed = LevelProgress(*state);
+        slider->SetValue(destroyed);
+        // The bar wears the level theme's main gradient at the share of hit points left.
+        const Game::Collectibles::Gradient* main = Game::Collectibles::LevelThemeController::Current().MainGradient();
+        Platform::Ui::RectTransform* fill = slider->fillRect.Get();
+        Platform::Ui::Image* image =
+            fill != nullptr ? fill->GetGameObject().GetComponent<Platform::Ui::Image>() : nullptr;
+        if (main != nullptr && image != nullptr) {
+            image->color = main->Evaluate(1.0f - destroyed);
+        }
     }
 }
 

@@ -1,4 +1,6 @@
 #include "UI/UIController.h"
+#include "UI/Collections/CollectionsPopup.h"
+#include "UI/Collections/ThemePreviewPopups.h"
 
 #include "Game/Audio/AudioController.h"
 #include "Game/Events/EventStatusController.h"
@@ -724,15 +726,59 @@ void UIController::ShowChangelog() {
 }
 
 void UIController::ShowCollectionLevelThemes() {
-    NotBuiltYet("level themes collection");
+    if (Collections::CollectionsPopup* popup = Collections::CollectionsPopup::Open(*this)) {
+        popup->ShowLevelThemes();
+    }
 }
 
 void UIController::ShowCollectionSparkThemes() {
-    NotBuiltYet("spark themes collection");
+    if (Collections::CollectionsPopup* popup = Collections::CollectionsPopup::Open(*this)) {
+        popup->ShowSparkThemes();
+    }
 }
 
 void UIController::ShowCollectionTrailThemes() {
-    NotBuiltYet("trail themes collection");
+    if (Collections::CollectionsPopup* popup = Collections::CollectionsPopup::Open(*this)) {
+        popup->ShowTrailThemes();
+    }
+}
+
+void UIController::HideCollectionsPopup() {
+    Collections::CollectionsPopup::HideCollectionsPopup();
+}
+
+void UIController::ShowLevelThemePreviewPopup(const Game::Collectibles::LevelThemeModel& levelThemeModel,
+                                              const std::string& id, bool isUnlocked) {
+    Collections::LevelThemePreviewPopup::HideLevelThemePreviewPopup();
+    if (Collections::LevelThemePreviewPopup* popup = Collections::LevelThemePreviewPopup::Open(*this)) {
+        popup->Show(levelThemeModel, id, isUnlocked);
+    }
+}
+
+void UIController::ShowSparkThemePreviewPopup(const Game::Collectibles::SparkTheme& sparkTheme) {
+    Collections::SparkStylePreviewPopup::HideSparkStylePreviewPopup();
+    if (Collections::SparkStylePreviewPopup* popup = Collections::SparkStylePreviewPopup::Open(*this)) {
+        popup->Show(sparkTheme);
+    }
+}
+
+void UIController::ShowTrailThemePreviewPopup(const Game::Collectibles::TrailTheme& trailTheme) {
+    Collections::SparkStylePreviewPopup::HideSparkStylePreviewPopup();
+    if (Collections::SparkStylePreviewPopup* popup = Collections::SparkStylePreviewPopup::Open(*this)) {
+        popup->Show(trailTheme);
+    }
+}
+
+void UIController::HideLevelThemePreviewPopup() {
+    Collections::LevelThemePreviewPopup::HideLevelThemePreviewPopup();
+}
+
+void UIController::HideSparkStylePreviewPopup() {
+    Collections::SparkStylePreviewPopup::HideSparkStylePreviewPopup();
+}
+
+Game::FieldPreviewController* UIController::MakeFieldPreview() const {
+    return FieldPreviewFactory ? FieldPreviewFactory() : nullptr;
 }
 
 void UIController::ShowIapShop() {

@@ -17,9 +17,15 @@
 #include <vector>
 
 namespace Game {
+class FieldPreviewController;
 class Reward;
 struct OfflineGains;
 } // namespace Game
+namespace Game::Collectibles {
+class LevelThemeModel;
+class SparkTheme;
+class TrailTheme;
+} // namespace Game::Collectibles
 namespace Game::Skills {
 struct AvailableSkillPick;
 }
@@ -124,6 +130,18 @@ public:
     void ShowCollectionLevelThemes() override;
     void ShowCollectionSparkThemes() override;
     void ShowCollectionTrailThemes() override;
+    void HideCollectionsPopup();
+    // The live previews of a theme (a new popup each opening) and their closing.
+    virtual void ShowLevelThemePreviewPopup(const Game::Collectibles::LevelThemeModel& levelThemeModel,
+                                            const std::string& id, bool isUnlocked);
+    virtual void ShowSparkThemePreviewPopup(const Game::Collectibles::SparkTheme& sparkTheme);
+    virtual void ShowTrailThemePreviewPopup(const Game::Collectibles::TrailTheme& trailTheme);
+    void HideLevelThemePreviewPopup();
+    void HideSparkStylePreviewPopup();
+    // Makes the field of a theme preview, a field of its own beside the game's; the root that builds the screen
+    // says how. Null when it gave no way.
+    std::function<Game::FieldPreviewController*()> FieldPreviewFactory;
+    Game::FieldPreviewController* MakeFieldPreview() const;
     // The marketplace on its shop tab (its enhancements tab while the shop page is not built), or on its
     // enhancements tab.
     virtual void ShowIapShop();

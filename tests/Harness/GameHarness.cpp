@@ -64,6 +64,9 @@ void GameHarness::Boot() {
     options.dataFolder = folder_;
     options.assetsRoot = VELMORA_ASSETS_DIR;
     options.renderOffscreen = RenderOffscreen;
+    if (StartUnixSeconds.has_value()) {
+        options.headlessStartUnixSeconds = *StartUnixSeconds;
+    }
     if (UseMainScreen) {
         Services.LeaveUiToTheGame();
     }

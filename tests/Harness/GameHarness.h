@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform {
@@ -90,6 +91,9 @@ public:
     // On: the splash asks for consent as in a window, and the game waits on it; off: a headless run's answer
     // (policy accepted, every purpose refused, nothing stored) lets play start at the boot. Read at the boot.
     bool AskForConsent = false;
+    // The device time the clock starts at (unix seconds), so two boots can play the same run; the present time
+    // when unset. Read at the boot.
+    std::optional<int64_t> StartUnixSeconds;
 
 private:
     void SendWindowEvent(int windowEvent);

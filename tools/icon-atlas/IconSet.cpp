@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 
 namespace {
@@ -186,6 +187,44 @@ void FieldSpark(P& p, const std::vector<Point>& outline) {
     p.Glow(Centre, 60, WithAlpha(White, 0.35f));
     p.Fill(P::Polygon(outline), White);
     p.Fill(P::Circle(Centre, 14), WithAlpha(PaleBlue, 0.9f));
+}
+
+// A trail theme's preview picture: a spark flying up along one of three curves (variant 1 to 3), the trail
+// behind it drawn in the theme's way, fading and narrowing toward its start.
+void TrailPreview(P& p, const std::string& theme, int variant) {
+    const float bend = variant == 1 ? 0.0f : (variant == 2 ? 26.0f : -26.0f);
+    const auto at = [bend](float t) {
+        // t = 0 at the tail (bottom), 1 at the head (top).
+        return Point{64.0f + bend * std::sin(std::numbers::pi_v<float> * t) - 10.0f * (1.0f - t), 116.0f - 84.0f * t};
+    };
+    const auto colour = [&theme](float t) {
+        if (theme == "fire") {
+            return WithAlpha(t > 0.6f ? GoldLight : (t > 0.3f ? Orange : Red), 0.25f + 0.75f * t);
+        }
+        return WithAlpha(theme == "dots" ? Cyan : White, 0.2f + 0.8f * t);
+    };
+    constexpr int Steps = 14;
+    for (int i = 0; i < Steps; ++i) {
+        const float t0 = static_cast<float>(i) / Steps;
+        const float t1 = static_cast<float>(i + 1) / Steps;
+        const float width = 3.0f + 11.0f * t1;
+        if (theme == "dots") {
+            if (i % 2 == 0) {
+                p.Fill(P::Circle(at(t1), 2.5f + 5.0f * t1), colour(t1));
+            }
+        } else if (theme == "twoTrails") {
+            for (const float side : {-1.0f, 1.0f}) {
+                const Point a = at(t0);
+                const Point b = at(t1);
+                const float off = side * (4.0f + 8.0f * t1);
+                p.Fill(P::Capsule({a.x + off, a.y}, {b.x + off, b.y}, 0.5f * width), colour(t1));
+            }
+        } else {
+            p.Fill(P::Capsule(at(t0), at(t1), width), colour(t1));
+        }
+    }
+    p.Fill(P::Circle(at(1.0f), 15), White);
+    p.Fill(P::Circle(at(1.0f), 7), WithAlpha(PaleBlue, 0.9f));
 }
 
 void Circle(P& p, int rings) {
@@ -434,6 +473,13 @@ std::vector<IconDefinition> AllIcons() {
     add("spark_arrow3d_0", [](P& p) { FieldSpark(p, {{64, 10}, {104, 100}, {64, 80}, {24, 100}}); });
     add("spark_diamond_0", [](P& p) { FieldSpark(p, {{64, 10}, {100, 64}, {64, 118}, {28, 64}}); });
     add("arrow_up", [](P& p) { Arrow(p, {64, 10}, 108, 46, White); });
+    // The trail themes' preview pictures, three per theme.
+    for (const char* theme : {"default", "dots", "fire", "twoTrails"}) {
+        for (int variant = 1; variant <= 3; ++variant) {
+            add("trail_" + std::string(theme) + "_" + std::to_string(variant),
+                [theme = std::string(theme), variant](P& p) { TrailPreview(p, theme, variant); });
+        }
+    }
 
     // Pictures that stretch, with their unstretched borders.
     add(

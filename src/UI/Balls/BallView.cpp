@@ -6,6 +6,7 @@
 #include "Game/BallModel.h"
 #include "Game/Calculate.h"
 #include "Game/Collectibles/SparkSprite.h"
+#include "Game/Collectibles/SparkThemeController.h"
 #include "Game/FieldController.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
@@ -408,7 +409,25 @@ void BallView::OnEnable() {
     EventBus::OnGameStateChanged.Add(this, &BallView::OnGameStateChanged);
     EventBus::OnMoneyChanged.Add(this, &BallView::OnMoneyChanged);
     EventBus::OnComfortLevelUpModeChanged.Add(this, &BallView::OnTextsChanged);
+    EventBus::OnActiveSparkThemeChanged.Add(this, &BallView::OnActiveSparkThemeChanged);
+    OnActiveSparkThemeChanged();
     Refresh();
+}
+
+void BallView::OnActiveSparkThemeChanged() {
+    const Game::Collectibles::SparkThemeController* sparks = Game::Collectibles::SparkThemeController::Instance;
+    if (sparks == nullptr || sparks->CurrentSparkTheme().Id == _currentSparkThemeId) {
+        return;
+    }
+    _currentSparkThemeId = sparks->CurrentSparkTheme().Id;
+    // The theme's outline in the row's colour: its smallest spark's picture, white, takes the tint.
+    const std::optional<std::string> sprite = sparks->GetFieldSprite(0);
+    Platform::Ui::RectTransform* parent = _imageParent.Get();
+    Platform::GameObject* spark = parent != nullptr ? parent->GetGameObject().Find("Spark") : nullptr;
+    Platform::Ui::Image* image = spark != nullptr ? spark->GetComponent<Platform::Ui::Image>() : nullptr;
+    if (image != nullptr) {
+        image->sprite = Sprites::Get(sprite.has_value() && Sprites::Has(*sprite) ? *sprite : std::string("circle"));
+    }
 }
 
 void BallView::OnDisable() {
@@ -419,6 +438,7 @@ void BallView::OnDisable() {
     EventBus::OnGameStateChanged.Remove(this, &BallView::OnGameStateChanged);
     EventBus::OnMoneyChanged.Remove(this, &BallView::OnMoneyChanged);
     EventBus::OnComfortLevelUpModeChanged.Remove(this, &BallView::OnTextsChanged);
+    EventBus::OnActiveSparkThemeChanged.Remove(this, &BallView::OnActiveSparkThemeChanged);
     // A bar stopped half way would stay half full the next time the row shows.
     _fillTween.Kill();
     _barTween.Kill();

@@ -154,6 +154,8 @@ private:
     void OnMoneyChanged(double money, bool skipAudio);
     void OnUpgradesChanged(std::string_view upgradeModelId);
     void OnTextsChanged();
+    // The picture takes the active spark theme's outline.
+    void OnActiveSparkThemeChanged();
     void OnMergingBallStatus(int level, bool isMerging);
     void ApplyState();
     void ApplyPrices();
@@ -162,6 +164,8 @@ private:
 
     Platform::Ref<Platform::Ui::ScrollRect> _scrollRect;
     Platform::Ref<Platform::Ui::RectTransform> _imageParent;
+    // The spark theme whose picture is shown.
+    std::string _currentSparkThemeId;
     Platform::Ref<UI::LongPressButton> _addBallLongPressButton;
     Platform::Ref<Platform::Ui::Label> _addBallButtonText;
     Platform::Ref<UI::LongPressButton> _levelUpBallButton;

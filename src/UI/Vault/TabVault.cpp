@@ -107,6 +107,11 @@ TabVault& TabVault::Create(Platform::GameObject& parent) {
     restart.SetOpenAction(OpenRestart);
     chapters.SetOpenAction(OpenChapters);
     enhancements.SetOpenAction(OpenEnhancements);
+    collections.SetOpenAction([] {
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowCollectionLevelThemes();
+        }
+    });
     skills.SetOpenAction([] {
         if (UIController* ui = UIController::Instance) {
             ui->ShowSkillsPopupCollection();

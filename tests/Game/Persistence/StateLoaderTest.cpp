@@ -81,6 +81,8 @@ TEST_F(StateLoaderTest, SecondStartContinuesWhereTheFirstEnded) {
     Boot();
     Game::GameState::Instance->Money = 1234.5;
     Game::GameState::Instance->CurrentLevel = 77;
+    // The level's theme began a level earlier, as play leaves it: the load takes it up unchanged.
+    Game::GameState::Instance->LevelThemeChangedLevel = 76;
     Game::Persistence::MetaState::Instance->Premium = 99;
     SavegameController::Save(false);
     const std::string saved = ProgressJson::Write(*Game::Run::Root());

@@ -1,6 +1,7 @@
 #include "UI/MainScreen.h"
 #include "EventBus.h"
 #include "Fakes/GameTestEnvironment.h"
+#include "Game/Collectibles/LevelThemeController.h"
 #include "Game/FieldController.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
@@ -118,8 +119,14 @@ TEST_F(MainScreenTest, HudDrawsMoneyCollectButtonLevelAndProgressOverTheField) {
         panel->LevelProgressSlider()->GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
     const uint8_t* filled = picture.At({bar.x + bar.width * 0.1f, bar.Center().y});
     const uint8_t* empty = picture.At({bar.x + bar.width * 0.6f, bar.Center().y});
-    EXPECT_GT(filled[2], 200);
-    EXPECT_LT(empty[2], 80);
+    // The fill wears the level theme's main gradient at the three quarters of hit points left.
+    const Game::Collectibles::Gradient* main = Game::Collectibles::LevelThemeController::Current().MainGradient();
+    ASSERT_NE(main, nullptr);
+    const Platform::ColorF expected = main->Evaluate(0.75f);
+    EXPECT_NEAR(filled[0], expected.r * 255.0f, 12.0f);
+    EXPECT_NEAR(filled[1], expected.g * 255.0f, 12.0f);
+    EXPECT_NEAR(filled[2], expected.b * 255.0f, 12.0f);
+    EXPECT_LT(empty[0] + empty[1] + empty[2], filled[0] + filled[1] + filled[2]);
 
     // The top strip sits above the field picture: nothing of the HUD lies over the field's press area.
     const Platform::Ui::UiRect fieldArea =

@@ -10,6 +10,7 @@
 #include "UI/Progress/ProgressTestScreen.h"
 #include "UI/Vault/BoostItemsView.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -146,15 +147,13 @@ TEST_F(TabVaultTest, TheOtherTilesTexts) {
               plain + "\nBuy them with prisms or find them in gifts.");
 }
 
-TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartAndChaptersTilesOpenTheirTabs) {
+TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartChaptersAndCollectionsTilesOpenTheirScreens) {
     env.State().MaxLevelReached = 150;
     env.State().NumAscensions = 2;
     UI::Vault::TabVault& vault = MakeVault();
-    // Open by their rules, but their screens are not built.
-    for (UI::Vault::VaultTile* tile : std::vector<UI::Vault::VaultTile*>{vault.Collections(), vault.IapShop()}) {
-        EXPECT_EQ(tile->ButtonText()->Text(), "SOON");
-        EXPECT_FALSE(tile->Button()->Interactable());
-    }
+    // Open by its rule, but its screen is not built.
+    EXPECT_EQ(vault.IapShop()->ButtonText()->Text(), "SOON");
+    EXPECT_FALSE(vault.IapShop()->Button()->Interactable());
     EXPECT_FALSE(vault.BoostItemsTile()->ActiveSelf());
 
     UI::Vault::RestartView& restart = *vault.Restart();
@@ -176,6 +175,12 @@ TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartAndChaptersTilesOpe
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->TabToggle(UI::Progress::ProgressPopup::ChaptersIndex)->IsOn());
     EXPECT_EQ(env.Ui.BackButtonStack().size(), 1u) << "the restart tab's popup made way for the new one";
+    popup->Hide();
+
+    // Further along the row than the window shows: its button pressed as a tap on it would.
+    ASSERT_EQ(vault.Collections()->ButtonText()->Text(), "SHOW");
+    vault.Collections()->Button()->onClick.Invoke();
+    EXPECT_NE(std::find(env.Ui.Calls.begin(), env.Ui.Calls.end(), "ShowCollectionLevelThemes"), env.Ui.Calls.end());
 }
 
 TEST_F(TabVaultTest, ScrollTargetCentresTheTileAndIsClamped) {
