@@ -25,7 +25,9 @@ set(VELMORA_LAYER_OF
   "^UI/Driving/"                                                         game
   "^UI/"                                                                 ui
   "^Texts[.]"                                                            ui
-  "^Service/Ads/UnavailableAdsService[.]"                                services
+  "^Service/Ads/(AdsServiceV2Impl|StandInAdNetwork)[.]"                  services
+  "^Service/InAppPurchases/(IapControllerImpl|StandInStore)[.]"          services
+  "^Service/Sales/BoostItemSalesControllerImpl[.]"                       services
   "^Service/Achievements/DefaultAchievementsController[.]"               services
   "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services

@@ -42,13 +42,18 @@
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/DefaultAchievementsController.h"
 #include "Service/Admin/AdminMessagesControllerImpl.h"
+#include "Service/Ads/AdsServiceV2Impl.h"
+#include "Service/Ads/StandInAdNetwork.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
 #include "Service/DailyPerks/DailyPerksControllerImpl.h"
+#include "Service/InAppPurchases/IapControllerImpl.h"
+#include "Service/InAppPurchases/StandInStore.h"
 #include "Service/Notifications/NotificationControllerImpl.h"
 #include "Service/RemoteConfigControllerImpl.h"
 #include "Service/RemoteEvents/RemoteEventController.h"
+#include "Service/Sales/BoostItemSalesControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -207,8 +212,8 @@ void AppController::InstallSystems() {
         });
     }
     InstallOnlineServices();
-    // The other services and offers (ads, analytics, sales, live events, timed offers, audio) have no
-    // system of the game yet: their slots stay empty unless chosen, and their callers go on without them.
+    // The other services and offers (analytics, live events, timed offers, audio) have no system of the game
+    // yet: their slots stay empty unless chosen, and their callers go on without them.
 }
 
 void AppController::InstallOnlineServices() {
@@ -235,6 +240,21 @@ void AppController::InstallOnlineServices() {
                [&online] { return std::make_unique<Service::Cloud::CloudControllerV2Impl>(online.Documents()); });
     InstallOwn(Service::RemoteConfigController::Instance,
                [&online] { return std::make_unique<Service::RemoteConfigControllerImpl>(online.RemoteConfig()); });
+    // The outside services a person sees come with the online ones: the ad network's stand-in, as its setting says.
+    InstallOwn(Service::Ads::AdsServiceV2::Instance, [] {
+        return std::make_unique<Service::Ads::AdsServiceV2Impl>(
+            std::make_unique<Service::Ads::StandInAdNetwork>(Service::Ads::AdNetworkSetting::FromEnvironment()));
+    });
+    InstallOwn(Service::Sales::BoostItemSalesController::Instance, [] {
+        return std::make_unique<Service::Sales::BoostItemSalesControllerImpl>(
+            [] { return Service::TimeController::Instance().GetServerTimestamp(); });
+    });
+    // The store's stand-in keeps its payments in the data folder until the game confirms them.
+    InstallOwn(Service::InAppPurchases::IapController::Instance, [this] {
+        return std::make_unique<Service::InAppPurchases::IapControllerImpl>(
+            std::make_unique<Service::InAppPurchases::StandInStore>(
+                Online->DataFolder / "store", Service::InAppPurchases::StoreSetting::FromEnvironment()));
+    });
     // After sign-in and the cloud functions, which it uses from its creation on.
     InstallOwn(Service::Admin::AdminMessagesController::Instance,
                [] { return std::make_unique<Service::Admin::AdminMessagesControllerImpl>(); });

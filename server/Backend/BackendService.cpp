@@ -175,7 +175,7 @@ int BackendService::Depth(const JsonValue& value) {
 
 BackendService::BackendService(Storage& storage, BackendOptions options)
     : storage_(storage), options_(std::move(options)), tokens_(options_.SigningKey),
-      limiter_(options_.RequestsPerSecond, options_.RequestBurst) {
+      receipts_(tokens_.Mac("store-receipts")), limiter_(options_.RequestsPerSecond, options_.RequestBurst) {
     if (options_.SigningKey.size() < 32) {
         throw std::invalid_argument("the backend's signing key must hold at least 32 characters");
     }
@@ -389,6 +389,57 @@ BackendResponse BackendService::RemoteConfig(const std::string&) {
     return Answer(200, body);
 }
 
+bool BackendService::IsValidProductId(std::string_view text) {
+    return !text.empty() && text.size() <= MaxIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+// A receipt is "r1|<user id>|<product id>|<transaction id>|<HMAC of the rest>": good only for the user it was
+// signed for, and only as signed.
+BackendResponse BackendService::StoreReceipt(std::string_view name, const std::string& userId,
+                                             const std::string& data) {
+    std::string why;
+    if (name == "signStoreReceipt") {
+        const std::optional<JsonValue> sale = StrictObject(data, MaxRequestBytes, {"ProductId", "TransactionId"}, why);
+        if (!sale) {
+            return BadRequest(why);
+        }
+        const std::string* productId = StringMember(*sale, "ProductId");
+        const std::string* transactionId = StringMember(*sale, "TransactionId");
+        if (productId == nullptr || !IsValidProductId(*productId) || transactionId == nullptr ||
+            !IsValidId(*transactionId)) {
+            return BadRequest("ProductId and TransactionId must be ids");
+        }
+        const std::string text = "r1|" + userId + "|" + *productId + "|" + *transactionId;
+        JsonValue result = JsonValue::MakeObject();
+        result.AddMember("Receipt", JsonValue::FromString(text + "|" + receipts_.Mac(text)));
+        return Result(std::move(result));
+    }
+    const std::optional<JsonValue> claim = StrictObject(data, MaxRequestBytes, {"Receipt"}, why);
+    const std::string* receipt = claim ? StringMember(*claim, "Receipt") : nullptr;
+    if (receipt == nullptr || receipt->size() > 1024) {
+        return BadRequest(claim ? "Receipt must be a receipt's text" : why);
+    }
+    std::vector<std::string_view> parts;
+    std::string_view rest = *receipt;
+    for (std::size_t bar = rest.find('|'); bar != std::string_view::npos; bar = rest.find('|')) {
+        parts.push_back(rest.substr(0, bar));
+        rest = rest.substr(bar + 1);
+    }
+    parts.push_back(rest);
+    const bool valid = parts.size() == 5 && parts[0] == "r1" && parts[1] == userId &&
+                       receipts_.CheckMac(receipt->substr(0, receipt->size() - parts[4].size() - 1), parts[4]);
+    JsonValue result = JsonValue::MakeObject();
+    result.AddMember("Valid", JsonValue::FromBool(valid));
+    if (valid) {
+        result.AddMember("ProductId", JsonValue::FromString(parts[2]));
+        result.AddMember("TransactionId", JsonValue::FromString(parts[3]));
+    }
+    return Result(std::move(result));
+}
+
 BackendResponse BackendService::Function(const BackendRequest& request, std::string_view name) {
     std::string why;
     const std::optional<JsonValue> body = StrictObject(request.Body, MaxRequestBytes, {"data"}, why);
@@ -407,7 +458,8 @@ BackendResponse BackendService::Function(const BackendRequest& request, std::str
         result.AddMember("ServerTime", JsonValue::FromInt(Now()));
         return Result(std::move(result));
     }
-    if (name != "getAdminMessages" && name != "setAdminMessageRead" && name != "updateDailyPerks") {
+    if (name != "getAdminMessages" && name != "setAdminMessageRead" && name != "updateDailyPerks" &&
+        name != "signStoreReceipt" && name != "verifyStoreReceipt") {
         return Error(404, "NotFound", "no such function");
     }
     const std::optional<std::string> userId = UserOf(request);
@@ -434,6 +486,9 @@ BackendResponse BackendService::Function(const BackendRequest& request, std::str
     // The other two take the JSON text of their request record as a string.
     if (data == nullptr || !data->IsString()) {
         return BadRequest(std::string(name) + " takes the JSON text of its request as a string");
+    }
+    if (name == "signStoreReceipt" || name == "verifyStoreReceipt") {
+        return StoreReceipt(name, *userId, *data->AsString());
     }
     if (name == "setAdminMessageRead") {
         const std::optional<JsonValue> read = StrictObject(*data->AsString(), MaxRequestBytes, {"MessageId"}, why);

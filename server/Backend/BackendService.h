@@ -41,6 +41,8 @@ public:
 
     // Whether text is such an id.
     static bool IsValidId(std::string_view text);
+    // Store product ids: 1 to 128 of [A-Za-z0-9._-].
+    static bool IsValidProductId(std::string_view text);
     // Nesting depth of a value: 0 for a scalar, 1 for a flat array or object.
     static int Depth(const Platform::JsonValue& value);
 
@@ -54,6 +56,9 @@ private:
     Platform::Backend::BackendResponse Function(const Platform::Backend::BackendRequest& request,
                                                 std::string_view name);
     Platform::Backend::BackendResponse RemoteConfig(const std::string& userId);
+    // The store's receipts: signed for the paying user, checked for the user who claims them.
+    Platform::Backend::BackendResponse StoreReceipt(std::string_view name, const std::string& userId,
+                                                    const std::string& data);
     Platform::Backend::BackendResponse Session(const std::string& userId, const std::string& refreshToken);
     // The user of the request's token; nullopt when it has none that is good.
     std::optional<std::string> UserOf(const Platform::Backend::BackendRequest& request) const;
@@ -63,6 +68,8 @@ private:
     Storage& storage_;
     BackendOptions options_;
     Tokens tokens_;
+    // Signs store receipts, under a key of its own drawn from the signing key.
+    Tokens receipts_;
     RateLimiter limiter_;
 };
 

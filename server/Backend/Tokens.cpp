@@ -30,6 +30,11 @@ std::string Hex(const unsigned char* bytes, std::size_t count) {
 
 Tokens::Tokens(std::string signingKey) : key_(std::move(signingKey)) {}
 
+bool Tokens::CheckMac(std::string_view text, std::string_view mac) const {
+    const std::string expected = Sign(text);
+    return mac.size() == expected.size() && CRYPTO_memcmp(mac.data(), expected.data(), expected.size()) == 0;
+}
+
 std::string Tokens::Sign(std::string_view text) const {
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int length = 0;

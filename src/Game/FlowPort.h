@@ -23,6 +23,11 @@ public:
     // cloud restore's last step).
     virtual void ResetToGameState(std::shared_ptr<GameState> gameState, bool dontSetLastActiveTimestamp,
                                   bool dontCheckForGameStart, bool dontCalculateOfflineProgress) = 0;
+    // A rewarded video is about to show (true), so the app pause it brings is not time away; false takes the mark
+    // back when the video could not be shown after all.
+    virtual void SetSuspendForAd(bool suspended) = 0;
+    // Writes the save at once (a purchase's grant before the store is told).
+    virtual void SaveNow() = 0;
 };
 
 } // namespace Game

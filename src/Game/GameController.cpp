@@ -42,6 +42,7 @@
 #include "Service/AuthController.h"
 #include "Service/Cloud/CloudControllerV2.h"
 #include "Service/DailyPerks/DailyPerksController.h"
+#include "Service/InAppPurchases/IapController.h"
 #include "Service/Notifications/NotificationController.h"
 #include "Service/RemoteConfigController.h"
 #include "Service/RemoteEvents/RemoteEventController.h"
@@ -153,6 +154,9 @@ void GameController::FixedUpdate() {
     const int64_t now = Service::TimeController::Instance().GetTimestamp();
     if (Service::Ads::AdsServiceV2::Instance != nullptr) {
         Service::Ads::AdsServiceV2::Instance->UpdateLoop(now);
+    }
+    if (Service::InAppPurchases::IapController::Instance != nullptr) {
+        Service::InAppPurchases::IapController::Instance->UpdateLoop();
     }
 
     if (_fixedUpdateIntervalCounter % EventStatusSteps == 0) {
@@ -359,6 +363,10 @@ void GameController::OnApplicationResume() {
         EventBus::UncollectedRewardsChanged();
     }
     _isSuspendedForAd = false;
+}
+
+void GameController::SaveNow() {
+    Persistence::SavegameController::Save(false);
 }
 
 void GameController::Pause() {

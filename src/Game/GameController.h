@@ -55,8 +55,9 @@ public:
     // first of them is credited to running boosts and the running event when it is under 600 s.
     void Pause() override;
     void Unpause() override;
-    // The ad service calls it right before it shows a rewarded video.
-    void SetSuspendForAd() { _isSuspendedForAd = true; }
+    // The ad service calls it right before it shows a rewarded video, and with false when the show failed.
+    void SetSuspendForAd(bool suspended) override { _isSuspendedForAd = suspended; }
+    void SaveNow() override;
 
     bool IsPaused() const { return _isPaused; }
     bool IsSuspendedForAd() const { return _isSuspendedForAd; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Game::Persistence::Statistics {
 class GameStatistics;
@@ -69,6 +70,20 @@ public:
     // The pulses that lead the player to the skills screen start (not in a live event), or stop.
     virtual void HighlightPathToSkills() = 0;
     virtual void StopHighlightingPathToSkills() = 0;
+    // The ad network's full-screen video: a countdown of `seconds`, then the close button pays; closed(watched)
+    // runs once when the player closes it, watched telling whether the countdown had run out.
+    virtual void ShowAdVideo(const std::string& placement, int seconds, std::function<void(bool watched)> closed) = 0;
+    // The game's own thank-you screen shown in place of a video; done runs once, at the tap that closes it.
+    virtual void ShowAdReplacement(std::function<void()> done) = 0;
+    // The store's confirmation dialog for a payment: answered(true) at Buy, answered(false) when it closes otherwise.
+    virtual void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
+                                 std::function<void(bool confirmed)> answered) = 0;
+    // A purchase went wrong: the error popup with the body as it stands and a button that writes to support with
+    // supportInfo.
+    virtual void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) = 0;
+    // One ceremony that hands over all the rewards of a purchase.
+    virtual void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Reward>> rewards,
+                                      const std::string& iapProductId) = 0;
 };
 
 } // namespace Game

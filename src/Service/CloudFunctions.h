@@ -33,6 +33,21 @@ public:
     virtual void UpdateDailyPerks(
         int utcOffsetSeconds,
         std::function<void(std::optional<DailyPerksResponse> response, std::optional<std::string> error)> callback) = 0;
+
+    // What the backend found in a store receipt: whether it signed it for this player, and for what.
+    struct CheckedReceipt {
+        bool Valid = false;
+        std::string ProductId;
+        std::string TransactionId;
+    };
+    // "signStoreReceipt": the store's stand-in has the backend sign the receipt of a payment.
+    virtual void SignStoreReceipt(
+        const std::string& productId, const std::string& transactionId,
+        std::function<void(std::optional<std::string> receipt, std::optional<std::string> error)> callback) = 0;
+    // "verifyStoreReceipt": whether a receipt is one the backend signed for this player.
+    virtual void VerifyStoreReceipt(
+        const std::string& receipt,
+        std::function<void(std::optional<CheckedReceipt> checked, std::optional<std::string> error)> callback) = 0;
 };
 
 } // namespace Service

@@ -129,4 +129,51 @@ void CloudFunctionsImpl::UpdateDailyPerks(
                     });
 }
 
+void CloudFunctionsImpl::SignStoreReceipt(
+    const std::string& productId, const std::string& transactionId,
+    std::function<void(std::optional<std::string>, std::optional<std::string>)> callback) {
+    JsonValue request = JsonValue::MakeObject();
+    request.AddMember("ProductId", JsonValue::FromString(productId));
+    request.AddMember("TransactionId", JsonValue::FromString(transactionId));
+    _functions.Call("signStoreReceipt", JsonValue::FromString(request.Write()), true,
+                    [callback = std::move(callback)](Outcome outcome) {
+                        const JsonValue* receipt =
+                            outcome.Result && outcome.Result->IsObject() ? outcome.Result->Find("Receipt") : nullptr;
+                        if (outcome.Fault || receipt == nullptr || !receipt->IsString()) {
+                            callback(std::nullopt, outcome.Fault ? FaultText(outcome) : "unreadable answer");
+                            return;
+                        }
+                        callback(*receipt->AsString(), std::nullopt);
+                    });
+}
+
+void CloudFunctionsImpl::VerifyStoreReceipt(
+    const std::string& receipt,
+    std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)> callback) {
+    JsonValue request = JsonValue::MakeObject();
+    request.AddMember("Receipt", JsonValue::FromString(receipt));
+    _functions.Call("verifyStoreReceipt", JsonValue::FromString(request.Write()), true,
+                    [callback = std::move(callback)](Outcome outcome) {
+                        const JsonValue* result =
+                            outcome.Result && outcome.Result->IsObject() ? &*outcome.Result : nullptr;
+                        const JsonValue* valid = result != nullptr ? result->Find("Valid") : nullptr;
+                        if (outcome.Fault || valid == nullptr || !valid->AsBool()) {
+                            callback(std::nullopt, outcome.Fault ? FaultText(outcome) : "unreadable answer");
+                            return;
+                        }
+                        CheckedReceipt checked;
+                        checked.Valid = *valid->AsBool();
+                        const JsonValue* product = result->Find("ProductId");
+                        const JsonValue* transaction = result->Find("TransactionId");
+                        if (checked.Valid && product != nullptr && product->IsString() && transaction != nullptr &&
+                            transaction->IsString()) {
+                            checked.ProductId = *product->AsString();
+                            checked.TransactionId = *transaction->AsString();
+                        } else {
+                            checked.Valid = false;
+                        }
+                        callback(checked, std::nullopt);
+                    });
+}
+
 } // namespace Service

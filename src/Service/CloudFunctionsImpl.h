@@ -8,7 +8,7 @@ class BackendFunctions;
 
 namespace Service {
 
-// The four callable functions over the backend. Request records go as their compact JSON text (a string value),
+// The callable functions over the backend. Request records go as their compact JSON text (a string value),
 // answers are read back by member name; failures reach the callbacks with the texts the callers log.
 class CloudFunctionsImpl final : public CloudFunctions {
 public:
@@ -22,6 +22,12 @@ public:
     void UpdateDailyPerks(
         int utcOffsetSeconds,
         std::function<void(std::optional<DailyPerksResponse>, std::optional<std::string>)> callback) override;
+    void
+    SignStoreReceipt(const std::string& productId, const std::string& transactionId,
+                     std::function<void(std::optional<std::string>, std::optional<std::string>)> callback) override;
+    void VerifyStoreReceipt(
+        const std::string& receipt,
+        std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)> callback) override;
 
     // An empty hook.
     static void Log(const std::string&) {}

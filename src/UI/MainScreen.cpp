@@ -24,6 +24,7 @@
 #include "UI/Floater/RemoteFloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
+#include "UI/Main/BoostItemSaleNotificationController.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
 #include "UI/SpeedupButton.h"
@@ -155,6 +156,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
 
     auto& themes = root.AddComponent<Colored::ColoredElementsController>();
     auto& floaters = root.AddComponent<Floater::FloatersController>();
+    root.AddComponent<Main::BoostItemSaleNotificationController>();
     floaters.SetFloatersParent(floaterRow);
     root.AddComponentPrepared<Floater::RemoteFloatersController>(
         [&remoteRow](Floater::RemoteFloatersController& made) { made.SetFloatersParent(remoteRow); });

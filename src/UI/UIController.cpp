@@ -12,8 +12,11 @@
 #include "Game/OfflineController.h"
 #include "Game/OfflineGains.h"
 #include "Game/Reward.h"
+#include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/Device/Display.h"
+#include "Platform/Device/UrlOpener.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
 #include "Platform/Scene/GameObject.h"
@@ -26,6 +29,9 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "Texts.h"
+#include "UI/AdReplacement/AdReplacementView.h"
+#include "UI/Ads/AdVideoView.h"
 #include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -413,6 +419,75 @@ void UIController::AddTextFloater(Game::FloaterType floaterType, std::string_vie
     }
 }
 
+void UIController::ShowAdVideo(const std::string& placement, int seconds, std::function<void(bool watched)> closed) {
+    if (PopupsParent() == nullptr) {
+        Platform::Log::Info("UI: ad video for " + placement + " shown nowhere; counted as watched");
+        if (closed) {
+            closed(true);
+        }
+        return;
+    }
+    Ads::AdVideoView::Show(*this, placement, seconds, std::move(closed));
+}
+
+void UIController::ShowAdReplacement(std::function<void()> done) {
+    if (PopupsParent() == nullptr) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    if (AdReplacement::AdReplacementView* view = AdReplacement::AdReplacementView::Create(*this)) {
+        view->Show(std::move(done));
+    }
+}
+
+void UIController::ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
+                                   std::function<void(bool confirmed)> answered) {
+    // One answer per dialog: Buy answers yes, and any other way of closing it answers no.
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(answered));
+    const auto once = [answer](bool confirmed) {
+        if (std::function<void(bool)> callback = std::move(*answer)) {
+            *answer = nullptr;
+            callback(confirmed);
+        }
+    };
+    std::string body = Library::Loca::Get("Store/DialogBody").value_or("Store/DialogBody");
+    Library::StringExtensions::ReplaceAllIn(body, "{PRODUCT}", productTitle);
+    Library::StringExtensions::ReplaceAllIn(body, "{PRICE}", priceText);
+    auto data = std::make_shared<GenericPopupV2::GenericPopupData>();
+    data->Setup("Store/DialogTitle", {}, [once] { once(false); })
+        .AddTextExplicitly(std::move(body))
+        .AddButton("Store/ButtonCancel", [once] { once(false); })
+        .AddButton("Store/ButtonBuy", [once] { once(true); });
+    // The store's dialog stands above the purchase's spinner, as the store's own screen would.
+    if (GenericPopupV2::GenericPopupView* popup = _genericPopup.Get()) {
+        popup->GetGameObject().SetAsLastSibling();
+    }
+    AddGenericPopupToStack(std::move(data));
+}
+
+void UIController::ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) {
+    auto data = std::make_shared<GenericPopupV2::GenericPopupData>();
+    data->Setup("Popups/ErrorTitle")
+        .AddTextExplicitly(body)
+        .AddButton("Shop/SupportButton",
+                   [supportInfo] { Platform::UrlOpener::Open(Texts::ShopErrorMail("\n" + supportInfo)); })
+        .AddButton("Main/ButtonOk", nullptr);
+    AddGenericPopupToStack(std::move(data));
+}
+
+void UIController::ShowRewardCeremonyOf(std::vector<std::shared_ptr<Game::Reward>> rewards,
+                                        const std::string& iapProductId) {
+    ShowRewardCeremony(std::move(rewards), nullptr, iapProductId);
+}
+
+void UIController::HideAdReplacement() {
+    if (AdReplacement::AdReplacementView* view = AdReplacement::AdReplacementView::Shown()) {
+        view->Hide();
+    }
+}
+
 void UIController::ShowNotEnoughPrismsPopup() {
     auto data = std::make_shared<GenericPopupV2::GenericPopupData>();
     data->Setup("Main/NotEnoughPremiumTitle")
@@ -718,7 +793,13 @@ void UIController::HideEventsPopup() {}
 void UIController::HideEventDetailsPopup() {}
 
 void UIController::ShowBoostItems() {
-    NotBuiltYet("boost items");
+    if (!_popupsParent) {
+        NotBuiltYet("boost items");
+        return;
+    }
+    if (Marketplace::MarketplacePopup* popup = Marketplace::MarketplacePopup::Open(*this)) {
+        popup->ShowBoostItems();
+    }
 }
 
 void UIController::ShowChangelog() {

@@ -142,8 +142,7 @@ public:
     // says how. Null when it gave no way.
     std::function<Game::FieldPreviewController*()> FieldPreviewFactory;
     Game::FieldPreviewController* MakeFieldPreview() const;
-    // The marketplace on its shop tab (its enhancements tab while the shop page is not built), or on its
-    // enhancements tab.
+    // The marketplace on its shop tab, or on its enhancements tab (ShowBoostItems: its boost-items tab).
     virtual void ShowIapShop();
     virtual void ShowPermanentUpgrades();
     virtual void ShowSoulballsPopup();
@@ -164,6 +163,15 @@ public:
     // Through the bottom menu of the main screen; nothing without one.
     void HighlightPathToSkills() override;
     void StopHighlightingPathToSkills() override;
+    // Without a popup layer the video counts as watched and the thank-you screen as tapped, at once.
+    void ShowAdVideo(const std::string& placement, int seconds, std::function<void(bool watched)> closed) override;
+    void ShowAdReplacement(std::function<void()> done) override;
+    void HideAdReplacement();
+    void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
+                         std::function<void(bool confirmed)> answered) override;
+    void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) override;
+    void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Game::Reward>> rewards,
+                              const std::string& iapProductId) override;
     // Ends the held speed-up and forgets pressed touch points.
     void OnSuspend() override;
     // Queues a generic popup described by its title, texts and buttons.

@@ -22,6 +22,8 @@ public:
     std::vector<std::string> Calls;
     void Pause() override { Calls.push_back("Pause"); }
     void Unpause() override { Calls.push_back("Unpause"); }
+    void SetSuspendForAd(bool suspended) override { Calls.push_back(suspended ? "SuspendForAd" : "NoSuspendForAd"); }
+    void SaveNow() override { Calls.push_back("SaveNow"); }
     void ResetToGameState(std::shared_ptr<Game::GameState>, bool, bool, bool) override {
         Calls.push_back("ResetToGameState");
     }
@@ -87,6 +89,10 @@ public:
     void SetAdminMessageRead(const std::string&, std::function<void(std::optional<std::string>)>) override {}
     void UpdateDailyPerks(
         int, std::function<void(std::optional<Service::DailyPerksResponse>, std::optional<std::string>)>) override {}
+    void SignStoreReceipt(const std::string&, const std::string&,
+                          std::function<void(std::optional<std::string>, std::optional<std::string>)>) override {}
+    void VerifyStoreReceipt(const std::string&,
+                            std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)>) override {}
 };
 
 } // namespace Fakes

@@ -46,12 +46,36 @@ public:
     };
     std::vector<TextFloaterAdded> TextFloaters;
     std::vector<std::string> Banderoles;
+    // The thank-you screens shown in place of an ad, with their done actions (a "tap").
+    std::vector<std::function<void()>> AdReplacements;
+    struct StoreDialog {
+        std::string Title;
+        std::string Price;
+        std::function<void(bool)> Answer;
+    };
+    std::vector<StoreDialog> StoreDialogs;
+    std::vector<std::string> PurchaseErrors;
+    // The product ids of the purchase ceremonies, whose rewards are applied at once as without a screen.
+    std::vector<std::string> PurchaseCeremonies;
 
     // Whether a reward ceremony counts as open.
     bool CeremonyOpen = false;
     bool HasRewardCeremony() const override { return CeremonyOpen; }
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
+    void ShowAdReplacement(std::function<void()> done) override { AdReplacements.push_back(std::move(done)); }
+    void ShowStoreDialog(const std::string& title, const std::string& price,
+                         std::function<void(bool)> answer) override {
+        StoreDialogs.push_back({title, price, std::move(answer)});
+    }
+    void ShowPurchaseErrorPopup(const std::string& body, const std::string&) override {
+        PurchaseErrors.push_back(body);
+    }
+    void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Game::Reward>> rewards,
+                              const std::string& iapProductId) override {
+        PurchaseCeremonies.push_back(iapProductId);
+        UI::UIController::ShowRewardCeremonyOf(std::move(rewards), iapProductId);
+    }
     void ShowResetCeremony(int numAscensions, const Game::Persistence::Statistics::GameStatistics&,
                            const Game::Persistence::Statistics::MetaStatistics&) override {
         Calls.push_back("ShowResetCeremony");

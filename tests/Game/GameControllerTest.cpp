@@ -300,7 +300,7 @@ TEST(GameControllerTest, AResumeComputesOfflineProgressUnlessAShortAdCausedThePa
         game.Services.Journal.Clear();
         const std::size_t requestsBefore = cloud.Requests.size();
         if (c.forAd) {
-            game.Controller().SetSuspendForAd();
+            game.Controller().SetSuspendForAd(true);
         }
         game.AppPause();
         game.PassTime(c.awaySeconds);

@@ -70,6 +70,7 @@ class Sales final : public Service::Sales::BoostItemSalesController {
 public:
     explicit Sales(ServiceJournal& journal) : _journal(journal) {}
     void ProcessTimings(int64_t) override { _journal.Record("Sales.ProcessTimings"); }
+    const Service::Sales::BoostItemSale* CurrentSale() const override { return nullptr; }
 
 private:
     ServiceJournal& _journal;

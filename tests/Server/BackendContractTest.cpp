@@ -357,6 +357,38 @@ TEST_P(BackendContractTest, CallablesAnswerTheirRecordsAndFailInOneErrorShape) {
     EXPECT_EQ(second.Find("result")->Find("HasNewDailyPerk")->AsBool(), std::optional<bool>(false));
 }
 
+TEST_P(BackendContractTest, AStoreReceiptIsGoodOnlyAsSignedAndForItsPlayer) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    int status = 0;
+    const JsonValue signed_ =
+        JsonValue::Parse(Call("signStoreReceipt",
+                              R"({"data":"{\"ProductId\":\"com.velmora.game.1.small\",\"TransactionId\":\"t1\"}"})",
+                              a.idToken, &status))
+            .value_or(JsonValue());
+    ASSERT_EQ(status, 200) << signed_.Write();
+    const std::string receipt = *signed_.Find("result")->Find("Receipt")->AsString();
+    const auto check = [&](const std::string& text, const Session& who) {
+        JsonValue request = JsonValue::MakeObject();
+        request.AddMember("Receipt", JsonValue::FromString(text));
+        JsonValue body = JsonValue::MakeObject();
+        body.AddMember("data", JsonValue::FromString(request.Write()));
+        const JsonValue answer =
+            JsonValue::Parse(Call("verifyStoreReceipt", body.Write(), who.idToken, &status)).value_or(JsonValue());
+        EXPECT_EQ(status, 200);
+        const JsonValue* result = answer.Find("result");
+        return result != nullptr && result->Find("Valid")->AsBool().value_or(false);
+    };
+    std::string altered = receipt;
+    altered.replace(altered.find("small"), 5, "large");
+    EXPECT_TRUE(check(receipt, a));
+    EXPECT_FALSE(check(receipt, b)) << "another player's receipt";
+    EXPECT_FALSE(check(altered, a)) << "another product under the same signature";
+    EXPECT_FALSE(check("r1|" + a.uid + "|com.velmora.game.1.small|t1|00", a)) << "a made-up signature";
+    Call("signStoreReceipt", R"({"data":"{\"ProductId\":\"../x\",\"TransactionId\":\"t1\"}"})", a.idToken, &status);
+    EXPECT_EQ(status, 400);
+}
+
 TEST_P(BackendContractTest, RemoteConfigurationFollowsTheOperatorsCommands) {
     const Session a = SignIn("player-a");
     EXPECT_EQ(Send("GET", "/v1/remoteconfig").Status, 401);

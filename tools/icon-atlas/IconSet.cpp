@@ -400,6 +400,71 @@ std::vector<IconDefinition> AllIcons() {
         p.Fill(P::Polygon({{52, 44}, {84, 64}, {52, 84}}), White);
         p.Fill(P::Capsule({20, 108}, {108, 20}, 12), Red);
     });
+    // The shop's pack and bundle icons: prism packs grow from one prism to a heap, the bundles show their content.
+    const auto gemAt = [](P& p, float scale, float x, float y) {
+        p.Push(scale, x, y);
+        Gem(p, Cyan, Violet, true);
+        p.Pop();
+    };
+    add("IapIconXS", [gemAt](P& p) { gemAt(p, 0.6f, 0, 8); });
+    add("IapIconS", [gemAt](P& p) {
+        gemAt(p, 0.5f, -18, 12);
+        gemAt(p, 0.5f, 18, 12);
+    });
+    add("IapIconM", [gemAt](P& p) {
+        gemAt(p, 0.45f, -24, 18);
+        gemAt(p, 0.45f, 24, 18);
+        gemAt(p, 0.5f, 0, -14);
+    });
+    add("IapIconL", [gemAt](P& p) {
+        p.Glow(Centre, 60, WithAlpha(Cyan, 0.4f));
+        gemAt(p, 0.42f, -30, 22);
+        gemAt(p, 0.42f, 30, 22);
+        gemAt(p, 0.42f, 0, 26);
+        gemAt(p, 0.48f, -14, -14);
+        gemAt(p, 0.48f, 16, -14);
+    });
+    add("IapIconXL", [gemAt](P& p) {
+        p.Glow(Centre, 64, WithAlpha(Cyan, 0.55f));
+        p.Fill(P::RoundedBox({64, 100}, 54, 18, 8), GoldDark);
+        gemAt(p, 0.42f, -32, 4);
+        gemAt(p, 0.42f, 32, 4);
+        gemAt(p, 0.42f, 0, 8);
+        gemAt(p, 0.46f, -16, -26);
+        gemAt(p, 0.46f, 16, -26);
+    });
+    add("IapIconHuge", [gemAt](P& p) {
+        p.Glow(Centre, 64, WithAlpha(GoldLight, 0.6f));
+        p.Fill(P::RoundedBox({64, 96}, 58, 26, 10), GoldDark);
+        p.Fill(P::RoundedBox({64, 84}, 58, 8, 4), Gold);
+        gemAt(p, 0.44f, -34, -4);
+        gemAt(p, 0.44f, 34, -4);
+        gemAt(p, 0.5f, 0, -10);
+        gemAt(p, 0.4f, -18, -36);
+        gemAt(p, 0.4f, 18, -36);
+        p.Fill(P::Star({108, 18}, 16, 5, 4), White);
+    });
+    add("IapIconStarter", [gemAt](P& p) {
+        Gift(p, Violet, Gold);
+        gemAt(p, 0.4f, 30, -30);
+        p.Fill(P::Star({22, 22}, 16, 6, 5), GoldLight);
+    });
+    add("IapIconSafe", [](P& p) {
+        p.Glow(Centre, 64, WithAlpha(Cyan, 0.35f));
+        p.Fill(P::RoundedBox(Centre, 52, 48, 10), Grey);
+        p.Fill(P::RoundedBox(Centre, 42, 38, 6), Ink);
+        p.Push(0.42f, 0, 0);
+        Gem(p, Cyan, Violet, true);
+        p.Pop();
+    });
+    add("IapIconAdsFreeBoosts", [](P& p) {
+        p.Fill(P::RoundedBox({64, 70}, 54, 40, 10), Blue);
+        p.Fill(P::Polygon({{52, 50}, {84, 70}, {52, 90}}), White);
+        p.Fill(P::Capsule({20, 114}, {108, 26}, 12), Red);
+        p.Push(0.35f, 38, -40);
+        Bolt(p, Gold);
+        p.Pop();
+    });
     add("random_skill", [](P& p) { Dice(p); });
     add("reward_ad_premium", [](P& p) {
         p.Push(0.86f, -6, -6);

@@ -56,6 +56,10 @@ public:
     int NumPurchases = 0;
     int NumAdsWatched = 0;
     int AdOffersDenied = 0;
+    // The store transactions whose rewards were granted, the newest last (at most MaxGrantedTransactions): a
+    // payment the store reports again is only confirmed.
+    std::vector<std::string> GrantedTransactionIds;
+    static constexpr std::size_t MaxGrantedTransactions = 256;
     std::shared_ptr<Statistics::MetaStatistics> MetaStatistics;
     std::shared_ptr<AchievementProgress> Achievements;
     // The operators' messages whose reward this account was given: a message that comes again (its read mark

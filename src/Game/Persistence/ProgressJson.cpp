@@ -402,6 +402,7 @@ void Value(Writer& w, const MetaState& ms) {
     Member(w, "NumPurchases", ms.NumPurchases);
     Member(w, "NumAdsWatched", ms.NumAdsWatched);
     Member(w, "AdOffersDenied", ms.AdOffersDenied);
+    Member(w, "GrantedTransactionIds", ms.GrantedTransactionIds);
     Member(w, "MetaStatistics", ms.MetaStatistics);
     Member(w, "Achievements", ms.Achievements);
     Member(w, "ConsumedAdminMessageIds", ms.ConsumedAdminMessageIds);
@@ -859,6 +860,7 @@ std::shared_ptr<MetaState> ReadMetaStateAt(const Document& d, Index o) {
     d.Read(o, "NumPurchases", ms->NumPurchases);
     d.Read(o, "NumAdsWatched", ms->NumAdsWatched);
     d.Read(o, "AdOffersDenied", ms->AdOffersDenied);
+    ReadList(d, o, "GrantedTransactionIds", ms->GrantedTransactionIds);
     ReadRecord(d, o, "MetaStatistics", ms->MetaStatistics, ReadMetaStatisticsAt);
     ReadRecord(d, o, "Achievements", ms->Achievements, ReadAchievementProgressAt);
     ReadList(d, o, "ConsumedAdminMessageIds", ms->ConsumedAdminMessageIds);

@@ -492,7 +492,8 @@ bool CheckMetaState(Checker& c, MetaState& ms, const std::string& at) {
             return false;
         }
     }
-    if (!c.Texts(ms.UnlockedLevelThemes, m("UnlockedLevelThemes"), SaveValueCheck::MaxIdList) ||
+    if (!c.Texts(ms.GrantedTransactionIds, m("GrantedTransactionIds"), MetaState::MaxGrantedTransactions) ||
+        !c.Texts(ms.UnlockedLevelThemes, m("UnlockedLevelThemes"), SaveValueCheck::MaxIdList) ||
         !c.Texts(ms.ActiveLevelThemes, m("ActiveLevelThemes"), SaveValueCheck::MaxIdList) ||
         !c.Texts(ms.UnlockedSparkThemes, m("UnlockedSparkThemes"), SaveValueCheck::MaxIdList) ||
         !c.Text(ms.ActiveSparkTheme, m("ActiveSparkTheme"), SaveValueCheck::MaxIdLength) ||

@@ -7,8 +7,8 @@
 
 namespace Service::Ads {
 
-// The rewarded-ad service as the game flow and the ad buttons drive it. The ads issue provides the real service;
-// Instance is null until then, and a missing service is skipped (an ad button then reads it as "no video").
+// The rewarded-ad service as the game flow and the ad buttons drive it (AdsServiceV2Impl in the game);
+// Instance is null without it, and a missing service is skipped (an ad button then reads it as "no video").
 class AdsServiceV2 {
 public:
     virtual ~AdsServiceV2() = default;

@@ -14,6 +14,7 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Balls/TabBalls.h"
+#include "UI/Boosts/TabBoosts.h"
 #include "UI/Comfort/ComfortAddBallsPanelView.h"
 #include "UI/Comfort/ComfortUpgradeControlsView.h"
 #include "UI/HighlightButton.h"
@@ -80,7 +81,7 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
     Comfort::ComfortUpgradeControlsView& comfortUpgrades =
         Comfort::ComfortUpgradeControlsView::Create(*contents[UpgradesIndex], ComfortGroupPosition);
     upgrades.SetComfortControls(comfortUpgrades);
-    // The boosts tab's content comes with its own screen.
+    Boosts::TabBoosts::Create(*contents[BoostsIndex]);
     Vault::TabVault& vault = Vault::TabVault::Create(*contents[VaultIndex]);
 
     std::vector<Platform::Ui::Toggle*> toggles;

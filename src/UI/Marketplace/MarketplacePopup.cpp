@@ -10,6 +10,8 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/Marketplace/BoostItemsTab.h"
+#include "UI/Marketplace/IapShop/IapShopView.h"
 #include "UI/Marketplace/PermanentUpgradesTab.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -26,11 +28,6 @@ constexpr Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
 Platform::Ref<MarketplacePopup>& OpenPopup() {
     static Platform::Ref<MarketplacePopup> popup;
     return popup;
-}
-
-// Which tabs have content; the others wait for their screens.
-bool HasTab(int index) {
-    return index == MarketplacePopup::EnhancementsIndex;
 }
 
 } // namespace
@@ -96,7 +93,6 @@ MarketplacePopup& MarketplacePopup::Build(Platform::GameObject& parent) {
             UiBuild::AddLabel(UiBuild::Stretched(object, "Label").GetGameObject(), "", 30.0f, White));
         toggle.SetIsOnWithoutNotify(i == EnhancementsIndex);
         toggle.SetGroup(&group);
-        toggle.SetInteractable(HasTab(i));
         popup._toggles[index] = Platform::Ref<Platform::Ui::Toggle>(toggle);
 
         Platform::GameObject& page = UiBuild::Stretched(pages, names[i]).GetGameObject();
@@ -110,8 +106,10 @@ MarketplacePopup& MarketplacePopup::Build(Platform::GameObject& parent) {
             }
         });
     }
+    popup._iapShopView = Platform::Ref<IapShop::IapShopView>(IapShop::IapShopView::Create(*pageObjects[ShopIndex]));
     popup._permanentUpgradesTab =
         Platform::Ref<PermanentUpgradesTab>(PermanentUpgradesTab::Create(*pageObjects[EnhancementsIndex]));
+    popup._boostItemsTab = Platform::Ref<BoostItemsTab>(BoostItemsTab::Create(*pageObjects[BoostItemsIndex]));
     pageObjects[EnhancementsIndex]->SetActive(true);
 
     Platform::GameObject& footer = UiBuild::Rect(panel, "Footer", {900.0f, 90.0f}, {0.0f, -730.0f}).GetGameObject();
@@ -158,6 +156,12 @@ Platform::Ui::Label* MarketplacePopup::TabLabel(int index) const {
 PermanentUpgradesTab* MarketplacePopup::Enhancements() const {
     return _permanentUpgradesTab.Get();
 }
+IapShop::IapShopView* MarketplacePopup::Shop() const {
+    return _iapShopView.Get();
+}
+BoostItemsTab* MarketplacePopup::BoostItems() const {
+    return _boostItemsTab.Get();
+}
 
 void MarketplacePopup::Select(int index) {
     if (Platform::Ui::Toggle* on = TabToggle(index)) {
@@ -171,11 +175,12 @@ void MarketplacePopup::Select(int index) {
 }
 
 void MarketplacePopup::ShowIapShop() {
-    if (!HasTab(ShopIndex)) {
-        ShowPermanentUpgrades();
-        return;
-    }
     Select(ShopIndex);
+    Show();
+}
+
+void MarketplacePopup::ShowBoostItems() {
+    Select(BoostItemsIndex);
     Show();
 }
 

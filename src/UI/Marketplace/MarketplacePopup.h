@@ -22,11 +22,14 @@ class UIController;
 
 namespace UI::Marketplace {
 
+class BoostItemsTab;
 class PermanentUpgradesTab;
+namespace IapShop {
+class IapShopView;
+}
 
 // The marketplace: the shop, the permanent enhancements and the boost items in three tabs chosen by toggles
-// (0, 1, 2). A new popup is made on every open and destroyed when it closes. Only the enhancements tab is built so
-// far; the other two toggles cannot be chosen.
+// (0, 1, 2). A new popup is made on every open and destroyed when it closes.
 class MarketplacePopup final : public Platform::Component, public IBackButtonStackObject {
 public:
     static constexpr int ShopIndex = 0;
@@ -39,9 +42,9 @@ public:
     static void HideMarketplacePopup();
     static MarketplacePopup* Current();
 
-    // The shop tab; the enhancements tab instead while the shop page is not built.
     void ShowIapShop();
     void ShowPermanentUpgrades();
+    void ShowBoostItems();
     void Show();
     bool IsBlockingForAnimation() override { return false; }
     void Hide() override;
@@ -52,6 +55,8 @@ public:
     Platform::Ui::Toggle* TabToggle(int index) const;
     Platform::Ui::Label* TabLabel(int index) const;
     PermanentUpgradesTab* Enhancements() const;
+    IapShop::IapShopView* Shop() const;
+    BoostItemsTab* BoostItems() const;
 
 protected:
     void OnDestroy() override;
@@ -65,7 +70,9 @@ private:
     std::array<Platform::Ref<Platform::Ui::Label>, 3> _tabLabels;
     Platform::Ref<Platform::Ui::Label> _footerText;
     std::array<Platform::Ref<Platform::Ui::Toggle>, 3> _toggles;
+    Platform::Ref<IapShop::IapShopView> _iapShopView;
     Platform::Ref<PermanentUpgradesTab> _permanentUpgradesTab;
+    Platform::Ref<BoostItemsTab> _boostItemsTab;
     uint64_t _closeListener = 0;
 };
 

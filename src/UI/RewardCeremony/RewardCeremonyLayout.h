@@ -2,6 +2,7 @@
 
 #include "Game/RewardType.h"
 #include "Platform/Math/Vec2.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 
 #include <string_view>
 
@@ -13,7 +14,8 @@ public:
     RewardCeremonyLayout() = delete;
 
     // The shop's starter bundle, whose rewards get a layout of their own.
-    static constexpr std::string_view StarterBundleProductId = "com.kestrune9090.tumblor.1.starter";
+    static constexpr std::string_view StarterBundleProductId =
+        Service::InAppPurchases::IapShopConfig::StarterBundleProductId;
 
     enum class LandingTarget { MoneyText, PremiumText, BoostsTab, VaultTab };
 

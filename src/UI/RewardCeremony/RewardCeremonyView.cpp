@@ -1,5 +1,8 @@
 #include "UI/RewardCeremony/RewardCeremonyView.h"
 
+#include "Service/InAppPurchases/IapController.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
+
 #include "Game/GameState.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Reward.h"
@@ -318,13 +321,30 @@ Platform::Routine RewardCeremonyView::PlayUnlock(bool /*playUnlockAudioClip*/) {
     FadeAlpha(_flasher, 0.0f, 0.5f);
 }
 
+std::optional<RewardCeremonyView::CatalogueProduct> RewardCeremonyView::LookUpProduct(std::string_view productId) {
+    if (FindCatalogueProduct) {
+        return FindCatalogueProduct(productId);
+    }
+    // The catalogue the store was set up with, else the built-in one.
+    const Service::InAppPurchases::IapController* store = Service::InAppPurchases::IapController::Instance;
+    const Service::InAppPurchases::IapShopConfig* config = store != nullptr ? store->ShopConfig() : nullptr;
+    const Service::InAppPurchases::IapProduct* product = config != nullptr ? config->FindProduct(productId) : nullptr;
+    if (product == nullptr) {
+        product = Service::InAppPurchases::IapShopConfig::DefaultIapShopConfig().FindProduct(productId);
+    }
+    if (product == nullptr) {
+        return std::nullopt;
+    }
+    return CatalogueProduct{product->Title(), product->Description()};
+}
+
 std::string RewardCeremonyView::CtaText(const std::vector<std::shared_ptr<Game::Reward>>& rewards,
                                         const std::string& iapProductId, bool isIapReward) {
     std::string text;
     if (!rewards.empty() && rewards.size() <= 2 && rewards.front() != nullptr) {
         text = ProductText(rewards.front()->TitleText(), rewards.front()->DescriptionText());
-    } else if (rewards.size() >= 3 && !iapProductId.empty() && FindCatalogueProduct) {
-        if (const std::optional<CatalogueProduct> product = FindCatalogueProduct(iapProductId)) {
+    } else if (rewards.size() >= 3 && !iapProductId.empty()) {
+        if (const std::optional<CatalogueProduct> product = LookUpProduct(iapProductId)) {
             const bool starter = iapProductId == RewardCeremonyLayout::StarterBundleProductId;
             text = ProductText(product->Title, starter ? std::string() : product->Description);
         }

@@ -51,8 +51,10 @@ public:
         std::string Title;
         std::string Description;
     };
-    // Looks a product id up in the built-in shop catalogue; while none is installed, products go unnamed.
+    // A test's stand-in for the shop catalogue; unset, products are looked up in the store's catalogue, else the
+    // built-in one.
     static inline std::function<std::optional<CatalogueProduct>(std::string_view productId)> FindCatalogueProduct;
+    static std::optional<CatalogueProduct> LookUpProduct(std::string_view productId);
 
     // A hidden ceremony stretched over parent, under `ui` for its landing points.
     static RewardCeremonyView& Create(Platform::GameObject& parent, UIController& ui);

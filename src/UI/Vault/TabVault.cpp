@@ -107,6 +107,16 @@ TabVault& TabVault::Create(Platform::GameObject& parent) {
     restart.SetOpenAction(OpenRestart);
     chapters.SetOpenAction(OpenChapters);
     enhancements.SetOpenAction(OpenEnhancements);
+    shop.SetOpenAction([] {
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowIapShop();
+        }
+    });
+    boostItems.SetOpenAction([] {
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowBoostItems();
+        }
+    });
     collections.SetOpenAction([] {
         if (UIController* ui = UIController::Instance) {
             ui->ShowCollectionLevelThemes();

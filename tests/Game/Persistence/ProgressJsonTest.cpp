@@ -181,6 +181,7 @@ TEST_F(ProgressJsonTest, EveryRecordWritesItsMembersInDeclarationOrder) {
           "NumPurchases",
           "NumAdsWatched",
           "AdOffersDenied",
+          "GrantedTransactionIds",
           "MetaStatistics",
           "Achievements",
           "ConsumedAdminMessageIds"}},

@@ -72,7 +72,6 @@ TEST_F(PermanentUpgradesTest, TheBasicsThenTheNumbersInCatalogueOrderAndTheRetir
     MarketplacePopup& popup = *MarketplacePopup::Current();
     EXPECT_EQ(popup.Title()->Text(), "<smallcaps>Marketplace</smallcaps>");
     EXPECT_TRUE(popup.TabToggle(MarketplacePopup::EnhancementsIndex)->IsOn());
-    EXPECT_FALSE(popup.TabToggle(MarketplacePopup::ShopIndex)->Interactable()) << "the shop page is not built";
 }
 
 TEST_F(PermanentUpgradesTest, EffectTextsFollowTheKindOfEnhancement) {

@@ -151,9 +151,8 @@ TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartChaptersAndCollecti
     env.State().MaxLevelReached = 150;
     env.State().NumAscensions = 2;
     UI::Vault::TabVault& vault = MakeVault();
-    // Open by its rule, but its screen is not built.
-    EXPECT_EQ(vault.IapShop()->ButtonText()->Text(), "SOON");
-    EXPECT_FALSE(vault.IapShop()->Button()->Interactable());
+    EXPECT_EQ(vault.IapShop()->ButtonText()->Text(), "SHOW");
+    EXPECT_TRUE(vault.IapShop()->Button()->Interactable());
     EXPECT_FALSE(vault.BoostItemsTile()->ActiveSelf());
 
     UI::Vault::RestartView& restart = *vault.Restart();

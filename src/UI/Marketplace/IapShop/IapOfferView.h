@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Math/Vec2.h"
+#include "Platform/Scene/Component.h"
+#include "Platform/Scene/Ref.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/Image.h"
+#include "Platform/Ui/Label.h"
+#include "UI/Marketplace/IapShop/IapShopLayout.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+class GameObject;
+}
+
+namespace UI::Marketplace::IapShop {
+
+// One card of the shop page: a product's title, description, store price on its buy button, icon and ticket
+// badge. The bundle cards (starter, safe, ads-free boosts) add the texts of their kind; a card whose product the
+// store does not list shows no price and cannot be bought.
+class IapOfferView final : public Platform::Component {
+public:
+    static IapOfferView& Create(Platform::GameObject& parent, std::string name, Platform::Vec2 size);
+
+    void SetIapOffer(const IapShopLayout::Entry& entry);
+    void UpdateFields();
+    void OnPurchaseButton();
+
+    // The starter bundle's contents text, from the product's rewards.
+    static std::string StarterProductsText(const Service::InAppPurchases::IapProduct& product);
+
+    Platform::Ui::Label* Title() const { return _title.Get(); }
+    Platform::Ui::Label* Description() const { return _description.Get(); }
+    Platform::Ui::Label* PriceText() const { return _purchaseButtonText.Get(); }
+    Platform::Ui::Button* PurchaseButton() const { return _purchaseButton.Get(); }
+    Platform::Ui::Image* Icon() const { return _image.Get(); }
+    Platform::Ui::Label* TicketText() const { return _premiumPerkTicketText.Get(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    Platform::Ref<Platform::Ui::Label> _title;
+    Platform::Ref<Platform::Ui::Label> _description;
+    Platform::Ref<Platform::Ui::Label> _purchaseButtonText;
+    Platform::Ref<Platform::Ui::Button> _purchaseButton;
+    Platform::Ref<Platform::Ui::Image> _image;
+    Platform::Ref<Platform::Ui::Label> _premiumPerkTicketText;
+    Platform::Ref<Platform::GameObject> _premiumPerkTicketParent;
+    IapShopLayout::Entry _entry;
+    uint64_t _buyListener = 0;
+};
+
+} // namespace UI::Marketplace::IapShop

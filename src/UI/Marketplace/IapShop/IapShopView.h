@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Scene/Component.h"
+#include "Platform/Scene/Ref.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
+#include "UI/Marketplace/IapShop/IapOfferView.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+class GameObject;
+struct StoreProduct;
+struct StorePurchaseEvent;
+} // namespace Platform
+
+namespace UI::Marketplace::IapShop {
+
+// The marketplace's shop tab: the catalogue laid out as headings, rows of pack cards and bundle cards, covered by
+// an overlay until the store is set up (or showing the store's error), then a message from the developers (until
+// hidden for good) and the support message. A purchase shows the loading spinner; when it ends the marketplace
+// reopens on a fresh shop page.
+class IapShopView final : public Platform::Component {
+public:
+    static constexpr std::string_view DeveloperMessageHiddenKey = "shop.developer_message_hidden";
+    static constexpr float Width = 940.0f;
+
+    static IapShopView& Create(Platform::GameObject& parent);
+
+    void SetIapShopConfig(const Service::InAppPurchases::IapShopConfig* config);
+    void OnIapShopConfigReady();
+    void OnIapShopError(std::string_view errorText, bool isBlocking);
+    void OnSupportButton();
+    void OnHideDeveloperMessageButton();
+
+    bool IsLaidOut() const { return _laidOut; }
+    Platform::GameObject* ErrorOverlay() const { return _errorOverlay.Get(); }
+    Platform::Ui::Label* ErrorOverlayText() const { return _errorOverlayText.Get(); }
+    const std::vector<Platform::Ref<IapOfferView>>& Cards() const { return _cards; }
+    // The card of a product; null when the page has none.
+    IapOfferView* CardOf(std::string_view productId) const;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Platform::Ref<Platform::Ui::RectTransform> _list;
+    Platform::Ref<Platform::GameObject> _errorOverlay;
+    Platform::Ref<Platform::Ui::Label> _errorOverlayText;
+    Platform::Ref<Platform::GameObject> _developerMessage;
+    Platform::Ref<Platform::GameObject> _supportMessage;
+    Platform::Ref<Platform::GameObject> _authenticationView;
+    std::vector<Platform::Ref<IapOfferView>> _cards;
+    // The catalogue laid out, kept while the page lives: the cards point into it.
+    Service::InAppPurchases::IapShopConfig _config;
+    bool _laidOut = false;
+};
+
+} // namespace UI::Marketplace::IapShop

@@ -1,0 +1,140 @@
+#include "EventBus.h"
+#include "Game/BoostController.h"
+#include "Game/BoostModel.h"
+#include "Game/BoostType.h"
+#include "Game/Persistence/MetaState.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/ScrollRect.h"
+#include "Platform/Ui/Toggle.h"
+#include "Platform/Ui/ToggleGroup.h"
+#include "UI/AdReplacement/AdReplacementView.h"
+#include "UI/Ads/AdVideoView.h"
+#include "UI/Boosts/BoostView.h"
+#include "UI/Boosts/TabBoosts.h"
+#include "UI/Main/BottomPanelView.h"
+#include "UI/MainScreenPictureFixture.h"
+
+#include <string>
+
+namespace {
+
+using UI::Boosts::BoostView;
+using State = BoostView::State;
+
+TEST(BoostViewStateTest, TheRowReadsActivateProlongOrActive) {
+    struct Case {
+        const char* what;
+        bool adsFreeBundle;
+        bool effectActive;
+        int duration;
+        State state;
+    };
+    const Case cases[] = {
+        {"nothing runs", false, false, 1200, State::Activate},
+        {"a timed boost runs", false, true, 3600, State::Prolong},
+        {"the offline-time boost runs until used up", false, true, Game::BoostModel::UntilUsedUp, State::Active},
+        {"the offline-time boost not running", false, false, Game::BoostModel::UntilUsedUp, State::Activate},
+        {"the ads-free bundle runs", true, false, 1200, State::Active},
+        {"the ads-free bundle and a running boost", true, true, 1200, State::Active},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BoostView::StateOf(c.adsFreeBundle, c.effectActive, c.duration), c.state);
+    }
+}
+
+class BoostsTabTest : public MainScreenPictureFixture {
+protected:
+    void OpenBoostsTab() {
+        UI::Main::BottomPanelView::Instance->TabToggle(UI::Main::BottomPanelView::BoostsIndex)->SetIsOn(true);
+        Frame();
+        tab = canvas->GetGameObject().Find("BottomMenu/Tabs/Boosts/TabBoosts")->GetComponent<UI::Boosts::TabBoosts>();
+        ASSERT_NE(tab, nullptr);
+    }
+    UI::Boosts::TabBoosts* tab = nullptr;
+};
+
+TEST_F(BoostsTabTest, AWatchedVideoStartsTheRowsBoostAndTheRowCountsItDown) {
+    // The screen's first frames put the menu on its sparks tab.
+    Run(0.1);
+    ads.SetAvailable(std::string(Game::BoostModel::RewardedVideoPlacement), true);
+    OpenBoostsTab();
+    BoostView* damage = tab->Row(1);
+    ASSERT_NE(damage, nullptr);
+    ASSERT_EQ(damage->Model()->Type, Game::BoostType::DamageTimesTwo);
+    EXPECT_EQ(damage->CurrentState(), State::Activate);
+    EXPECT_EQ(damage->ButtonText()->Text(), "ACTIVATE");
+    ASSERT_TRUE(damage->Button()->Interactable());
+    damage->Button()->GetButton()->onClick.Invoke();
+    ASSERT_EQ(ads.Requests.size(), 1u);
+    ads.Requests[0].Success();
+    ads.Requests[0].AllDone();
+    EXPECT_TRUE(Game::BoostController::Instance->IsBoostEffectActive(Game::BoostEffectType::DamageTimesTwo));
+    EXPECT_EQ(damage->CurrentState(), State::Prolong);
+    EXPECT_NE(damage->ButtonText()->Text().find("PROLONG"), std::string::npos);
+    // The offline-time row cannot be prolonged once it runs.
+    BoostView* offline = tab->Row(4);
+    offline->Button()->GetButton()->onClick.Invoke();
+    ads.Requests.back().Success();
+    EXPECT_EQ(offline->CurrentState(), State::Active);
+    EXPECT_FALSE(offline->Button()->Interactable());
+    Run(0.5);
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("boosts-tab.png");
+}
+
+TEST_F(BoostsTabTest, TheAdVideoCountsDownAndPaysOnlyWhenClosedAfterTheCountdown) {
+    Frame();
+    bool watched = true;
+    int closes = 0;
+    ui->ShowAdVideo("DefaultRewardedVideo", 3, [&](bool w) {
+        watched = w;
+        ++closes;
+    });
+    UI::Ads::AdVideoView* video = UI::Ads::AdVideoView::Shown();
+    ASSERT_NE(video, nullptr);
+    Run(1.1);
+    EXPECT_EQ(video->SecondsLeft(), 2);
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    picture.Save("ad-video.png");
+    ui->OnBackButton();
+    EXPECT_EQ(closes, 0) << "the back key does not end a video";
+    video->CloseButton()->onClick.Invoke();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(watched) << "closed before the end: skipped";
+
+    ui->ShowAdVideo("DefaultRewardedVideo", 2, [&](bool w) {
+        watched = w;
+        ++closes;
+    });
+    Run(2.2);
+    UI::Ads::AdVideoView::Shown()->CloseButton()->onClick.Invoke();
+    EXPECT_EQ(closes, 2);
+    EXPECT_TRUE(watched);
+}
+
+TEST_F(BoostsTabTest, TheThankYouScreenTakesOneTapAndIgnoresTheBackKey) {
+    EXPECT_FLOAT_EQ(UI::AdReplacement::AdReplacementView::BackgroundColor({0.2f, 0.2f, 0.2f, 0.5f}).r, 0.18f);
+    EXPECT_EQ(UI::AdReplacement::AdReplacementView::BackgroundColor({0.2f, 0.2f, 0.2f, 0.5f}).a, 1.0f);
+    Frame();
+    int done = 0;
+    ui->ShowAdReplacement([&done] { ++done; });
+    UI::AdReplacement::AdReplacementView* view = UI::AdReplacement::AdReplacementView::Shown();
+    ASSERT_NE(view, nullptr);
+    Run(0.5);
+    EXPECT_FALSE(view->TitleText()->Text().empty());
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    picture.Save("ad-replacement.png");
+    ui->OnBackButton();
+    EXPECT_EQ(done, 0);
+    view->OnPointerDown({});
+    view->OnPointerDown({});
+    EXPECT_EQ(done, 1);
+    Frame();
+    EXPECT_EQ(UI::AdReplacement::AdReplacementView::Shown(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "EventBus.h"
+#include "Game/BoostModel.h"
+#include "Game/BoostType.h"
+#include "Game/Persistence/MetaState.h"
+#include "Platform/Json/JsonValue.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/Label.h"
+#include "Service/InAppPurchases/IapControllerImpl.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
+#include "Service/InAppPurchases/StandInStore.h"
+#include "Service/Sales/BoostItemSalesControllerImpl.h"
+#include "Service/TimeController.h"
+#include "TestOutput.h"
+#include "UI/MainScreenPictureFixture.h"
+#include "UI/Marketplace/BoostItemsTab.h"
+#include "UI/Marketplace/IapShop/IapShopLayout.h"
+#include "UI/Marketplace/IapShop/IapShopView.h"
+#include "UI/Marketplace/MarketplacePopup.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Service::InAppPurchases::IapShopConfig;
+using Service::Sales::BoostItemSaleStatus;
+using UI::Marketplace::BoostItemView;
+using UI::Marketplace::IapShop::IapShopLayout;
+
+// The layout as text: a heading by its term, a row or card by its products ("daily" for the daily offers).
+std::vector<std::string> Read(const IapShopLayout& layout) {
+    std::vector<std::string> lines;
+    for (const IapShopLayout::Block& block : layout.Blocks) {
+        std::string line;
+        for (const IapShopLayout::Entry& entry : block.Entries) {
+            const std::string name = entry.Product != nullptr
+                                         ? entry.Product->ProductId.substr(entry.Product->ProductId.rfind('.') + 1)
+                                     : entry.Kind == IapShopLayout::Card::Heading ? *entry.Offer->ImageResourceId
+                                                                                  : std::string("daily");
+            line += (line.empty() ? "" : " ") + name;
+        }
+        const char* kinds[] = {"heading ", "dailies ", "packs ", "card "};
+        lines.push_back(kinds[static_cast<int>(block.Type)] + line);
+    }
+    return lines;
+}
+
+TEST(ShopCatalogueTest, TheBuiltInCatalogueReadsBackFromItsJsonTheSame) {
+    const IapShopConfig& builtIn = IapShopConfig::DefaultIapShopConfig();
+    std::string error;
+    const std::optional<IapShopConfig> read = IapShopConfig::Parse(builtIn.ToJson().Write(), &error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(*read, builtIn);
+    EXPECT_EQ(builtIn.Offers.size(), 14u);
+    EXPECT_EQ(builtIn.IapProducts.size(), 10u);
+    EXPECT_EQ(builtIn.FindProduct(std::string(IapShopConfig::PackageId) + ".1.nothing"), nullptr);
+    for (const char* broken : {"{broken", "[]", R"({"Offers":{}})", R"({"Slots":[{"Id":"a","Size":9}]})"}) {
+        EXPECT_FALSE(IapShopConfig::Parse(broken, &error).has_value()) << broken;
+    }
+    for (const auto& [name, plain] : std::vector<std::pair<std::string, bool>>{
+             {"IapIconXS", true}, {"../etc/passwd", false}, {"a/b", false}, {"", false}, {"Icon-2_b", true}}) {
+        EXPECT_EQ(IapShopConfig::IsCheckedName(name), plain) << name;
+    }
+}
+
+TEST(ShopCatalogueTest, TheLayoutWalkPlacesHeadingsRowsAndCardsAndLeavesOutWhatItCannotFind) {
+    const std::string remote = R"({"Slots":[{"Id":"h","Size":6},{"Id":"p","Size":0},{"Id":"s","Size":1}],
+        "Offers":[{"ProductId":null,"IapShopSlotId":"h","ImageResourceId":"Shop/HeaderPrismPacks"},
+                  {"ProductId":"com.velmora.game.1.small","IapShopSlotId":"p","ImageResourceId":"IapIconS"},
+                  {"ProductId":"com.velmora.game.1.gone","IapShopSlotId":"p","ImageResourceId":"IapIconS"},
+                  {"ProductId":"com.velmora.game.1.huge","IapShopSlotId":"nowhere","ImageResourceId":"IapIconHuge"},
+                  {"ProductId":null,"IapShopSlotId":"h","ImageResourceId":"Shop/HeaderSpecials"},
+                  {"ProductId":"com.velmora.game.1.medium","IapShopSlotId":"p","ImageResourceId":"IapIconM"},
+                  {"ProductId":"com.velmora.game.1.safe","IapShopSlotId":"s","ImageResourceId":"IapIconSafe"}],
+        "IapProducts":[{"ProductId":"com.velmora.game.1.small","RewardModels":[{"RewardType":1,"NumValue":10}]},
+                       {"ProductId":"com.velmora.game.1.medium","RewardModels":[]},
+                       {"ProductId":"com.velmora.game.1.safe","RewardModels":[]}]})";
+    const std::optional<IapShopConfig> remoteConfig = IapShopConfig::Parse(remote, nullptr);
+    ASSERT_TRUE(remoteConfig.has_value());
+    struct Case {
+        const char* what;
+        const IapShopConfig* config;
+        bool starterBought;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"built in",
+         &IapShopConfig::DefaultIapShopConfig(),
+         false,
+         {"heading Shop/HeaderDaily", "dailies daily daily", "heading Shop/HeaderSpecials", "card starter", "card safe",
+          "card adsfreeboosts", "heading Shop/HeaderPrismPacks", "packs extrasmall small medium",
+          "packs large extralarge huge"}},
+        {"built in, starter bought",
+         &IapShopConfig::DefaultIapShopConfig(),
+         true,
+         {"heading Shop/HeaderDaily", "dailies daily daily", "heading Shop/HeaderSpecials", "card safe",
+          "card adsfreeboosts", "heading Shop/HeaderPrismPacks", "packs extrasmall small medium",
+          "packs large extralarge huge"}},
+        // A row not full keeps its cards, also after the heading that follows it; the unknown product and slot
+        // are left out.
+        {"remote",
+         &*remoteConfig,
+         false,
+         {"heading Shop/HeaderPrismPacks", "packs small medium", "heading Shop/HeaderSpecials", "card safe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(IapShopLayout::Walk(*c.config, c.starterBought)), c.lines);
+    }
+}
+
+TEST(BoostItemSaleTest, TheCurrentSaleAndTheStatusChangesFollowTheServerTime) {
+    const std::string config = R"({"Sales":[
+        {"Id":"late","AnnouncementTimestamp":100,"StartTimestamp":300,"EndTimestamp":400,"Text":"Late","Entries":[]},
+        {"Id":"early","AnnouncementTimestamp":150,"StartTimestamp":200,"EndTimestamp":250,"Text":"Early",
+         "Entries":[{"BoostType":"ItemGhostSpark","SaleCost":15}]}]})";
+    const std::optional<Service::Sales::BoostItemSalesConfig> sales =
+        Service::Sales::BoostItemSalesConfig::Parse(config, nullptr);
+    ASSERT_TRUE(sales.has_value());
+    struct Case {
+        int64_t now;
+        std::vector<std::string> raised;
+        std::vector<int64_t> changeTimes;
+    };
+    const Case cases[] = {
+        {90, {"Scheduled early"}, {100, 150}},
+        {160, {"Announcement early"}, {300, 200}},
+        {220, {"Active early"}, {300, 250}},
+        // An end equal to now is over, though its change time is kept until it has passed.
+        {250, {"Ended early", "Announcement late"}, {300, 250}},
+        {260, {"Announcement late"}, {300}},
+        {410, {"Ended late"}, {}},
+    };
+    Service::Sales::BoostItemSalesControllerImpl controller([] { return int64_t{0}; });
+    std::vector<std::string> raised;
+    EventBus::OnBoostItemSaleUpdated.Add(&raised, [&raised](BoostItemSaleStatus status, std::string_view id) {
+        const char* names[] = {"Undetermined", "Scheduled", "Announcement", "Active", "Ended"};
+        raised.push_back(std::string(names[static_cast<int>(status)]) + " " + std::string(id));
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        raised.clear();
+        controller.ProcessConfig(sales, c.now);
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(controller.ChangeTimes(), c.changeTimes);
+    }
+    raised.clear();
+    controller.ProcessConfig(std::nullopt, 500);
+    EXPECT_TRUE(raised.empty()) << "no configuration changes nothing";
+    EventBus::OnBoostItemSaleUpdated.Remove(&raised);
+}
+
+TEST(BoostItemSaleTest, TheBadgeTellsTheShareSaved) {
+    struct Case {
+        int saleCost;
+        int cost;
+        std::string text;
+    };
+    for (const Case& c : {Case{15, 20, "-25%"}, Case{10, 30, "-67%"}, Case{0, 20, "-100%"}, Case{20, 20, "-0%"}}) {
+        EXPECT_EQ(BoostItemView::DiscountText(c.saleCost, c.cost), c.text) << c.saleCost << "/" << c.cost;
+    }
+}
+
+class MarketplaceScreensTest : public MainScreenPictureFixture {
+protected:
+    void SetUp() override {
+        MainScreenPictureFixture::SetUp();
+        auto made = std::make_unique<Service::InAppPurchases::StandInStore>(TestOutput::Folder() / "store",
+                                                                            Service::InAppPurchases::StoreSetting{});
+        iap = std::make_unique<Service::InAppPurchases::IapControllerImpl>(std::move(made));
+        root.Use<Service::InAppPurchases::IapController>(Service::InAppPurchases::IapController::Instance, iap.get());
+        root.Use<Service::Sales::BoostItemSalesController>(Service::Sales::BoostItemSalesController::Instance, &sales);
+        Frame();
+    }
+    void TearDown() override {
+        UI::Marketplace::MarketplacePopup::HideMarketplacePopup();
+        Frame();
+        MainScreenPictureFixture::TearDown();
+    }
+    // A sale of the ghost-spark and drill items around the server's now, in the given phase.
+    void Sale(BoostItemSaleStatus phase) {
+        const int64_t now = Service::TimeController::Instance().GetServerTimestamp();
+        const int64_t start = phase == BoostItemSaleStatus::Active ? now - 60 : now + 3600;
+        const std::string config =
+            R"({"Sales":[{"Id":"spring","AnnouncementTimestamp":)" + std::to_string(now - 120) +
+            R"(,"StartTimestamp":)" + std::to_string(start) + R"(,"EndTimestamp":)" + std::to_string(now + 7200) +
+            R"(,"Text":"Spring sale <b>now</b>","Entries":[{"BoostType":"ItemSparkDrill","SaleCost":15},
+               {"BoostType":"ItemGhostSpark","SaleCost":10},{"BoostType":"SpeedUp","SaleCost":1}]}]})";
+        sales.ProcessConfig(Service::Sales::BoostItemSalesConfig::Parse(config, nullptr), now);
+    }
+
+    std::unique_ptr<Service::InAppPurchases::IapControllerImpl> iap;
+    Service::Sales::BoostItemSalesControllerImpl sales{[] { return int64_t{0}; }};
+};
+
+TEST_F(MarketplaceScreensTest, TheShopPageShowsTheCataloguesCardsWithTheStoresPrices) {
+    ui->ShowIapShop();
+    Frame();
+    auto* shop = UI::Marketplace::MarketplacePopup::Current()->Shop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(shop->IsLaidOut()) << "covered until the store is set up";
+    iap->UpdateLoop();
+    iap->UpdateLoop();
+    Frame();
+    ASSERT_TRUE(shop->IsLaidOut());
+    const auto* small = shop->CardOf(std::string(IapShopConfig::PackageId) + ".1.small");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->PriceText()->Text(), "$4.99");
+    EXPECT_NE(small->Icon()->sprite, nullptr);
+    EXPECT_EQ(shop->Cards().size(), 9u);
+    Run(0.3);
+    ScreenPicture::Of(*canvas).Save("shop-page.png");
+}
+
+TEST_F(MarketplaceScreensTest, DuringASaleItsItemsLeadAtSalePricesAndOnlyThen) {
+    Game::Persistence::MetaState::Instance->Premium = 100;
+    Sale(BoostItemSaleStatus::Announcement);
+    ui->ShowBoostItems();
+    Frame();
+    UI::Marketplace::BoostItemsTab* tab = UI::Marketplace::MarketplacePopup::Current()->BoostItems();
+    ASSERT_NE(tab, nullptr);
+    // The items in catalogue order, and that order without the two on sale.
+    std::vector<std::string> items;
+    for (const Game::BoostModel* model : Game::BoostModel::ItemBoostModels()) {
+        items.emplace_back(Game::ToString(model->Type));
+    }
+    std::vector<std::string> regular = items;
+    std::erase(regular, "ItemSparkDrill");
+    std::erase(regular, "ItemGhostSpark");
+    std::vector<std::string> shown{"SaleBanner"};
+    shown.insert(shown.end(), items.begin(), items.end());
+    EXPECT_EQ(tab->ShownOrder(), shown);
+    BoostItemView* drill = tab->RowOf("ItemSparkDrill");
+    EXPECT_EQ(drill->Price(), drill->Model()->Cost) << "the announcement keeps the normal prices";
+
+    Sale(BoostItemSaleStatus::Active);
+    shown = {"SaleBanner", "HeaderSaleItems", "ItemSparkDrill", "ItemGhostSpark", "HeaderRegularItems"};
+    shown.insert(shown.end(), regular.begin(), regular.end());
+    EXPECT_EQ(tab->ShownOrder(), shown) << "the sale's order; an entry without an item row takes no place";
+    EXPECT_EQ(drill->Price(), 15);
+    EXPECT_TRUE(drill->Badge()->ActiveSelf());
+    drill->OnBuyButton();
+    EXPECT_EQ(Game::Persistence::MetaState::Instance->Premium, 85);
+    Run(0.3);
+    ScreenPicture::Of(*canvas).Save("boost-items-tab.png");
+
+    EventBus::BoostItemSaleUpdated(BoostItemSaleStatus::Ended, "spring");
+    EXPECT_EQ(tab->ShownOrder(), items);
+    EXPECT_EQ(drill->Price(), drill->Model()->Cost);
+    EXPECT_FALSE(drill->Badge()->ActiveSelf());
+}
+
+} // namespace
