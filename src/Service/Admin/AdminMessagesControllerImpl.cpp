@@ -9,6 +9,7 @@
 #include "Service/AuthController.h"
 #include "Service/CloudFunctions.h"
 #include "Service/GetAdminMessagesResponse.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "Service/TimeController.h"
 
 #include <algorithm>
@@ -144,9 +145,7 @@ bool AdminMessagesControllerImpl::Grant(const AdminMessage& message) {
         return false;
     }
     if (message.RewardModel->RewardType == Game::RewardType::StarterBundleViaAdminTool) {
-        Platform::Log::Warning("The admin message " + message.Id +
-                               " grants the starter bundle, which this build's shop does not hold");
-        return false;
+        return GrantStarterBundle(message);
     }
     std::shared_ptr<Game::Reward> reward = Game::Reward::FromRewardModel(*message.RewardModel, false);
     reward->IsIapReward = true;
@@ -155,6 +154,39 @@ bool AdminMessagesControllerImpl::Grant(const AdminMessage& message) {
     } else {
         reward->Apply();
     }
+    return true;
+}
+
+bool AdminMessagesControllerImpl::GrantStarterBundle(const AdminMessage& message) {
+    // The built-in catalogue's bundle, whatever the remote one sells.
+    const InAppPurchases::IapShopConfig& catalogue = InAppPurchases::IapShopConfig::DefaultIapShopConfig();
+    const InAppPurchases::IapProduct* bundle =
+        catalogue.FindProduct(InAppPurchases::IapShopConfig::StarterBundleProductId);
+    const std::shared_ptr<Game::GameState> gameState = Game::GameState::Instance;
+    const std::shared_ptr<Game::Persistence::MetaState> meta = Game::Persistence::MetaState::Instance;
+    if (bundle == nullptr || gameState == nullptr || meta == nullptr) {
+        Platform::Log::Warning("The admin message " + message.Id + " grants a starter bundle that cannot be had");
+        return false;
+    }
+    std::vector<std::shared_ptr<Game::Reward>> rewards;
+    for (const Game::RewardModel& model : bundle->RewardModels) {
+        std::shared_ptr<Game::Reward> reward = Game::Reward::FromRewardModel(model, true);
+        rewards.push_back(reward);
+        // Parked with the run until the ceremony applies it, so a closed app loses none of it.
+        gameState->UncollectedRewards.push_back(reward);
+    }
+    meta->HasPurchasedStarterBundle = true;
+    meta->NumPurchases += 1;
+    if (Game::PresentationPort::Instance != nullptr) {
+        Game::PresentationPort::Instance->ShowRewardCeremonyOf(
+            rewards, std::string(InAppPurchases::IapShopConfig::StarterBundleProductId));
+    } else {
+        for (const auto& reward : rewards) {
+            reward->Apply();
+        }
+    }
+    EventBus::GameStateChanged(*gameState);
+    EventBus::MetaStateChanged(*meta);
     return true;
 }
 

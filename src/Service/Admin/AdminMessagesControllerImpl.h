@@ -44,6 +44,8 @@ private:
     static bool IsConsumed(const std::string& id);
     // Grants the message's reward through the reward ceremony; false when there is nothing it could grant.
     static bool Grant(const AdminMessage& message);
+    // The built-in starter bundle's rewards, counted as one more purchase of it.
+    static bool GrantStarterBundle(const AdminMessage& message);
 
     std::map<std::string, AdminMessage> _messages;
     int64_t _lastUpdateTimestamp = -1;

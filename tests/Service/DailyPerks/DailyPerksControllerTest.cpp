@@ -69,6 +69,10 @@ public:
         std::function<void(std::optional<Service::GetAdminMessagesResponse>, std::optional<std::string>)>) override {}
     void SetAdminMessageRead(const std::string&, std::function<void(std::optional<std::string>)>) override {}
     void UpdateDailyPerks(int, Callback callback) override { Requests.push_back(std::move(callback)); }
+    void SignStoreReceipt(const std::string&, const std::string&,
+                          std::function<void(std::optional<std::string>, std::optional<std::string>)>) override {}
+    void VerifyStoreReceipt(const std::string&,
+                            std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)>) override {}
     void Answer(bool hasNew, int day, int offset) {
         Callback callback = Requests.back();
         callback(Service::DailyPerksResponse{hasNew, day, offset}, std::nullopt);
