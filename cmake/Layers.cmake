@@ -29,12 +29,15 @@ set(VELMORA_LAYER_OF
   "^Service/InAppPurchases/(IapControllerImpl|StandInStore)[.]"          services
   "^Service/Sales/BoostItemSalesControllerImpl[.]"                       services
   "^Service/Achievements/DefaultAchievementsController[.]"               services
+  "^Service/Achievements/AchievementsControllerImpl[.]"                  services
+  "^Service/AnalyticsImpl[.]"                                            services
   "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
   "^Service/Admin/AdminMessagesControllerImpl[.]"                        services
   "^Service/DailyPerks/DailyPerksControllerImpl[.]"                      services
   "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
+  "^Game/Audio/AudioControllerImpl[.]"                                   flow
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field
   "^Game/(Obstacle|ObstacleExplosion|SpawnerSpark|SpawnerSparkProjectile|SpecialSparkController|TrailView)[.]" field

@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "Game/Audio/AudioControllerImpl.h"
+#include "Game/Audio/AudioSettings.h"
 #include "Game/AutoMergeController.h"
 #include "Game/BatterySaverController.h"
 #include "Game/BoostController.h"
@@ -39,11 +41,13 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Storage/DataFolder.h"
 #include "Platform/Tween/Tweens.h"
-#include "Service/Achievements/DefaultAchievementsController.h"
+#include "Service/Achievements/AchievementsControllerImpl.h"
 #include "Service/Admin/AdminMessagesControllerImpl.h"
 #include "Service/Ads/AdsServiceV2Impl.h"
 #include "Service/Ads/StandInAdNetwork.h"
+#include "Service/AnalyticsImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
@@ -81,6 +85,7 @@ void ResetProcessState() {
     Game::GiftObstacleRewardController::Instance().ResetForTests();
     Platform::ConsentPlatform::Current().ResetForTests();
     Platform::Tweens::Reset();
+    Game::Audio::AudioSettingsController::ResetForTests();
 }
 
 } // namespace
@@ -200,7 +205,9 @@ void AppController::InstallSystems() {
     });
     InstallOwn(Game::OfflineController::Instance, [] { return std::make_unique<Game::OfflineController>(); });
     InstallOwn(Service::Achievements::AchievementsController::Instance,
-               [] { return std::make_unique<Service::Achievements::DefaultAchievementsController>(); });
+               [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
+    InstallOwn(Service::Analytics::Instance,
+               [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
     InstallOwn(Service::RemoteEvents::RemoteEventController::Instance, [] {
         auto made = std::make_unique<Service::RemoteEvents::RemoteEventController>();
         made->Attach();
@@ -212,8 +219,8 @@ void AppController::InstallSystems() {
         });
     }
     InstallOnlineServices();
-    // The other services and offers (analytics, live events, timed offers, audio) have no system of the game
-    // yet: their slots stay empty unless chosen, and their callers go on without them.
+    // The other services and offers (live events, timed offers) have no system of the game yet: their slots stay
+    // empty unless chosen, and their callers go on without them.
 }
 
 void AppController::InstallOnlineServices() {
@@ -290,6 +297,7 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
         }
     }
     BuildDailyPerks(scene);
+    BuildAudio(scene);
     BuildGameController(scene);
 }
 
@@ -300,6 +308,15 @@ Service::DailyPerks::DailyPerksControllerImpl& AppController::BuildDailyPerks(Pl
     InstallSceneSystem<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
                                                                   &perks);
     return perks;
+}
+
+Game::Audio::AudioController* AppController::BuildAudio(Platform::Scene& scene) {
+    if (IsChosen(Game::Audio::AudioController::Instance)) {
+        return Game::Audio::AudioController::Instance;
+    }
+    auto& audio = scene.CreateObject("AudioController").AddComponent<Game::Audio::AudioControllerImpl>();
+    InstallSceneSystem<Game::Audio::AudioController>(Game::Audio::AudioController::Instance, &audio);
+    return &audio;
 }
 
 Game::FieldController& AppController::BuildField(Platform::Scene& scene, Platform::PhysicsWorld::Route route) {

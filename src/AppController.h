@@ -29,6 +29,9 @@ class UIController;
 namespace Service::DailyPerks {
 class DailyPerksControllerImpl;
 }
+namespace Game::Audio {
+class AudioController;
+}
 class OnlineConnection;
 
 // The composition root: creates, installs and tears down every system of the game in one declared order, and is the
@@ -89,6 +92,8 @@ public:
     UI::UIController& BuildMainScreen(Platform::Scene& scene);
     Game::GameController& BuildGameController(Platform::Scene& scene);
     Service::DailyPerks::DailyPerksControllerImpl& BuildDailyPerks(Platform::Scene& scene);
+    // The game's sound (music, effects and the mixer), unless a sound player was chosen.
+    Game::Audio::AudioController* BuildAudio(Platform::Scene& scene);
 
     // The main screen's canvas; nullptr when none was built.
     Platform::Ui::Canvas* MainCanvas() const { return mainCanvas_; }

@@ -1,6 +1,7 @@
 #include "Game/FieldController.h"
 
 #include "EventBus.h"
+#include "Game/Audio/AudioController.h"
 #include "Game/AutoMergeController.h"
 #include "Game/Balancing.h"
 #include "Game/Ball.h"
@@ -42,6 +43,12 @@ namespace {
 
 float Now() {
     return Service::TimeController::Instance().GetTime();
+}
+
+void PlayGameSound(Audio::GameAudioClipType clipType) {
+    if (Audio::AudioController::Instance != nullptr) {
+        Audio::AudioController::Instance->PlayGameSfx(clipType);
+    }
 }
 
 // The spark template of a merge level: a little larger per level, always small enough to start in the empty cell.
@@ -310,6 +317,9 @@ Ball* FieldController::AddBall(int ballMergeLevel, bool isPurchase, bool isFilli
     if (isFillingFromSavegame && _isMerging) {
         return nullptr;
     }
+    if (isPurchase) {
+        PlayGameSound(Audio::GameAudioClipType::Spawn);
+    }
     std::shared_ptr<Ball> spark = MakeSpark(ballMergeLevel);
     spark->SetPosition(_ballStartPosition);
     spark->Initialize(ballMergeLevel, SpecialSparkType::None, false);
@@ -517,6 +527,7 @@ void FieldController::FinishLevel() {
     if (_isMerging) {
         FinishMergeImmediately();
     }
+    PlayGameSound(Audio::GameAudioClipType::LevelChange);
     EventBus::LevelFinished();
     if (_specialSparks != nullptr) {
         _specialSparks->OnFinishLevel();
@@ -534,6 +545,7 @@ bool FieldController::Merge(int level) {
                                " sparks, merging " + (_isMerging ? "already" : "not"));
         return false;
     }
+    PlayGameSound(Audio::GameAudioClipType::MergeStart);
     _isMerging = true;
     _isMergingToLevel = level;
     EventBus::MergingBallStatusChanged(level, true);
@@ -557,6 +569,9 @@ void FieldController::OnMergeFinished(Ball& ball, bool destroy, int counter) {
     if (destroy) {
         EraseOne(_balls, &ball);
         ball.GetGameObject().Destroy();
+    }
+    if (counter == 0 && _isMerging) {
+        PlayGameSound(Audio::GameAudioClipType::MergeFinished);
     }
     if (_isMerging && counter + 1 == Balancing::Instance().BallsPerMerge) {
         // A merge that ends during a game pause leaves the physics off until Unpause.

@@ -198,6 +198,8 @@ void FieldRenderer::AddObstacleMesh(const Obstacle& obstacle, const Platform::Wo
             _obstacleWorld.push_back(p + in * share);
         }
         const auto rim = static_cast<int>(polygon.size());
+        entry.firstIndex = static_cast<int>(_obstacleIndices.size());
+        entry.indexCount = 3 * rim;
         for (int i = 0; i < rim; ++i) {
             _obstacleIndices.push_back(hub);
             _obstacleIndices.push_back(hub + 1 + i);
@@ -224,7 +226,7 @@ void FieldRenderer::RebuildObstacleMeshes(const FieldController& field, const Pl
     ++_meshBuilds;
 }
 
-void FieldRenderer::DrawObstacles(Platform::Renderer& renderer, const FieldLight& light, float reach) {
+bool FieldRenderer::ColourObstacles(const FieldLight& light, float reach) {
     // The light falls on the obstacles too, weaker than on the bare background: added to the vertex colours, so
     // that the obstacles stay opaque and fill at full speed.
     const Platform::ColorF lit = Scaled(light.Color, std::clamp(light.Intensity, 0.0f, 1.0f) * ObstacleLightShare);
@@ -233,6 +235,7 @@ void FieldRenderer::DrawObstacles(Platform::Renderer& renderer, const FieldLight
         const float k = std::max(0.0f, 1.0f - d / reach);
         return Platform::ColorF{c.r + lit.r * k, c.g + lit.g * k, c.b + lit.b * k, 1.0f};
     };
+    bool changed = false;
     for (const CachedObstacle& entry : _cached) {
         if (entry.vertexCount == 0) {
             continue;
@@ -242,13 +245,73 @@ void FieldRenderer::DrawObstacles(Platform::Renderer& renderer, const FieldLight
         const auto hub = static_cast<std::size_t>(entry.firstVertex);
         const Platform::Color colour =
             Platform::ToColor(lighting(_obstacleWorld[hub], entry.obstacle->MaterialColor()));
+        changed = changed || colour != entry.drawn;
         for (int i = 0; i < entry.vertexCount; ++i) {
             _obstacleVertices[hub + static_cast<std::size_t>(i)].color = colour;
         }
     }
+    return changed;
+}
+
+void FieldRenderer::DrawObstacles(Platform::Renderer& renderer) {
     if (!_obstacleIndices.empty()) {
         renderer.FillTriangles(_obstacleVertices, _obstacleIndices);
     }
+}
+
+void FieldRenderer::DrawScenery(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                                float reach, const FieldController& field) {
+    if (!CacheMatches(field, view)) {
+        RebuildObstacleMeshes(field, view);
+    }
+    const bool recoloured = ColourObstacles(light, reach);
+    const Platform::RenderTargetId into = renderer.CurrentTarget();
+    if (_backgroundOwner == nullptr) {
+        _backgroundOwner = &renderer;
+        _background = renderer.CreateTarget(view.pixels, view.pixels);
+    }
+    if (_backgroundOwner == &renderer && _background != 0 && _scenery == 0 && !_sceneryTried) {
+        _sceneryTried = true;
+        _scenery = renderer.CreateTarget(view.pixels, view.pixels);
+    }
+    if (_scenery == 0 || _backgroundOwner != &renderer) {
+        DrawCachedBackground(renderer, view, light, reach);
+        DrawObstacles(renderer);
+        return;
+    }
+    // Obstacles are opaque and apart, so one drawn again over its old look covers exactly the pixels it had: a hit
+    // costs its own triangles. A background of another light, or an obstacle gone or come, draws it all again.
+    const bool whole = !_sceneryValid || BackgroundStale(view, light, reach) || _meshBuildsDrawn != _meshBuilds;
+    if (whole) {
+        renderer.SetTarget(_scenery);
+        DrawCachedBackground(renderer, view, light, reach);
+        DrawObstacles(renderer);
+        renderer.SetTarget(into);
+        for (CachedObstacle& entry : _cached) {
+            entry.drawn = entry.vertexCount > 0 ? _obstacleVertices[static_cast<std::size_t>(entry.firstVertex)].color
+                                                : Platform::Color{};
+        }
+        _meshBuildsDrawn = _meshBuilds;
+        _sceneryValid = true;
+    } else if (recoloured) {
+        _changedIndices.clear();
+        for (CachedObstacle& entry : _cached) {
+            if (entry.vertexCount == 0) {
+                continue;
+            }
+            const Platform::Color now = _obstacleVertices[static_cast<std::size_t>(entry.firstVertex)].color;
+            if (now != entry.drawn) {
+                const auto first = _obstacleIndices.begin() + entry.firstIndex;
+                _changedIndices.insert(_changedIndices.end(), first, first + entry.indexCount);
+                entry.drawn = now;
+            }
+        }
+        renderer.SetTarget(_scenery);
+        renderer.FillTriangles(_obstacleVertices, _changedIndices);
+        renderer.SetTarget(into);
+    }
+    const auto side = static_cast<float>(view.pixels);
+    renderer.DrawTarget(_scenery, {0.0f, 0.0f, side, side});
 }
 
 float FieldRenderer::LightReach(float glossiness) {
@@ -274,6 +337,17 @@ void FieldRenderer::DrawBackground(Platform::Renderer& renderer, const Platform:
     _glowBatch.Flush(renderer);
 }
 
+Platform::Color FieldRenderer::BackgroundKey(const FieldLight& light) {
+    const float k = std::clamp(light.Intensity, 0.0f, 1.0f) * light.Color.a;
+    return Platform::ToColor(BackgroundColor +
+                             Platform::ColorF{light.Color.r * k, light.Color.g * k, light.Color.b * k, 0.0f});
+}
+
+bool FieldRenderer::BackgroundStale(const Platform::WorldView& view, const FieldLight& light, float reach) const {
+    return !_backgroundValid || BackgroundKey(light) != _backgroundKey || reach != _backgroundReach ||
+           view.pixels != _backgroundPixels;
+}
+
 void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Platform::WorldView& view,
                                          const FieldLight& light, float reach) {
     const Platform::RenderTargetId into = renderer.CurrentTarget();
@@ -288,10 +362,9 @@ void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Pla
     }
     // The light changes slowly: the lit background is drawn again only when its 8-bit colour or reach changes,
     // and otherwise copied, which costs the software renderer a fraction of filling a gradient.
-    const float k = std::clamp(light.Intensity, 0.0f, 1.0f) * light.Color.a;
-    const Platform::Color key = Platform::ToColor(
-        BackgroundColor + Platform::ColorF{light.Color.r * k, light.Color.g * k, light.Color.b * k, 0.0f});
-    if (!_backgroundValid || key != _backgroundKey || reach != _backgroundReach || view.pixels != _backgroundPixels) {
+    if (BackgroundStale(view, light, reach)) {
+        const Platform::Color key = BackgroundKey(light);
+        _sceneryValid = false;
         renderer.SetTarget(_background);
         renderer.Clear(Platform::ToColor(BackgroundColor));
         DrawBackground(renderer, view, light, reach);
@@ -378,7 +451,13 @@ void FieldRenderer::ReleaseTargets(Platform::Renderer& renderer) {
     if (_backgroundOwner == &renderer && _background != 0) {
         renderer.DestroyTarget(_background);
     }
+    if (_backgroundOwner == &renderer && _scenery != 0) {
+        renderer.DestroyTarget(_scenery);
+    }
     _background = 0;
+    _scenery = 0;
+    _sceneryTried = false;
+    _sceneryValid = false;
     _backgroundOwner = nullptr;
     _backgroundValid = false;
 }
@@ -514,14 +593,11 @@ void FieldRenderer::Draw(Platform::Renderer& renderer, const Platform::WorldView
     renderer.SetBlendMode(Platform::BlendMode::Alpha);
     const float glossiness = field != nullptr ? field->BackgroundGlossiness() : 0.2f;
     const float reach = LightReach(glossiness);
-    DrawCachedBackground(renderer, view, light, reach);
-
     if (field != nullptr) {
-        if (!CacheMatches(*field, view)) {
-            RebuildObstacleMeshes(*field, view);
-        }
-        DrawObstacles(renderer, light, reach);
+        DrawScenery(renderer, view, light, reach, *field);
         DrawGiftParticles(renderer, view, *field);
+    } else {
+        DrawCachedBackground(renderer, view, light, reach);
     }
     if (effects != nullptr) {
         for (const auto& fragment : effects->Fragments()) {

@@ -80,16 +80,27 @@ private:
         uint32_t incarnation = 0;
         int firstVertex = 0;
         int vertexCount = 0;
+        int firstIndex = 0;
+        int indexCount = 0;
+        // The colour it has in the kept scenery.
+        Platform::Color drawn;
     };
 
     bool CacheMatches(const FieldController& field, const Platform::WorldView& view) const;
     void RebuildObstacleMeshes(const FieldController& field, const Platform::WorldView& view);
     void AddObstacleMesh(const Obstacle& obstacle, const Platform::WorldView& view);
-    void DrawObstacles(Platform::Renderer& renderer, const FieldLight& light, float reach);
+    // Colours the cached meshes as the obstacles look now, lit; true when any colour differs from the one drawn.
+    bool ColourObstacles(const FieldLight& light, float reach);
+    void DrawObstacles(Platform::Renderer& renderer);
+    // Background and obstacles: copied from the kept scenery, where only obstacles that changed are drawn again.
+    void DrawScenery(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
+                     float reach, const FieldController& field);
     void DrawBackground(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
                         float reach);
     void DrawCachedBackground(Platform::Renderer& renderer, const Platform::WorldView& view, const FieldLight& light,
                               float reach);
+    static Platform::Color BackgroundKey(const FieldLight& light);
+    bool BackgroundStale(const Platform::WorldView& view, const FieldLight& light, float reach) const;
     // How far the light reaches on a background of that glossiness, in field units.
     static float LightReach(float glossiness);
     void AddSpark(const Ball& ball, const Platform::WorldView& view);
@@ -111,6 +122,12 @@ private:
     float _backgroundReach = 0.0f;
     int _backgroundPixels = 0;
     bool _backgroundValid = false;
+    // The lit background with the obstacles on it, as the last frame drew them.
+    Platform::RenderTargetId _scenery = 0;
+    bool _sceneryTried = false;
+    bool _sceneryValid = false;
+    int _meshBuildsDrawn = -1;
+    std::vector<int> _changedIndices;
     Platform::GeometryBatch _batch;
     Platform::GeometryBatch _glowBatch;
     // Halos as pictures, one per size (in half pixels of radius) and colour, made on first use and copied after.

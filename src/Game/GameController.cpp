@@ -451,9 +451,13 @@ Platform::Routine GameController::ProcessRemoteEventTimings() {
 
 Platform::Routine GameController::DelayedSocialLogin() {
     co_await Platform::WaitSeconds(SocialLoginDelaySeconds);
-    // With no analytics service there is nothing to wait for.
-    co_await Platform::WaitUntil(
-        [] { return Service::Analytics::Instance == nullptr || Service::Analytics::Instance->IsInitialized(); });
+    // With no analytics service there is nothing to wait for; one that never starts holds back the rest of the
+    // start-up (remote configuration, sign-in, cloud save) for no more than a few seconds.
+    const double waitUntil = Platform::Time::RealSinceStartup() + AnalyticsWaitSeconds;
+    co_await Platform::WaitUntil([waitUntil] {
+        return Service::Analytics::Instance == nullptr || Service::Analytics::Instance->IsInitialized() ||
+               Platform::Time::RealSinceStartup() >= waitUntil;
+    });
     if (Service::RemoteConfigController::Instance != nullptr) {
         Service::RemoteConfigController::Instance->Initialize();
     }

@@ -28,6 +28,8 @@ public:
     static constexpr int64_t IgnoreAdSuspendInterval = 300;
     // A game pause this long or longer credits nothing to boosts and the running event.
     static constexpr double MaxCreditedPauseSeconds = 600.0;
+    // The longest the delayed sign-in waits for analytics to start.
+    static constexpr double AnalyticsWaitSeconds = 5.0;
 
     // The timer loop: the interval counter runs 1 to IntervalCycleSteps and starts over, advancing the slow
     // counter; the live-event status runs on every EventStatusSteps-th count and the sign-in on AuthUpdateCount.

@@ -14,6 +14,8 @@ public:
     virtual bool IsInitialized() const = 0;
     // The convenience controls were bought; a service that does not count purchases ignores it.
     virtual void OnNimbraControlsPurchased() {}
+    // The stored consent changed (the privacy options were answered): the consent flags are read again.
+    virtual void ProcessIABConsentString() {}
 };
 
 } // namespace Service

@@ -1,5 +1,6 @@
 #include "UI/GDPRConsentPopup.h"
 
+#include "Game/Settings/AppAddresses.h"
 #include "Game/Settings/SettingsController.h"
 #include "Library/Loca.h"
 #include "Platform/Consent/ConsentPlatform.h"
@@ -137,7 +138,7 @@ void GDPRConsentPopup::OnAcceptButton() {
 }
 
 void GDPRConsentPopup::OnPPButton() {
-    Platform::UrlOpener::Open(PRIVACY_POLICY_URL);
+    Platform::UrlOpener::Open(Game::Settings::AppAddresses::PrivacyPolicy());
 }
 
 void GDPRConsentPopup::OnConsentInfoUpdated() {

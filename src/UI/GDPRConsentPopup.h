@@ -24,7 +24,6 @@ class HighlightButton;
 // game may act on is read only once the form is answered; until then everything is denied.
 class GDPRConsentPopup : public Platform::Component {
 public:
-    static constexpr std::string_view PRIVACY_POLICY_URL = "https://velmora.example/privacy-policy";
     // Preference integer, non-zero once the player accepted the privacy policy.
     static constexpr std::string_view PP_KEY = "privacy_policy_accepted";
 

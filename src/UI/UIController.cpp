@@ -803,7 +803,10 @@ void UIController::ShowBoostItems() {
 }
 
 void UIController::ShowChangelog() {
-    NotBuiltYet("changelog");
+    ShowMorePopup();
+    if (Options::MorePopupV2* popup = Options::MorePopupV2::Current()) {
+        popup->ShowChangelog();
+    }
 }
 
 void UIController::ShowCollectionLevelThemes() {
@@ -916,6 +919,13 @@ void UIController::ShowMorePopup() {
         return;
     }
     Options::MorePopupV2::Open(*this);
+}
+
+void UIController::ShowMorePopupWithLanguageOverlay() {
+    ShowMorePopup();
+    if (Options::MorePopupV2* popup = Options::MorePopupV2::Current()) {
+        popup->ShowLanguageOverlay();
+    }
 }
 
 void UIController::HideMorePopup() {

@@ -153,6 +153,8 @@ public:
     // The options popup (a new one each time) and its closing.
     virtual void ShowMorePopup();
     virtual void HideMorePopup();
+    // The options with the language picker open: the picker's language switch ends here.
+    virtual void ShowMorePopupWithLanguageOverlay();
     // The skills popup on a merge level's active skills, or on the collection (an open one is reused).
     virtual void ShowSkillsPopupActiveSkills(int ballLevel);
     virtual void ShowSkillsPopupCollection();

@@ -4,12 +4,14 @@
 #include "Game/Skills/SkillType.h"
 #include "Game/UpgradeType.h"
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Localization/Localization.h"
 #include "Platform/Scene/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -148,6 +150,50 @@ TEST(TermCoverageTest, EveryTermBuiltFromANameHasAnEnglishText) {
     const std::set<std::string> english = EnglishTerms();
     for (const std::string& term : FamilyTerms()) {
         EXPECT_EQ(english.count(term), 1U) << term;
+    }
+}
+
+std::optional<Platform::JsonValue> Table(std::string_view language) {
+    std::ifstream in(std::filesystem::path(VELMORA_ASSETS_DIR) / "Languages" /
+                         ("lang-" + std::string(language) + ".json"),
+                     std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Platform::JsonValue::Parse(text.str());
+}
+
+// What a translation must keep exactly as the English text has it: the placeholders, the rich-text tags and the
+// line breaks, each as often.
+std::multiset<std::string> KeptParts(const std::string& text) {
+    static const std::regex part(R"(\{[A-Z0-9_]+\}|<[^<>]+>|\n)");
+    std::multiset<std::string> parts;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), part); it != std::sregex_iterator(); ++it) {
+        parts.insert(it->str());
+    }
+    return parts;
+}
+
+TEST(TermCoverageTest, EveryLanguageTranslatesEveryEnglishTermKeepingItsPlaceholdersAndTags) {
+    const std::optional<Platform::JsonValue> english = Table("en");
+    ASSERT_TRUE(english.has_value() && english->IsObject());
+    for (const std::string_view language : Platform::Localization::Languages) {
+        if (language == "en") {
+            continue;
+        }
+        SCOPED_TRACE(std::string(language));
+        const std::optional<Platform::JsonValue> table = Table(language);
+        ASSERT_TRUE(table.has_value() && table->IsObject()) << "lang-" << language << ".json is no JSON object";
+        for (const auto& [term, value] : english->Members()) {
+            const Platform::JsonValue* translated = table->Find(term);
+            if (translated == nullptr || translated->AsString() == nullptr || translated->AsString()->empty()) {
+                ADD_FAILURE() << term << " has no translation";
+                continue;
+            }
+            EXPECT_EQ(KeptParts(*translated->AsString()), KeptParts(*value.AsString())) << term;
+        }
+        for (const auto& [term, value] : table->Members()) {
+            EXPECT_NE(english->Find(term), nullptr) << term << " is no English term";
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "UI/GDPRConsentPopup.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
+#include "Game/Settings/AppAddresses.h"
 #include "Harness/GameHarness.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/Consent/ConsentPlatform.h"
@@ -134,7 +135,7 @@ TEST_F(GDPRConsentPopupTest, TheMainSceneLoadsOnlyOnceThePolicyIsAcceptedWhereNe
         if (c.acceptScreen) {
             EXPECT_TRUE(splash.IsWaitingForPlayer());
             Tap(splash, "PrivacyPolicyButton");
-            EXPECT_EQ(opened, (std::vector<std::string>{std::string(GDPRConsentPopup::PRIVACY_POLICY_URL)}));
+            EXPECT_EQ(opened, (std::vector<std::string>{Game::Settings::AppAddresses::PrivacyPolicy()}));
             Run(1.0);
             EXPECT_EQ(platform.Calls, (std::vector<std::string>{"info"})) << "the form waits for the acceptance";
             EXPECT_FALSE(Preferences::HasKey(GDPRConsentPopup::PP_KEY));

@@ -54,6 +54,21 @@ bool ConsentPlatform::IsConsentFormRequired() const {
            !Preferences::HasKey(PurposeConsentsKey);
 }
 
+bool ConsentPlatform::ArePrivacyOptionsRequired() const {
+    return Preferences::GetInt(GdprAppliesKey, 0) == 1;
+}
+
+void ConsentPlatform::ShowPrivacyOptionsForm(GameObject& parent, Callback done) {
+    if (IsFormShowing()) {
+        if (Callback earlier = std::exchange(_formDone, {})) {
+            earlier("the consent form was asked for again");
+        }
+    } else {
+        _form = Ref<ConsentFormView>(&ConsentFormView::Show(parent, *this));
+    }
+    _formDone = std::move(done);
+}
+
 bool ConsentPlatform::IsFormShowing() const {
     return static_cast<bool>(_form);
 }

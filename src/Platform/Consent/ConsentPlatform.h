@@ -46,6 +46,10 @@ public:
     virtual void LoadAndShowConsentFormIfRequired(GameObject& parent, Callback done);
     // The rules apply and the player has not answered the form yet.
     virtual bool IsConsentFormRequired() const;
+    // Whether the player must be able to change the answer later (the rules apply here).
+    virtual bool ArePrivacyOptionsRequired() const;
+    // Shows the form again so the player can change the answer; answers when it is dismissed.
+    virtual void ShowPrivacyOptionsForm(GameObject& parent, Callback done);
     // The form is on screen, waiting for the player.
     bool IsFormShowing() const;
 

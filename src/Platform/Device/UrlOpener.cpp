@@ -35,10 +35,25 @@ bool IsStorePage(std::string_view url) {
     return true;
 }
 
+// A mail link as the game builds it: the recipient and the percent-encoded subject and body, no raw control
+// characters or blanks that a mail program could read as more than one address or header.
+bool IsMailLink(std::string_view url) {
+    constexpr std::string_view Prefix = "mailto:";
+    if (!url.starts_with(Prefix) || url.size() == Prefix.size()) {
+        return false;
+    }
+    for (const char c : url) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool UrlOpener::Open(std::string_view url) {
-    if (!IsWebAddress(url) && !IsStorePage(url)) {
+    if (!IsWebAddress(url) && !IsStorePage(url) && !IsMailLink(url)) {
         Log::Warning("Not opened, not a web address: " + std::string(url));
         return false;
     }

@@ -10,7 +10,8 @@ class UrlOpener {
 public:
     UrlOpener() = delete;
 
-    // Only http and https addresses and an app's store page ("market://details?id=PACKAGE") are opened; false (and
+    // Only http and https addresses, an app's store page ("market://details?id=PACKAGE") and mail links with
+    // percent-encoded fields ("mailto:...") are opened; false (and
     // logged) for anything else or when the system refuses.
     static bool Open(std::string_view url);
     // While set, Open hands the address here instead of to the system (tests must not start a browser).

@@ -3,6 +3,7 @@
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Storage/Preferences.h"
 
 #include <SDL.h>
 #include <unicode/locid.h>
@@ -74,7 +75,12 @@ bool Localization::SwitchLanguage(std::string_view code) {
     if (language != code) {
         Log::Warning("Localization: unknown language code, using " + std::string(language));
     }
-    return LoadLanguage(language);
+    if (!LoadLanguage(language)) {
+        return false;
+    }
+    Preferences::SetString(LanguagePreferenceKey, language);
+    Preferences::Save();
+    return true;
 }
 
 bool Localization::LoadLanguage(std::string_view code) {
@@ -129,7 +135,8 @@ std::string_view Localization::DeviceLanguage() {
 }
 
 bool Localization::LoadStartLanguage() {
-    const std::string_view language = DeviceLanguage();
+    const std::string stored = Preferences::GetString(LanguagePreferenceKey, "");
+    const std::string_view language = stored.empty() ? DeviceLanguage() : KnownLanguageOrDefault(stored);
     if (LoadLanguage(language)) {
         return true;
     }

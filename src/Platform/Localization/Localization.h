@@ -18,7 +18,11 @@ public:
 
     // The code when it is one of Languages, else the default (a stored code from another build or a damaged file).
     static std::string_view KnownLanguageOrDefault(std::string_view code);
-    // Loads the table of KnownLanguageOrDefault(code). False, with the current table kept, when it cannot be read.
+    // The player's choice, kept in the preferences so that the next start opens in it.
+    static constexpr std::string_view LanguagePreferenceKey = "loc.language";
+
+    // Loads the table of KnownLanguageOrDefault(code) and keeps it as the player's choice. False, with the current
+    // table and choice kept, when it cannot be read.
     static bool SwitchLanguage(std::string_view code);
 
     // Replaces the loaded table. False, with the current table kept, when the code is not a plain language code
@@ -26,7 +30,8 @@ public:
     static bool LoadLanguage(std::string_view code);
     // The first of the device's preferred languages that the game offers, else the default.
     static std::string_view DeviceLanguage();
-    // At start: the device's language, or the default when its table cannot be read. False when neither loads.
+    // At start: the player's stored choice (a code outside Languages means the default), else the device's
+    // language; the default when that table cannot be read. False when neither loads.
     static bool LoadStartLanguage();
 
     // Nullptr when the loaded table has no such term. The pointer stays valid until the next load.

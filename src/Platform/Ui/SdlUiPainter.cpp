@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -121,8 +122,13 @@ void SdlUiPainter::Paint(const UiDrawList& list, const CanvasTransform& transfor
         if (batch.indexCount == 0) {
             continue;
         }
-        SDL_RenderGeometry(renderer_, TextureFor(batch.texture), vertices_.data(), static_cast<int>(vertices_.size()),
-                           list.Indices().data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+        SDL_Texture* texture = TextureFor(batch.texture);
+        if (texture != nullptr) {
+            SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                               list.Indices().data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+            continue;
+        }
+        PaintPlain(list.Indices().data() + batch.firstIndex, batch.indexCount);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     std::erase_if(textures_, [](auto& entry) {
@@ -132,6 +138,62 @@ void SdlUiPainter::Paint(const UiDrawList& list, const CanvasTransform& transfor
         }
         return false;
     });
+}
+
+void SdlUiPainter::PaintPlain(const int* indices, uint32_t count) {
+    // Dimmers, panels and bars are upright quads of one colour: a rectangle fill blends them row by row, where the
+    // software renderer blends a translucent triangle through a temporary surface of its own. Anything else stays
+    // triangles, in its order.
+    uint32_t run = 0;
+    const auto flush = [&](uint32_t end) {
+        if (end > run) {
+            // Untextured triangles blend by the draw blend mode, which a fill below may have left off.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices + run,
+                               static_cast<int>(end - run));
+        }
+    };
+    const auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    uint32_t at = 0;
+    while (at + 3 <= count) {
+        const int a = indices[at];
+        const bool quadIndices = at + 6 <= count && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 &&
+                                 indices[at + 3] == a && indices[at + 4] == a + 2 && indices[at + 5] == a + 3 &&
+                                 a + 3 < static_cast<int>(vertices_.size());
+        if (!quadIndices) {
+            at += 3;
+            continue;
+        }
+        const SDL_Vertex* v = &vertices_[static_cast<std::size_t>(a)];
+        const bool upright = (v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                              v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y) ||
+                             (v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                              v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x);
+        if (!upright || !same(v[0].color, v[1].color) || !same(v[0].color, v[2].color) ||
+            !same(v[0].color, v[3].color)) {
+            at += 3;
+            continue;
+        }
+        flush(at);
+        // The pixels the software renderer's triangles cover: its edges fall on whole pixels, rounded down.
+        const auto low = [](float p, float q) { return static_cast<int>(std::floor(std::min(p, q))); };
+        const auto high = [](float p, float q) { return static_cast<int>(std::floor(std::max(p, q))); };
+        const int left = low(v[0].position.x, v[2].position.x);
+        const int top = low(v[0].position.y, v[2].position.y);
+        const SDL_Rect rect{left, top, high(v[0].position.x, v[2].position.x) - left,
+                            high(v[0].position.y, v[2].position.y) - top};
+        if (rect.w > 0 && rect.h > 0 && v[0].color.a != 0) {
+            SDL_SetRenderDrawBlendMode(renderer_, v[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+            SDL_RenderFillRect(renderer_, &rect);
+        }
+        at += 6;
+        run = at;
+    }
+    flush(count);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 std::vector<uint8_t> SdlUiPainter::ReadPixels() const {

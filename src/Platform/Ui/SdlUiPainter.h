@@ -49,6 +49,8 @@ private:
         SDL_Texture* sdl = nullptr;
     };
     SDL_Texture* TextureFor(const std::shared_ptr<const UiTexture>& texture);
+    // Untextured triangles of the list, by their indices.
+    void PaintPlain(const int* indices, uint32_t count);
 
     SDL_Renderer* renderer_;
     Renderer* targets_;

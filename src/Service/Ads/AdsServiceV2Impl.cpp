@@ -1,6 +1,7 @@
 #include "Service/Ads/AdsServiceV2Impl.h"
 
 #include "EventBus.h"
+#include "Game/Audio/AudioController.h"
 #include "Game/FlowPort.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/PresentationPort.h"
@@ -37,6 +38,10 @@ void AdsServiceV2Impl::OnAdShowFailed(const std::string& error) {
 }
 
 void AdsServiceV2Impl::OnAdClosed() {
+    // The music comes back where the video stopped it.
+    if (Game::Audio::AudioController::Instance != nullptr) {
+        Game::Audio::AudioController::Instance->ResumeFromAd();
+    }
     if (Game::FlowPort::Instance != nullptr) {
         Game::FlowPort::Instance->Unpause();
     }
@@ -93,6 +98,9 @@ void AdsServiceV2Impl::UpdateLoop(int64_t now) {
             Game::FlowPort::Instance->Unpause();
             // No video showed, so the next short absence is time away again.
             Game::FlowPort::Instance->SetSuspendForAd(false);
+        }
+        if (Game::Audio::AudioController::Instance != nullptr) {
+            Game::Audio::AudioController::Instance->ResumeFromAd();
         }
         _currentPlacement.clear();
         UpdateAvailability(now);
@@ -220,6 +228,9 @@ void AdsServiceV2Impl::ShowAd(const std::string& placement, std::function<void()
     _allDoneCallback = std::move(allDone);
     if (Game::FlowPort::Instance != nullptr) {
         Game::FlowPort::Instance->SetSuspendForAd(true);
+    }
+    if (Game::Audio::AudioController::Instance != nullptr) {
+        Game::Audio::AudioController::Instance->SuspendForAd();
     }
     _network->Show(placement);
 }

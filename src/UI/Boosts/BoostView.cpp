@@ -18,6 +18,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "Service/TimeController.h"
 #include "Texts.h"
 #include "UI/AdButton.h"
@@ -35,6 +36,8 @@ namespace {
 
 constexpr Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Platform::ColorF RowColor{0.13f, 0.14f, 0.2f, 1.0f};
+// The burst a row's sparkles open with when its boost starts.
+constexpr int ParticleBurst = 20;
 
 std::string Translated(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string(term));
@@ -60,6 +63,19 @@ BoostView& BoostView::Create(Platform::GameObject& parent, std::string name) {
     row.SetActive(false);
     UiBuild::AddImage(row, RowColor);
 
+    // Behind the icon, so that the sparkles rise from around it.
+    Platform::GameObject& sparkles = UiBuild::Rect(row, "Particles", {10.0f, 10.0f}, {0.0f, 130.0f}).GetGameObject();
+    auto& particles = sparkles.AddComponent<Platform::Ui::UiParticleSystem>();
+    particles.sprite = Sprites::Get("glow");
+    particles.rate = 8.0f;
+    particles.lifetime = 1.1f;
+    particles.minSpeed = 40.0f;
+    particles.maxSpeed = 120.0f;
+    particles.startSize = 24.0f;
+    particles.endSize = 6.0f;
+    particles.startColor = Platform::Ui::Gradient::Between({1.0f, 0.9f, 0.5f, 1.0f}, {0.6f, 0.85f, 1.0f, 1.0f});
+    particles.colorOverLife = Platform::Ui::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    particles.raycastTarget = false;
     Platform::GameObject& icon = UiBuild::Rect(row, "Icon", {100.0f, 100.0f}, {0.0f, 130.0f}).GetGameObject();
     Platform::Ui::Image& background = UiBuild::AddImage(icon, {0.3f, 0.32f, 0.45f, 1.0f});
     background.raycastTarget = false;
@@ -83,6 +99,7 @@ BoostView& BoostView::Create(Platform::GameObject& parent, std::string name) {
     view._description = Platform::Ref<Platform::Ui::Label>(description);
     view._adButton = Platform::Ref<AdButton>(adButton);
     view._buttonText = Platform::Ref<Platform::Ui::Label>(adButton.ButtonText());
+    view._particles = Platform::Ref<Platform::Ui::UiParticleSystem>(particles);
     return view;
 }
 
@@ -125,6 +142,7 @@ void BoostView::UpdateBuyButton() {
     switch (_state) {
     case State::Activate:
         _buttonText->SetText(Library::Loca::GetUpper("Boosts/BoostView/ButtonActivate"));
+        SetParticles(false);
         StopCountdown();
         break;
     case State::Prolong: {
@@ -138,6 +156,7 @@ void BoostView::UpdateBuyButton() {
             _buttonText->SetText(Game::Format::Time(static_cast<float>(std::max<int64_t>(left, 0))) + "\n" +
                                  Library::Loca::GetUpper("Boosts/BoostView/ButtonProlong"));
         }
+        SetParticles(true);
         if (!IsRoutineRunning(_timerUpdate) && IsActiveAndEnabled()) {
             _timerUpdate = StartRoutine(TimerUpdate());
         }
@@ -148,8 +167,27 @@ void BoostView::UpdateBuyButton() {
         if (button != nullptr) {
             button->SetInteractable(false);
         }
+        SetParticles(true);
         StopCountdown();
         break;
+    }
+}
+
+Platform::Ui::UiParticleSystem* BoostView::Particles() const {
+    return _particles.Get();
+}
+
+void BoostView::SetParticles(bool running) {
+    Platform::Ui::UiParticleSystem* particles = _particles.Get();
+    if (particles == nullptr) {
+        return;
+    }
+    if (!running) {
+        particles->Stop();
+    } else if (!particles->IsPlaying()) {
+        // Sparks of a stop moments ago may still fly; a new start plays again all the same.
+        particles->Emit(ParticleBurst);
+        particles->Play();
     }
 }
 

@@ -15,7 +15,10 @@ class BoostModel;
 }
 namespace Platform {
 class GameObject;
+namespace Ui {
+class UiParticleSystem;
 }
+} // namespace Platform
 namespace UI::Boosts {
 
 // One row of the boosts tab: a boost a rewarded video starts, or lengthens while one with its effect runs. Its ad
@@ -48,6 +51,7 @@ public:
     Platform::Ui::Label* Description() const { return _description.Get(); }
     Platform::Ui::Label* ButtonText() const { return _buttonText.Get(); }
     UI::AdButton* Button() const { return _adButton.Get(); }
+    Platform::Ui::UiParticleSystem* Particles() const;
 
 protected:
     void OnEnable() override;
@@ -56,6 +60,8 @@ protected:
 private:
     Platform::Routine TimerUpdate();
     void StopCountdown();
+    // Sparkles around the icon while the row's boost runs (Prolong and Active); a fresh start opens with a burst.
+    void SetParticles(bool running);
 
     Platform::Ref<Platform::Ui::Image> _image;
     Platform::Ref<Platform::Ui::Image> _imageBackground;
@@ -63,6 +69,7 @@ private:
     Platform::Ref<Platform::Ui::Label> _description;
     Platform::Ref<UI::AdButton> _adButton;
     Platform::Ref<Platform::Ui::Label> _buttonText;
+    Platform::Ref<Platform::Ui::UiParticleSystem> _particles;
     const Game::BoostModel* _boostModel = nullptr;
     Platform::RoutineHandle _timerUpdate;
     State _state = State::Activate;

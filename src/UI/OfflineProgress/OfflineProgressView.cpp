@@ -2,6 +2,7 @@
 
 #include "EventBus.h"
 #include "Game/Audio/AudioController.h"
+#include "Game/Audio/AudioSettings.h"
 #include "Game/BoostController.h"
 #include "Game/BoostModel.h"
 #include "Game/BoostType.h"
@@ -183,7 +184,9 @@ OfflineProgressView& OfflineProgressView::Create(Platform::GameObject& parent) {
 }
 
 void OfflineProgressView::OnEnable() {
-    if (Game::Audio::AudioController::Instance != nullptr) {
+    // A player who muted the effects hears no overlay sound, not even at the mixer's floor.
+    if (Game::Audio::AudioController::Instance != nullptr &&
+        Game::Audio::AudioSettingsController::Instance().Settings().SfxVolume > 0.0f) {
         Game::Audio::AudioController::Instance->PlayUiSfx(Game::Audio::UIAudioClipType::OpenOverlay);
     }
     const Platform::Ref<OfflineProgressView> self(this);

@@ -1,13 +1,43 @@
 #include "UI/Options/MorePopupV2.h"
 
+#include "EventBus.h"
+#include "Game/AutoMergeController.h"
+#include "Game/BatterySaverController.h"
+#include "Game/BoostController.h"
+#include "Game/BoostType.h"
+#include "Game/ChapterController.h"
+#include "Game/Comforts/ComfortsController.h"
+#include "Game/FieldController.h"
+#include "Game/GameState.h"
+#include "Game/Settings/AppAddresses.h"
+#include "Game/Settings/SettingsController.h"
+#include "Game/Settings/SettingsKey.h"
 #include "Library/Loca.h"
+#include "Platform/App/AppHost.h"
+#include "Platform/Consent/ConsentPlatform.h"
+#include "Platform/Device/ShareSheet.h"
+#include "Platform/Device/UrlOpener.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Storage/Preferences.h"
 #include "Platform/Ui/Button.h"
+#include "Platform/Ui/ContentSizeFitter.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/ScrollRect.h"
+#include "Platform/Ui/VerticalLayoutGroup.h"
+#include "Service/Analytics.h"
+#include "Texts.h"
+#include "UI/Colored/ColoredElementsController.h"
+#include "UI/Floater/FloatersController.h"
+#include "UI/GenericPopupV2/GenericPopupData.h"
 #include "UI/Options/CloudSyncView.h"
+#include "UI/Options/MorePopupOverlays.h"
+#include "UI/Options/MorePopupRows.h"
+#include "UI/PaginatedHelpViewKeys.h"
+#include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -18,6 +48,34 @@ namespace {
 Platform::Ref<MorePopupV2>& OpenPopup() {
     static Platform::Ref<MorePopupV2> popup;
     return popup;
+}
+
+const Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The masked, vertically scrolling list the rows stack in, top down in the order they are added.
+Platform::GameObject& AddColumn(Platform::GameObject& views) {
+    UiBuild::AddImage(views, {0.0f, 0.0f, 0.0f, 0.0f});
+    views.AddComponent<Platform::Ui::RectMask>();
+    auto& scroll = views.AddComponent<Platform::Ui::ScrollRect>();
+    scroll.horizontal = false;
+    scroll.vertical = true;
+    scroll.inertia = true;
+    Platform::Ui::RectTransform& column = UiBuild::Rect(views, "Rows", {0.0f, 0.0f});
+    column.anchorMin = {0.0f, 1.0f};
+    column.anchorMax = {1.0f, 1.0f};
+    column.pivot = {0.5f, 1.0f};
+    column.anchoredPosition = {0.0f, 0.0f};
+    auto& layout = column.GetGameObject().AddComponent<Platform::Ui::VerticalLayoutGroup>();
+    layout.spacing = 12.0f;
+    layout.padding.top = 10.0f;
+    layout.padding.bottom = 40.0f;
+    layout.childControlWidth = false;
+    layout.childControlHeight = false;
+    layout.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
+    auto& fitter = column.GetGameObject().AddComponent<Platform::Ui::ContentSizeFitter>();
+    fitter.verticalFit = Platform::Ui::ContentSizeFitter::Fit::PreferredSize;
+    scroll.content = Platform::Ref<Platform::Ui::RectTransform>(column);
+    return column.GetGameObject();
 }
 
 } // namespace
@@ -49,7 +107,6 @@ void MorePopupV2::HideMorePopup() {
 }
 
 MorePopupV2& MorePopupV2::Build(Platform::GameObject& parent) {
-    const Platform::ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
     // First among the popups, as the options open under whatever else is queued.
     Platform::GameObject& root = UiBuild::Stretched(parent, "MorePopup").GetGameObject();
     root.SetSiblingIndex(0);
@@ -58,21 +115,274 @@ MorePopupV2& MorePopupV2::Build(Platform::GameObject& parent) {
     UiBuild::AddImage(panel, {0.11f, 0.12f, 0.18f, 1.0f});
     MorePopupV2& popup = root.AddComponent<MorePopupV2>();
     Platform::GameObject& title = UiBuild::Rect(panel, "Title", {760.0f, 100.0f}, {0.0f, 760.0f}).GetGameObject();
-    popup._title = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(title, "", 56.0f, white));
+    popup._title = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(title, "", 56.0f, White));
+    popup._title->autoSize = true;
+    popup._title->maxSize = 56.0f;
     popup._title->SetText(Library::Loca::GetSmallCaps("More/PopupTitle"));
     Platform::GameObject& close =
         UiBuild::Rect(panel, "CloseButton", {110.0f, 110.0f}, {430.0f, 760.0f}).GetGameObject();
     popup._closeButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(close, {0.7f, 0.25f, 0.25f, 1.0f}));
-    UiBuild::AddLabel(UiBuild::Stretched(close, "Text").GetGameObject(), "X", 52.0f, white);
-    Platform::GameObject& views = UiBuild::Rect(panel, "Views", {960.0f, 1400.0f}, {0.0f, -60.0f}).GetGameObject();
-    CloudSyncView& cloud = CloudSyncView::Create(views, {0.0f, 480.0f});
-    popup._cloudSyncView = Platform::Ref<CloudSyncView>(cloud);
+    UiBuild::AddLabel(UiBuild::Stretched(close, "Text").GetGameObject(), "X", 52.0f, White);
+    Platform::GameObject& views = UiBuild::Rect(panel, "Views", {960.0f, 1400.0f}, {0.0f, -20.0f}).GetGameObject();
+    popup._viewsParent = Platform::Ref<Platform::GameObject>(AddColumn(views));
+    Platform::GameObject& footer = UiBuild::Rect(panel, "Footer", {900.0f, 70.0f}, {0.0f, -770.0f}).GetGameObject();
+    popup._footerText = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(footer, "", 30.0f, White));
+    popup._footerText->autoSize = true;
+    popup._footerText->maxSize = 30.0f;
+    popup._footerText->wrap = true;
+    popup._footerText->SetText(Texts::GetRandomMorePopupFooterText());
+    popup.BuildRows();
+    popup._overlay = Platform::Ref<MorePopupSimpleOverlay>(MorePopupSimpleOverlay::Create(panel));
+    popup._languageOverlay = Platform::Ref<LanguageOverlay>(LanguageOverlay::Create(panel));
+    popup._numberFormatOverlay = Platform::Ref<NumberFormatOverlay>(NumberFormatOverlay::Create(panel));
     popup._closeListener = popup._closeButton->onClick.AddListener([&popup] { popup.Hide(); });
     return popup;
 }
 
+void MorePopupV2::AddHeader(std::string_view labelTerm) {
+    const std::string name = "Header" + std::to_string(_rowNames.size());
+    Platform::GameObject& object = UiBuild::Rect(*_viewsParent.Get(), name, {RowWidth, 80.0f}).GetGameObject();
+    Platform::Ui::Label& label = UiBuild::AddLabel(object, "", 46.0f, White, Platform::Ui::HorizontalAlignment::Left);
+    label.autoSize = true;
+    label.maxSize = 46.0f;
+    label.verticalAlignment = Platform::Ui::VerticalAlignment::Bottom;
+    label.SetText(Library::Loca::GetSmallCaps(labelTerm));
+    _rowNames.push_back(std::string(labelTerm));
+}
+
+SettingView& MorePopupV2::AddSettingView(std::string_view settingsKey, std::string_view labelTerm,
+                                         std::function<void(bool)> callback, std::function<bool()> settingCheckOverride,
+                                         std::function<bool()> unlockCallback, std::string lockedDescriptionTerm) {
+    SettingView& view = SettingView::Create(*_viewsParent.Get(), settingsKey);
+    view.Initialize(settingsKey, labelTerm, std::move(callback), std::move(settingCheckOverride),
+                    std::move(unlockCallback), std::move(lockedDescriptionTerm));
+    _settingViews.emplace_back(view);
+    _rowNames.push_back(std::string(settingsKey));
+    return view;
+}
+
+MorePopupMiscView& MorePopupV2::AddMiscView(std::string name, std::string_view labelTerm,
+                                            std::string_view buttonLabelTerm, std::function<void()> callback,
+                                            std::string_view secondButtonLabelTerm,
+                                            std::function<void()> secondCallback) {
+    _rowNames.push_back(name);
+    MorePopupMiscView& view = MorePopupMiscView::Create(*_viewsParent.Get(), std::move(name));
+    view.Initialize(labelTerm, buttonLabelTerm, std::move(callback), secondButtonLabelTerm, std::move(secondCallback));
+    return view;
+}
+
+void MorePopupV2::BuildRows() {
+    using Game::Settings::SettingsController;
+    using Game::Settings::SettingsKey;
+    AddMiscView("TellAFriend", "More/TellAFriend", "More/ButtonShare", [this] { Share(); });
+    AddMiscView("Language", "More/Language", "Main/ButtonShow", [this] { ShowLanguageOverlay(); });
+    _audioSettingsView = Platform::Ref<AudioSettingsView>(AudioSettingsView::Create(*_viewsParent.Get()));
+    _rowNames.push_back("AudioSettingsView");
+
+    AddHeader("More/SettingsGameplay");
+    AddSettingView(
+        SettingsKey::AutoMerge, "More/LabelAutoMerge",
+        [](bool isOn) {
+            if (Game::GameState::Instance != nullptr) {
+                Game::GameState::Instance->IsAutoMerge = isOn;
+            }
+            if (isOn && Game::AutoMergeController::Instance != nullptr) {
+                Game::AutoMergeController::Instance->CheckForAutoMerge();
+            }
+        },
+        [] { return Game::GameState::Instance != nullptr && Game::GameState::Instance->IsAutoMerge; },
+        [] {
+            return Game::ChapterController::Instance != nullptr &&
+                   Game::ChapterController::Instance->IsAutoMergeUnlocked;
+        },
+        "More/DescAutoMergeLocked");
+    AddSettingView(
+        SettingsKey::ShowAdOffers, "More/LabelRandomizedAdOffers",
+        [](bool isOn) {
+            if (!isOn && Floater::FloatersController::Instance != nullptr) {
+                Floater::FloatersController::Instance->RemoveAllAdOffers();
+            }
+        },
+        {}, [] { return Game::BoostController::Current().IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d); },
+        "More/DescRandomizedAdOffersLocked");
+
+    Game::Comforts::ComfortsController* comforts = Game::Comforts::ComfortsController::Instance;
+    if (comforts != nullptr && comforts->IsBallComfortControlsEnabled()) {
+        AddHeader("NimbraControls/Title");
+        AddSettingView(SettingsKey::ComfortBallsVisible, "NimbraControls/SettingComfortBallsVisible", [](bool isOn) {
+            if (auto* controller = Game::Comforts::ComfortsController::Instance) {
+                controller->SetComfortBallsVisible(isOn);
+            }
+        });
+        AddSettingView(SettingsKey::ComfortUpgradesVisible, "NimbraControls/SettingComfortUpgradesVisible",
+                       [](bool isOn) {
+                           if (auto* controller = Game::Comforts::ComfortsController::Instance) {
+                               controller->SetComfortUpgradesVisible(isOn);
+                           }
+                       });
+        const int mode = Game::GameState::Instance != nullptr
+                             ? static_cast<int>(Game::GameState::Instance->ComfortSkillPickMode)
+                             : 0;
+        MorePopupCyclingOptionsView::Create(*_viewsParent.Get(), "SkillPickMode")
+            .Initialize("NimbraControls/SkillPickTitle",
+                        [](int index) {
+                            if (auto* controller = Game::Comforts::ComfortsController::Instance) {
+                                controller->SetSkillPickMode(index);
+                            }
+                        },
+                        3, mode,
+                        {"NimbraControls/SkillPickModeDefault", "NimbraControls/SkillPickModeFast",
+                         "NimbraControls/SkillPickModeRandomPick"});
+        _rowNames.push_back("SkillPickMode");
+    }
+
+    AddHeader("More/SettingsVisuals");
+    AddSettingView(SettingsKey::LightMode, "More/LabelLightUI", [](bool isOn) {
+        if (auto* themes = Colored::ColoredElementsController::Instance) {
+            themes->Toggle(isOn);
+        }
+    });
+    AddSettingView(SettingsKey::BackgroundGlow, "More/LabelBackgroundGlow", [](bool isOn) {
+        if (auto* field = Game::FieldController::Instance) {
+            field->SetBackgroundGlow(isOn);
+        }
+    });
+    AddSettingView(SettingsKey::UnicolorExplosions, "More/LabelUnicolorExplosions", [](bool isOn) {
+        if (auto* field = Game::FieldController::Instance) {
+            field->SetUnicolorExplosions(isOn);
+        }
+    });
+    AddSettingView(SettingsKey::AnimateCredits, "More/LabelAnimatedCredits", [](bool isOn) {
+        if (auto* panel = TopPanelController::Instance) {
+            panel->SetIsAnimateCredits(isOn);
+        }
+    });
+    AddSettingView(SettingsKey::NoFlashes, "More/LabelNoFlashingUI", {});
+
+    AddHeader("More/SettingsEnergy");
+    AddSettingView(SettingsKey::BatterySaver, "More/LabelBatterySaver", [](bool isOn) {
+        if (auto* saver = Game::BatterySaverController::Instance) {
+            saver->Toggle(isOn);
+        }
+    });
+    AddSettingView(SettingsKey::LowFps, "More/LabelLimitFPS", [](bool) { SettingsController::CheckFps(); });
+    AddSettingView(SettingsKey::KeepScreenOn, "More/LabelKeepScreenOn",
+                   [](bool isOn) { Platform::AppHost::SetKeepScreenOn(isOn); });
+
+    AddHeader("More/SettingsMisc");
+    AddMiscView("NumberFormat", "More/NumberFormat", "Main/ButtonShow", [this] { ShowNumberFormatOverlay(); });
+    AddMiscView("ResetHintPanels", "More/LabelResetHintPanels", "Main/ButtonReset", [] { ResetHintPanels(); });
+    AddMiscView("Help", "More/LabelHelp", "Main/ButtonShow", [this] { ShowHelp(); });
+    AddMiscView("Changelog", "More/LabelChangelog", "Main/ButtonShow", [this] { ShowChangelog(); });
+    AddMiscView("Feedback", "More/LabelFeedback", "More/ButtonEmail",
+                [] { Platform::UrlOpener::Open(Texts::FeedbackMailtoText()); });
+    AddMiscView("About", "More/LabelAbout", "Main/ButtonShow", [this] { ShowAbout(); });
+    const bool privacyOptions = Platform::ConsentPlatform::Current().ArePrivacyOptionsRequired();
+    AddMiscView(
+        "Privacy", "More/LabelPrivacy", "More/ButtonPrivacyPolicy",
+        [] { Platform::UrlOpener::Open(Game::Settings::AppAddresses::PrivacyPolicy()); },
+        privacyOptions ? "More/ButtonPrivacySettings" : "",
+        privacyOptions ? std::function<void()>([this] { OpenPrivacyOptions(); }) : std::function<void()>());
+
+    _cloudSyncView = Platform::Ref<CloudSyncView>(CloudSyncView::Create(*_viewsParent.Get()));
+    _rowNames.push_back("CloudSyncView");
+}
+
+void MorePopupV2::Share() {
+    Platform::ShareSheet::Share(
+        "Velmora", "Check out this game I've been playing!", Game::Settings::AppAddresses::ShareLink(),
+        [](bool shared, const std::string& target) {
+            EventBus::SharedApp(shared, target);
+            if (shared) {
+                GenericPopupV2::GenericPopupData data;
+                data.Setup("More/TellAFriend").AddText("More/ShareCopied").AddButton("Main/ButtonOk", {}).Show();
+            }
+        });
+}
+
+void MorePopupV2::OpenPrivacyOptions() {
+    Platform::ConsentPlatform::Current().ShowPrivacyOptionsForm(GetGameObject(), [](const std::string& error) {
+        if (!error.empty()) {
+            Platform::Log::Warning("Consent Show Form Error: " + error);
+        }
+        Platform::ConsentPlatform::Current().ApplyStoredConsent();
+        if (Service::Analytics::Instance != nullptr) {
+            Service::Analytics::Instance->ProcessIABConsentString();
+        }
+    });
+}
+
+void MorePopupV2::ResetHintPanels() {
+    for (const std::string_view key : PaginatedHelpViewKeys::All) {
+        Platform::Preferences::DeleteKey(key);
+    }
+    Platform::Preferences::Save();
+}
+
+void MorePopupV2::ShowLanguageOverlay() {
+    if (LanguageOverlay* overlay = _languageOverlay.Get()) {
+        overlay->Initialize([this] { Hide(); });
+        overlay->Show();
+    }
+}
+
+void MorePopupV2::ShowNumberFormatOverlay() {
+    if (NumberFormatOverlay* overlay = _numberFormatOverlay.Get()) {
+        overlay->Initialize();
+        overlay->Show();
+    }
+}
+
+void MorePopupV2::ShowChangelog() {
+    if (MorePopupSimpleOverlay* overlay = _overlay.Get()) {
+        overlay->Show(Texts::Changelog());
+    }
+}
+
+void MorePopupV2::ShowHelp() {
+    if (MorePopupSimpleOverlay* overlay = _overlay.Get()) {
+        overlay->Show(Texts::HelpText());
+    }
+}
+
+void MorePopupV2::ShowAbout() {
+    if (MorePopupSimpleOverlay* overlay = _overlay.Get()) {
+        overlay->Show(std::string(Texts::AboutText));
+    }
+}
+
+void MorePopupV2::HideOverlay() {
+    for (Platform::Component* overlay : std::initializer_list<Platform::Component*>{
+             _overlay.Get(), _languageOverlay.Get(), _numberFormatOverlay.Get()}) {
+        if (overlay != nullptr) {
+            overlay->GetGameObject().SetActive(false);
+        }
+    }
+}
+
+LanguageOverlay* MorePopupV2::Languages() const {
+    return _languageOverlay.Get();
+}
+
+NumberFormatOverlay* MorePopupV2::NumberFormats() const {
+    return _numberFormatOverlay.Get();
+}
+
+MorePopupSimpleOverlay* MorePopupV2::TextOverlay() const {
+    return _overlay.Get();
+}
+
 CloudSyncView* MorePopupV2::CloudSync() const {
     return _cloudSyncView.Get();
+}
+
+SettingView* MorePopupV2::Setting(std::string_view settingsKey) const {
+    for (const auto& view : _settingViews) {
+        if (SettingView* alive = view.Get(); alive != nullptr && alive->GetGameObject().Name() == settingsKey) {
+            return alive;
+        }
+    }
+    return nullptr;
 }
 
 void MorePopupV2::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "UI/RewardCeremony/RewardCeremonyView.h"
 
+#include "Game/Audio/AudioController.h"
 #include "Service/InAppPurchases/IapController.h"
 #include "Service/InAppPurchases/IapShopConfig.h"
 
@@ -169,6 +170,11 @@ void RewardCeremonyView::Play(std::vector<std::shared_ptr<Game::Reward>> rewards
     SetAlpha(_background, 0.0f);
     FadeAlpha(_background, 0.9f, 0.5f);
     SetAlpha(_flasher, 0.0f);
+    _rewardAudioSet = {};
+    if (Game::Audio::AudioController* audio = Game::Audio::AudioController::Instance) {
+        _rewardAudioSet = audio->GetRandomRewardAudioSet().value_or(Game::Audio::RewardAudioSet{});
+        audio->PlayOnSfxChannel(_rewardAudioSet.OpenCeremonyClip, 1.0f, 0.002f);
+    }
 
     _parkedIn.assign(_rewards.size(), {});
     const int n = static_cast<int>(_rewards.size());
@@ -254,6 +260,9 @@ void RewardCeremonyView::OnPointerUp(const Platform::Ui::PointerData& /*data*/) 
 }
 
 void RewardCeremonyView::CancelHold() {
+    if (Game::Audio::AudioController* audio = Game::Audio::AudioController::Instance) {
+        audio->StopSpecialEffect();
+    }
     StopRoutine(_holdRoutine);
     _holdRoutine = {};
     if (_lockedRewardIcon) {
@@ -264,6 +273,9 @@ void RewardCeremonyView::CancelHold() {
 
 Platform::Routine RewardCeremonyView::Hold() {
     FadeAlpha(_ctaText, 0.0f, 1.0f);
+    if (Game::Audio::AudioController* audio = Game::Audio::AudioController::Instance) {
+        audio->PlaySpecialEffect(_rewardAudioSet.HoldToOpenClip);
+    }
     while (Platform::Time::GameTime() < _pointerDownTime + DURATION) {
         if (_lockedRewardIcon) {
             const double held = Platform::Time::GameTime() - _pointerDownTime;
@@ -277,7 +289,7 @@ Platform::Routine RewardCeremonyView::Hold() {
 
 // ---- Opening ----
 
-Platform::Routine RewardCeremonyView::PlayUnlock(bool /*playUnlockAudioClip*/) {
+Platform::Routine RewardCeremonyView::PlayUnlock(bool playUnlockAudioClip) {
     for (std::size_t k = 0; k < _rewards.size(); ++k) {
         Game::Reward& reward = *_rewards[k];
         if (reward.NeedsDoubleApplicationForRandomization()) {
@@ -289,6 +301,10 @@ Platform::Routine RewardCeremonyView::PlayUnlock(bool /*playUnlockAudioClip*/) {
                 }
             }
         }
+    }
+    if (Game::Audio::AudioController* audio = Game::Audio::AudioController::Instance;
+        audio != nullptr && playUnlockAudioClip) {
+        audio->PlayOnSfxChannel(_rewardAudioSet.IsOpenClip, 1.0f, 0.002f);
     }
     _isUnlocked = true;
     if (_titleText) {

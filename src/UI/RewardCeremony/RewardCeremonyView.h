@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Audio/RewardAudioSet.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
 #include "Platform/Scene/Routine.h"
@@ -121,6 +122,7 @@ private:
     std::string _iapProductId;
     std::function<void()> _callback;
     std::size_t _landed = 0;
+    Game::Audio::RewardAudioSet _rewardAudioSet;
 };
 
 } // namespace UI::RewardCeremony

@@ -409,6 +409,75 @@ TEST_F(FieldScreenshotTest, SparksOfEveryMergeLevelShowTheirLevelsColourAndAGift
     EXPECT_GT(ghost->GhostParticles()->Particles().size(), 5U);
 }
 
+// The obstacles live in the kept scenery and only those that changed are drawn again: after a frame that changes
+// nothing, a hit that changes an obstacle's look, a destroyed obstacle and another level, the field's picture is the
+// one drawn afresh, and the change shows where it happened.
+TEST_F(FieldScreenshotTest, KeptSceneryShowsChangedObstaclesAsAFreshDrawingDoes) {
+    Env.State().CurrentLevel = 1931;
+    Env.State().CurrentBalls = {};
+    Build(false);
+    Field->StartLevel(1931, nullptr, 0.0, true, false);
+    RunSeconds(0.5, 1.0 / 30.0);
+    const auto standing = [&](std::size_t skip) -> Game::Obstacle* {
+        for (const auto& obstacle : Field->Obstacles()) {
+            if (!obstacle->IsDead() && !obstacle->IsBlocker() && !obstacle->IsGift() && skip-- == 0) {
+                return obstacle.get();
+            }
+        }
+        return nullptr;
+    };
+    // The field as the kept scenery gives it, against the same field drawn with no targets to keep anything in.
+    const auto expectFresh = [&](const char* what) {
+        SCOPED_TRACE(what);
+        Paint();
+        const std::vector<uint8_t> kept = Pixels;
+        WithoutPictures fresh(*Screen);
+        Platform::RenderPasses::RunAll(fresh);
+        ASSERT_TRUE(Screen->SetTarget(Camera->RenderTexture()));
+        const std::vector<uint8_t> drawn = Screen->ReadPixels();
+        Screen->SetTarget(Platform::Renderer::MainOutput);
+        ASSERT_EQ(drawn.size(), kept.size());
+        int largest = 0;
+        std::size_t apart = 0;
+        for (std::size_t i = 0; i < drawn.size(); i += 4) {
+            int difference = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                difference = std::max(difference, std::abs(drawn[i + c] - kept[i + c]));
+            }
+            apart += difference > 2 ? 1 : 0;
+            largest = std::max(largest, difference);
+        }
+        // The light's gradient copied from its own target rounds a little otherwise near where the light hangs.
+        EXPECT_LE(largest, 8);
+        EXPECT_LT(static_cast<double>(apart) / static_cast<double>(drawn.size() / 4), 0.005) << apart << " apart";
+        Pixels = kept;
+    };
+    expectFresh("first frame");
+    const std::vector<uint8_t> first = Pixels;
+    expectFresh("unchanged frame");
+    EXPECT_EQ(Pixels, first);
+
+    Game::Obstacle* hit = standing(0);
+    ASSERT_NE(hit, nullptr);
+    const Color before = At(hit->SitePosition());
+    hit->TakePreviewDamage(hit->Hitpoints() * 0.7);
+    expectFresh("an obstacle hit");
+    EXPECT_NE(At(hit->SitePosition()), before);
+
+    Game::Obstacle* doomed = standing(1);
+    ASSERT_NE(doomed, nullptr);
+    const Vec2 where = doomed->SitePosition();
+    const Color alive = At(where);
+    doomed->TakePreviewDamage(doomed->Hitpoints());
+    RunFrames(1);
+    expectFresh("an obstacle destroyed");
+    EXPECT_NE(At(where), alive);
+
+    Field->StartLevel(1932, nullptr, 0.0, true, false);
+    RunSeconds(0.2, 1.0 / 30.0);
+    expectFresh("another level");
+}
+
 // Halos are copies of pictures made once per size and colour, where they were blended triangles: a crowded late
 // field looks the same either way, all but a few pixels in a thousand within four levels.
 TEST_F(FieldScreenshotTest, HalosDrawnAsPicturesLookAsTheTrianglesTheyStandFor) {

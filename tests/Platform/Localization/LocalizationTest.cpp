@@ -1,5 +1,6 @@
 #include "Platform/Localization/Localization.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Storage/Preferences.h"
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,8 @@ TEST(LocalizationLanguagesTest, TheStartLanguageFollowsTheDeviceAndFallsBackToTh
     const std::string savedAllValue = savedAll != nullptr ? savedAll : "";
     unsetenv("LC_ALL");
     unsetenv("LANGUAGE");
+    // No choice of the player's yet: the device decides.
+    Platform::Preferences::DeleteKey(Localization::LanguagePreferenceKey);
     Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviceLocale);
@@ -137,8 +140,8 @@ TEST(LocalizationLanguagesTest, TheStartLanguageFollowsTheDeviceAndFallsBackToTh
         EXPECT_EQ(Localization::DeviceLanguage(), c.deviceLanguage);
         Localization::ResetForTests();
         ASSERT_TRUE(Localization::LoadStartLanguage());
-        // Only the English table is shipped.
-        EXPECT_EQ(Localization::CurrentLanguage(), "en");
+        // Every language the game offers has its table.
+        EXPECT_EQ(Localization::CurrentLanguage(), c.deviceLanguage);
         EXPECT_NE(Localization::Get("Main/ButtonOk"), nullptr);
     }
     Localization::ResetForTests();
@@ -150,6 +153,28 @@ TEST(LocalizationLanguagesTest, TheStartLanguageFollowsTheDeviceAndFallsBackToTh
     if (savedAll != nullptr) {
         setenv("LC_ALL", savedAllValue.c_str(), 1);
     }
+}
+
+TEST(LocalizationLanguagesTest, AChosenLanguageIsKeptForTheNextStartAndAnUnknownStoredOneMeansTheDefault) {
+    Platform::Preferences::Open(TestOutput::Folder() / "prefs.json");
+    Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
+    struct Case {
+        const char* stored;
+        std::string_view started;
+    };
+    for (const Case& c : {Case{"ko", "ko"}, Case{"pt", "pt"}, Case{"xx", "en"}, Case{"../../etc", "en"}}) {
+        SCOPED_TRACE(c.stored);
+        Platform::Preferences::SetString(Localization::LanguagePreferenceKey, c.stored);
+        Localization::ResetForTests();
+        ASSERT_TRUE(Localization::LoadStartLanguage());
+        EXPECT_EQ(Localization::CurrentLanguage(), c.started);
+    }
+    ASSERT_TRUE(Localization::SwitchLanguage("fr"));
+    EXPECT_EQ(Platform::Preferences::GetString(Localization::LanguagePreferenceKey, ""), "fr");
+    Localization::ResetForTests();
+    ASSERT_TRUE(Localization::LoadStartLanguage());
+    EXPECT_EQ(Localization::CurrentLanguage(), "fr");
+    Localization::ResetForTests();
 }
 
 } // namespace

@@ -133,6 +133,87 @@ TEST_F(UiRenderTest, DrawsImagesSlicesMasksOpacityAndTextToAPicture) {
     ExpectColor(Probe(540, 960), background, 1, "the hidden object draws nothing");
 }
 
+// Upright quads of one colour (dimmers, panels, bars) are filled as rectangles: a picture of opaque and translucent
+// ones, with edges between pixels, over a turned quad and under a fan, looks as the same shapes drawn as triangles.
+TEST(UiPlainFills, UprightQuadsFilledAsRectanglesLookAsTheirTriangles) {
+    using Platform::RenderPoint;
+    using Platform::Ui::UiDrawList;
+    using Platform::Ui::UiVertex;
+    struct Quad {
+        float x0, y0, x1, y1;
+        Color color;
+    };
+    const Quad quads[] = {
+        {0.0f, 0.0f, 540.0f, 960.0f, {40, 90, 160, 255}},      // an opaque backdrop
+        {30.3f, 40.6f, 300.5f, 420.2f, {230, 200, 20, 255}},   // an opaque panel off the pixel grid
+        {0.0f, 0.0f, 540.0f, 960.0f, {0, 0, 0, 140}},          // a full-screen dimmer
+        {100.25f, 300.75f, 480.5f, 700.4f, {255, 60, 60, 90}}, // a translucent panel off the grid
+        {-20.0f, 900.0f, 600.0f, 990.0f, {20, 255, 120, 200}}, // a bar past the edges
+    };
+    const std::array<RenderPoint, 4> uvs{};
+    // As quads, or as fans from the middle of the bottom edge: the same pixels, but never an upright quad.
+    const auto build = [&](UiDrawList& list, bool asQuads) {
+        list.Clear();
+        const UiVertex turned[4] = {{270, 100, 0, 0, {255, 255, 255, 200}},
+                                    {470, 400, 0, 0, {255, 255, 255, 200}},
+                                    {270, 700, 0, 0, {255, 255, 255, 200}},
+                                    {70, 400, 0, 0, {255, 255, 255, 200}}};
+        for (std::size_t i = 0; i < std::size(quads); ++i) {
+            const Quad& q = quads[i];
+            if (asQuads) {
+                list.AddQuad(nullptr, {RenderPoint{q.x0, q.y1}, {q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}}, uvs,
+                             q.color);
+            } else {
+                const UiVertex fan[5] = {{(q.x0 + q.x1) * 0.5f, q.y1, 0, 0, q.color},
+                                         {q.x0, q.y1, 0, 0, q.color},
+                                         {q.x0, q.y0, 0, 0, q.color},
+                                         {q.x1, q.y0, 0, 0, q.color},
+                                         {q.x1, q.y1, 0, 0, q.color}};
+                list.AddFan(nullptr, fan, 5);
+            }
+            if (i == 1) {
+                list.AddFan(nullptr, turned, 4);
+            }
+        }
+        const UiVertex star[6] = {{400, 200, 0, 0, {0, 255, 255, 160}}, {400, 120, 0, 0, {0, 255, 255, 160}},
+                                  {470, 200, 0, 0, {0, 255, 255, 160}}, {400, 280, 0, 0, {0, 255, 255, 160}},
+                                  {330, 200, 0, 0, {0, 255, 255, 160}}, {400, 120, 0, 0, {0, 255, 255, 160}}};
+        list.AddFan(nullptr, star, 6);
+    };
+    std::string error;
+    std::vector<uint8_t> pictures[2];
+    for (const bool asQuads : {true, false}) {
+        auto painter = SdlUiPainter::Offscreen(540, 960, &error);
+        ASSERT_NE(painter, nullptr) << error;
+        UiDrawList list;
+        build(list, asQuads);
+        painter->Clear({0, 0, 0, 255});
+        painter->Paint(list, {});
+        pictures[asQuads ? 0 : 1] = painter->ReadPixels();
+        Platform::WritePng(TestOutput::ScreenFile(asQuads ? "as-rectangles.png" : "as-triangles.png"), 540, 960,
+                           pictures[asQuads ? 0 : 1], &error);
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int largest = 0;
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); i += 4) {
+        int difference = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            difference = std::max(difference, std::abs(pictures[0][i + c] - pictures[1][i + c]));
+        }
+        largest = std::max(largest, difference);
+        apart += difference > 2 ? 1 : 0;
+    }
+    EXPECT_LE(largest, 3) << apart << " pixels apart";
+    // The dimmer really darkened the backdrop, and the translucent panel shows it under itself.
+    const auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4;
+        return Color{pictures[0][i], pictures[0][i + 1], pictures[0][i + 2], 255};
+    };
+    ExpectColor(at(520, 20), {18, 40, 71, 255}, 3, "dimmed backdrop");
+    ExpectColor(at(20, 20), at(520, 20), 0, "dimmed backdrop left and right");
+}
+
 TEST_F(UiRenderTest, DrawListFollowsTreeOrderAndSkipsWhatIsNotShown) {
     auto& a = Panel(Root(), "A", 0, 0, 10, 10, {1, 0, 0, 1});
     Panel(a.GetGameObject(), "AChild", 0, 0, 5, 5, {0, 1, 0, 1});

@@ -1,4 +1,5 @@
 #include "EventBus.h"
+#include "Game/ActiveBoost.h"
 #include "Game/BoostController.h"
 #include "Game/BoostModel.h"
 #include "Game/BoostType.h"
@@ -9,6 +10,8 @@
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "Platform/Ui/UiParticleSystem.h"
+#include "Service/TimeController.h"
 #include "UI/AdReplacement/AdReplacementView.h"
 #include "UI/Ads/AdVideoView.h"
 #include "UI/Boosts/BoostView.h"
@@ -17,6 +20,7 @@
 #include "UI/MainScreenPictureFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,49 @@ TEST_F(BoostsTabTest, AWatchedVideoStartsTheRowsBoostAndTheRowCountsItDown) {
     const ScreenPicture picture = ScreenPicture::Of(*canvas);
     ASSERT_FALSE(picture.Empty());
     picture.Save("boosts-tab.png");
+}
+
+TEST_F(BoostsTabTest, ARowSparklesWhileItsBoostRunsAndStopsWhenItEnds) {
+    Run(0.1);
+    OpenBoostsTab();
+    auto& running = Game::GameState::Instance->ActiveBoosts;
+    auto& global = Game::Persistence::MetaState::Instance->ActiveGlobalBoosts;
+    const int64_t now = Service::TimeController::Instance().GetTimestamp();
+    struct Step {
+        const char* what;
+        std::vector<Game::ActiveBoost> boosts;
+        std::vector<Game::ActiveBoost> globalBoosts;
+        // Per row, in tab order.
+        std::vector<bool> sparkling;
+    };
+    const Step steps[] = {
+        {"nothing runs", {}, {}, {false, false, false, false, false}},
+        {"the damage boost runs",
+         {{Game::BoostType::DamageTimesTwo, now + 600}},
+         {},
+         {false, true, false, false, false}},
+        {"the damage boost ended", {}, {}, {false, false, false, false, false}},
+        {"the ads-free bundle runs",
+         {},
+         {{Game::BoostType::AdsFreeBoosts5d, now + 3600}},
+         {true, true, true, true, true}},
+        {"the ads-free bundle ended", {}, {}, {false, false, false, false, false}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        running = step.boosts;
+        global = step.globalBoosts;
+        EventBus::BoostsChanged();
+        for (int i = 0; i < 5; ++i) {
+            const Platform::Ui::UiParticleSystem* particles = tab->Row(i)->Particles();
+            ASSERT_NE(particles, nullptr);
+            EXPECT_EQ(particles->IsPlaying(), step.sparkling[i]) << "row " << i;
+        }
+        if (step.sparkling[1]) {
+            EXPECT_GE(tab->Row(1)->Particles()->ParticleCount(), 20u) << "a start opens with a burst";
+        }
+        Run(0.4);
+    }
 }
 
 TEST_F(BoostsTabTest, TheAdVideoCountsDownAndPaysOnlyWhenClosedAfterTheCountdown) {

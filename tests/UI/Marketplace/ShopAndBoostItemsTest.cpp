@@ -2,6 +2,7 @@
 #include "Game/BoostModel.h"
 #include "Game/BoostType.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/SocialController.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
@@ -12,6 +13,10 @@
 #include "Service/Sales/BoostItemSalesControllerImpl.h"
 #include "Service/TimeController.h"
 #include "TestOutput.h"
+#include "Texts.h"
+#include "UI/GenericPopupV2/GenericPopupContentTextData.h"
+#include "UI/GenericPopupV2/GenericPopupData.h"
+#include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/MainScreenPictureFixture.h"
 #include "UI/Marketplace/BoostItemsTab.h"
 #include "UI/Marketplace/IapShop/IapShopLayout.h"
@@ -163,6 +168,18 @@ TEST(BoostItemSaleTest, TheBadgeTellsTheShareSaved) {
     }
 }
 
+// The game services' two sign-ins, counted.
+class CountingSocial final : public Game::SocialController {
+public:
+    void Authenticate() override { ++automatic; }
+    void GameServicesManuallyAuthenticate() override { ++manual; }
+    bool IsAuthenticated() const override { return false; }
+    void ReportAchievement(const std::string&, int, std::function<void(bool)>) override {}
+
+    int automatic = 0;
+    int manual = 0;
+};
+
 class MarketplaceScreensTest : public MainScreenPictureFixture {
 protected:
     void SetUp() override {
@@ -172,7 +189,18 @@ protected:
         iap = std::make_unique<Service::InAppPurchases::IapControllerImpl>(std::move(made));
         root.Use<Service::InAppPurchases::IapController>(Service::InAppPurchases::IapController::Instance, iap.get());
         root.Use<Service::Sales::BoostItemSalesController>(Service::Sales::BoostItemSalesController::Instance, &sales);
+        root.Use<Game::SocialController>(Game::SocialController::Instance, &social);
         Frame();
+    }
+    // The shop page, laid out once the store is set up.
+    UI::Marketplace::IapShop::IapShopView* OpenShop() {
+        ui->ShowIapShop();
+        Frame();
+        iap->UpdateLoop();
+        iap->UpdateLoop();
+        Frame();
+        UI::Marketplace::IapShop::IapShopView* shop = UI::Marketplace::MarketplacePopup::Current()->Shop();
+        return shop != nullptr && shop->IsLaidOut() ? shop : nullptr;
     }
     void TearDown() override {
         UI::Marketplace::MarketplacePopup::HideMarketplacePopup();
@@ -193,7 +221,74 @@ protected:
 
     std::unique_ptr<Service::InAppPurchases::IapControllerImpl> iap;
     Service::Sales::BoostItemSalesControllerImpl sales{[] { return int64_t{0}; }};
+    CountingSocial social;
 };
+
+TEST_F(MarketplaceScreensTest, TheSignInPromptsButtonStartsTheGameServicesSignInByHand) {
+    auto* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->AuthenticationView(), nullptr) << "signed out: the prompt shows";
+    const Platform::Ui::Button* button = shop->AuthenticationButton();
+    ASSERT_NE(button, nullptr);
+    const auto* label = button->GetGameObject().Find("Text")->GetComponent<Platform::Ui::Label>();
+    std::string platform = "<b>";
+    platform += Texts::THIRD_PARTY_AUTH_PLATFORM;
+    platform += "</b>";
+    EXPECT_NE(label->Text().find(platform), std::string::npos) << label->Text();
+    EXPECT_EQ(label->Text().find('{'), std::string::npos) << label->Text();
+    shop->AuthenticationButton()->onClick.Invoke();
+    EXPECT_EQ(social.manual, 1);
+    EXPECT_EQ(social.automatic, 0) << "the interactive sign-in, not the silent one";
+}
+
+TEST_F(MarketplaceScreensTest, EachBundleCardsInfoButtonOpensItsDetailsAndPackCardsHaveNone) {
+    auto* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    const Game::Persistence::MetaState& meta = *Game::Persistence::MetaState::Instance;
+    const std::string package = std::string(IapShopConfig::PackageId) + ".1.";
+    const auto* starter = IapShopConfig::DefaultIapShopConfig().FindProduct(package + "starter");
+    ASSERT_NE(starter, nullptr);
+    std::string details = "Everything to get going: ";
+    details += UI::Marketplace::IapShop::IapOfferView::StarterProductsText(*starter);
+    struct Case {
+        std::string product;
+        std::string title;
+        bool titleExplicit;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"starter", "Starter Bundle", true, details},
+        {"safe", "ShopProduct/" + package + "safe.title", false, Texts::IapShopSafeOfferInfoText(meta)},
+        {"adsfreeboosts", "ShopProduct/" + package + "adsfreeboosts.title", false,
+         Texts::IapShopAdsFreeBoostOfferInfoText(meta)},
+    };
+    UI::GenericPopupV2::GenericPopupView& popup = *ui->GenericPopupView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        auto* card = shop->CardOf(package + c.product);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->InfoButton()->GetGameObject().ActiveSelf());
+        card->InfoButton()->onClick.Invoke();
+        Frame();
+        ASSERT_TRUE(popup.IsShowing());
+        const auto& shown = *popup.ShownData();
+        EXPECT_EQ(shown.Title, c.title);
+        EXPECT_EQ(shown.IsExplicit, c.titleExplicit);
+        ASSERT_EQ(shown.ContentData.size(), 1u);
+        const auto* text =
+            dynamic_cast<const UI::GenericPopupV2::GenericPopupContentTextData*>(shown.ContentData.front().get());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Text, c.text);
+        EXPECT_TRUE(text->IsExplicit);
+        ASSERT_EQ(shown.ButtonData.size(), 1u);
+        EXPECT_EQ(shown.ButtonData.front()->Label, "Main/ButtonBack");
+        EXPECT_EQ(shown.ButtonData.front()->Callback, nullptr) << "the button only closes";
+        popup.Hide();
+        Frame();
+        EXPECT_FALSE(popup.IsShowing());
+    }
+    EXPECT_FALSE(shop->CardOf(package + "small")->InfoButton()->GetGameObject().ActiveSelf());
+}
 
 TEST_F(MarketplaceScreensTest, TheShopPageShowsTheCataloguesCardsWithTheStoresPrices) {
     ui->ShowIapShop();

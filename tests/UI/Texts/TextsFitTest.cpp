@@ -1,4 +1,5 @@
 #include "AppController.h"
+#include "EventBus.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/LateGameState.h"
 #include "Game/Persistence/MetaState.h"
@@ -12,11 +13,13 @@
 #include "Game/Settings/SettingsController.h"
 #include "Game/Skills/SkillTutorial.h"
 #include "Harness/GameHarness.h"
+#include "Platform/Localization/Localization.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Text/LaidOutText.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "TestOutput.h"
 #include "UI/UIController.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +76,13 @@ void CheckLabels(const Platform::GameObject& root, std::vector<Overflow>& overfl
     }
 }
 
-class TextsFitTest : public testing::Test {
+// The late game in one of the languages: English, and the two whose texts run longest or need the Hangul font.
+class TextsFitTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         game = std::make_unique<Harness::GameHarness>("TextsFit", false);
         game->UseMainScreen = true;
+        game->RenderOffscreen = Screenshots;
         auto progress = PersistenceTesting::LateGameProgress();
         progress->SaveCount = 1;
         Game::GameState& run = *progress->DefaultGameState;
@@ -93,7 +98,16 @@ protected:
         std::ofstream(game->DataFolder() / "progress.dat_0", std::ios::binary)
             .write(reinterpret_cast<const char*>(cipher.data()), static_cast<std::streamsize>(cipher.size()));
         game->Boot();
+        // As the options' language picker switches it.
+        ASSERT_TRUE(Platform::Localization::SwitchLanguage(GetParam()));
+        EventBus::LanguageChanged();
         game->Advance(1.0);
+    }
+
+    void Shot(const std::string& name) {
+        if (Screenshots) {
+            game->Screenshot(TestOutput::ScreenFile(name + "-" + GetParam() + ".png"));
+        }
     }
 
     void Expect(const std::string& where) {
@@ -110,6 +124,15 @@ protected:
     }
 
     std::unique_ptr<Harness::GameHarness> game;
+    bool Screenshots = false;
+};
+
+class TextsFitScreenshotTest : public TextsFitTest {
+protected:
+    void SetUp() override {
+        Screenshots = true;
+        TextsFitTest::SetUp();
+    }
 };
 
 // Every reward kind the ceremonies and floaters show, with the largest amounts a late game gives.
@@ -139,7 +162,36 @@ std::vector<std::shared_ptr<Game::Reward>> EveryReward() {
     return rewards;
 }
 
-TEST_F(TextsFitTest, EveryTextOfTheBuiltScreensFitsItsBoxAtTheLargestValues) {
+TEST_P(TextsFitScreenshotTest, TheMainScreenAPopupAndTheOptionsFitTheirBoxes) {
+    // The late game greets the player back first.
+    game->Advance(2.0);
+    if (game->Find("MainScreen/OfflineProgress").ActiveSelf()) {
+        Shot("offline-view");
+        Expect("offline view");
+        const bool adsFree = game->Find("MainScreen/OfflineProgress/AdsFreeBundle").ActiveSelf();
+        game->Tap(adsFree ? "MainScreen/OfflineProgress/AdsFreeBundle/CollectButton"
+                          : "MainScreen/OfflineProgress/Buttons/CollectButton");
+        game->Advance(3.0);
+    }
+    Expect("HUD");
+    Shot("main-screen");
+    game->Tap("MainScreen/BottomMenu/TabButtons/Vault");
+    game->Advance(0.5);
+    game->Tap("MainScreen/BottomMenu/Tabs/Vault/TabVault/Content/Restart/Button");
+    game->Advance(1.0);
+    Expect("progress popup");
+    Shot("progress-popup");
+    game->Back();
+    game->Advance(0.5);
+    game->Tap("MainScreen/MoreButton");
+    game->Advance(1.0);
+    Expect("options");
+    Shot("options");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFitScreenshotTest, testing::Values("de", "ko"));
+
+TEST_P(TextsFitTest, EveryTextOfTheBuiltScreensFitsItsBoxAtTheLargestValues) {
     for (const std::string_view format : {Game::Settings::SettingsController::NumberFormatDefault,
                                           Game::Settings::SettingsController::NumberFormatScientific,
                                           Game::Settings::SettingsController::NumberFormatCalculator,
@@ -216,5 +268,7 @@ TEST_F(TextsFitTest, EveryTextOfTheBuiltScreensFitsItsBoxAtTheLargestValues) {
         game->Advance(0.5);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest, testing::Values("en", "de", "ko"));
 
 } // namespace

@@ -147,12 +147,11 @@ TEST_F(TabVaultTest, TheOtherTilesTexts) {
               plain + "\nBuy them with prisms or find them in gifts.");
 }
 
-TEST_F(TabVaultTest, TilesWithoutAScreenReadSoonAndTheRestartChaptersAndCollectionsTilesOpenTheirScreens) {
+TEST_F(TabVaultTest, TheShopRestartChaptersAndCollectionsTilesOpenTheirScreens) {
     env.State().MaxLevelReached = 150;
     env.State().NumAscensions = 2;
     UI::Vault::TabVault& vault = MakeVault();
     EXPECT_EQ(vault.IapShop()->ButtonText()->Text(), "SHOW");
-    EXPECT_TRUE(vault.IapShop()->Button()->Interactable());
     EXPECT_FALSE(vault.BoostItemsTile()->ActiveSelf());
 
     UI::Vault::RestartView& restart = *vault.Restart();

@@ -14,10 +14,14 @@
 #include "Platform/Store/Store.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Service/InAppPurchases/IapController.h"
+#include "Texts.h"
+#include "UI/GenericPopupV2/GenericPopupData.h"
 #include "UI/Sprites.h"
+#include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
 #include <cmath>
+#include <memory>
 
 namespace UI::Marketplace::IapShop {
 
@@ -105,6 +109,13 @@ IapOfferView& IapOfferView::Create(Platform::GameObject& parent, std::string nam
     Platform::Ui::Label& ticket =
         UiBuild::AddLabel(UiBuild::Stretched(badge, "Text").GetGameObject(), "", 22.0f, White);
 
+    // Top right, left of the ticket badge and above the buy button; only the wide bundle cards show it.
+    Platform::GameObject& info =
+        UiBuild::Rect(card, "InfoButton", {56.0f, 56.0f}, {size.x / 2 - 200.0f, size.y / 2 - 38.0f}).GetGameObject();
+    Platform::Ui::Button& infoButton = UiBuild::AddButton(info, {0.3f, 0.35f, 0.55f, 1.0f});
+    UiBuild::AddLabel(UiBuild::Stretched(info, "Text").GetGameObject(), "i", 34.0f, White).raycastTarget = false;
+    info.SetActive(false);
+
     IapOfferView& view = card.AddComponent<IapOfferView>();
     view._title = Platform::Ref<Platform::Ui::Label>(title);
     view._description = Platform::Ref<Platform::Ui::Label>(description);
@@ -113,13 +124,18 @@ IapOfferView& IapOfferView::Create(Platform::GameObject& parent, std::string nam
     view._image = Platform::Ref<Platform::Ui::Image>(image);
     view._premiumPerkTicketText = Platform::Ref<Platform::Ui::Label>(ticket);
     view._premiumPerkTicketParent = Platform::Ref<Platform::GameObject>(badge);
+    view._infoButton = Platform::Ref<Platform::Ui::Button>(infoButton);
     view._buyListener = buy.onClick.AddListener([&view] { view.OnPurchaseButton(); });
+    view._infoListener = infoButton.onClick.AddListener([&view] { view.OnInfoButton(); });
     return view;
 }
 
 void IapOfferView::OnDestroy() {
     if (Platform::Ui::Button* button = _purchaseButton.Get()) {
         button->onClick.RemoveListener(_buyListener);
+    }
+    if (Platform::Ui::Button* button = _infoButton.Get()) {
+        button->onClick.RemoveListener(_infoListener);
     }
 }
 
@@ -136,6 +152,11 @@ void IapOfferView::OnDisable() {
 
 void IapOfferView::SetIapOffer(const IapShopLayout::Entry& entry) {
     _entry = entry;
+    if (Platform::Ui::Button* info = _infoButton.Get()) {
+        info->GetGameObject().SetActive(entry.Kind == IapShopLayout::Card::Starter ||
+                                        entry.Kind == IapShopLayout::Card::Safe ||
+                                        entry.Kind == IapShopLayout::Card::AdsFreeBoosts);
+    }
     if (const auto* offer = entry.Offer; offer != nullptr && offer->ImageResourceId.has_value()) {
         // Icon names may come from the remote catalogue: only a plain name is looked up, and only in the atlas.
         if (Service::InAppPurchases::IapShopConfig::IsCheckedName(*offer->ImageResourceId)) {
@@ -219,6 +240,40 @@ void IapOfferView::OnPurchaseButton() {
     if (Service::InAppPurchases::IapController* store = Service::InAppPurchases::IapController::Instance) {
         store->InitiatePurchase(*_entry.Product);
     }
+}
+
+void IapOfferView::OnInfoButton() {
+    const IapProduct* product = _entry.Product;
+    const auto& meta = Game::Persistence::MetaState::Instance;
+    UIController* ui = UIController::Instance;
+    if (product == nullptr || ui == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<GenericPopupV2::GenericPopupData>();
+    const std::string titleTerm = "ShopProduct/" + product->ProductId + ".title";
+    switch (_entry.Kind) {
+    case IapShopLayout::Card::Starter:
+        data->SetupExplicitly(product->Title())
+            .AddTextExplicitly(
+                Replaced(Translated("Shop/StarterBundleDetails"), "{REP}", StarterProductsText(*product)));
+        break;
+    case IapShopLayout::Card::Safe:
+        if (meta == nullptr) {
+            return;
+        }
+        data->Setup(titleTerm).AddTextExplicitly(Texts::IapShopSafeOfferInfoText(*meta));
+        break;
+    case IapShopLayout::Card::AdsFreeBoosts:
+        if (meta == nullptr) {
+            return;
+        }
+        data->Setup(titleTerm).AddTextExplicitly(Texts::IapShopAdsFreeBoostOfferInfoText(*meta));
+        break;
+    default:
+        return;
+    }
+    data->AddButton("Main/ButtonBack", nullptr);
+    ui->AddGenericPopupToStack(std::move(data));
 }
 
 } // namespace UI::Marketplace::IapShop

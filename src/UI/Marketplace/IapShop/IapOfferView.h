@@ -27,6 +27,8 @@ public:
     void SetIapOffer(const IapShopLayout::Entry& entry);
     void UpdateFields();
     void OnPurchaseButton();
+    // The bundle cards' info button: the generic popup with the bundle's details.
+    void OnInfoButton();
 
     // The starter bundle's contents text, from the product's rewards.
     static std::string StarterProductsText(const Service::InAppPurchases::IapProduct& product);
@@ -37,6 +39,8 @@ public:
     Platform::Ui::Button* PurchaseButton() const { return _purchaseButton.Get(); }
     Platform::Ui::Image* Icon() const { return _image.Get(); }
     Platform::Ui::Label* TicketText() const { return _premiumPerkTicketText.Get(); }
+    // Shown on the starter, safe and ads-free boosts cards only.
+    Platform::Ui::Button* InfoButton() const { return _infoButton.Get(); }
 
 protected:
     void OnEnable() override;
@@ -51,8 +55,10 @@ private:
     Platform::Ref<Platform::Ui::Image> _image;
     Platform::Ref<Platform::Ui::Label> _premiumPerkTicketText;
     Platform::Ref<Platform::GameObject> _premiumPerkTicketParent;
+    Platform::Ref<Platform::Ui::Button> _infoButton;
     IapShopLayout::Entry _entry;
     uint64_t _buyListener = 0;
+    uint64_t _infoListener = 0;
 };
 
 } // namespace UI::Marketplace::IapShop

@@ -2,7 +2,9 @@
 
 #include "EventBus.h"
 #include "Game/Persistence/MetaState.h"
+#include "Game/SocialController.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
 #include "Platform/Device/UrlOpener.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
@@ -45,9 +47,20 @@ void Place(Platform::GameObject& object, float& y, float height) {
     y -= height + Spacing;
 }
 
+// The platform's game services by name, in bold, in the sign-in prompt's texts.
+std::string WithPlatform(std::string_view term) {
+    std::string text = Translated(term);
+    std::string platform = "<b>";
+    platform += Texts::THIRD_PARTY_AUTH_PLATFORM;
+    platform += "</b>";
+    Library::StringExtensions::ReplaceAllIn(text, "{PLATFORM}", platform);
+    return text;
+}
+
 // A message block: a text and one button.
 Platform::GameObject& Message(Platform::GameObject& parent, const char* name, const std::string& text,
-                              const std::string& button, std::function<void()> onTap) {
+                              const std::string& button, std::function<void()> onTap,
+                              Platform::Ui::Button** made = nullptr) {
     Platform::GameObject& block = UiBuild::Rect(parent, name, {IapShopView::Width, MessageHeight}).GetGameObject();
     UiBuild::AddImage(block, {0.13f, 0.14f, 0.2f, 1.0f});
     Platform::Ui::Label& label = UiBuild::AddLabel(
@@ -57,7 +70,11 @@ Platform::GameObject& Message(Platform::GameObject& parent, const char* name, co
     label.raycastTarget = false;
     Platform::GameObject& buttonObject =
         UiBuild::Rect(block, "Button", {360.0f, 64.0f}, {0.0f, -58.0f}).GetGameObject();
-    UiBuild::AddButton(buttonObject, {0.3f, 0.35f, 0.55f, 1.0f}).onClick.AddListener(std::move(onTap));
+    Platform::Ui::Button& tappable = UiBuild::AddButton(buttonObject, {0.3f, 0.35f, 0.55f, 1.0f});
+    tappable.onClick.AddListener(std::move(onTap));
+    if (made != nullptr) {
+        *made = &tappable;
+    }
     UiBuild::AddLabel(UiBuild::Stretched(buttonObject, "Text").GetGameObject(), button, 28.0f, White);
     return block;
 }
@@ -242,11 +259,13 @@ void IapShopView::SetIapShopConfig(const Service::InAppPurchases::IapShopConfig*
     }
     const Service::AuthController* auth = Service::AuthController::Instance;
     if (auth == nullptr || !auth->IsSignedIn()) {
-        Platform::GameObject& prompt = UiBuild::Rect(parent, "Authentication", {Width, 90.0f}).GetGameObject();
-        Platform::Ui::Label& text = UiBuild::AddLabel(prompt, Translated("Shop/AuthHelpText"), 26.0f, White);
-        text.wrap = true;
-        Place(prompt, y, 90.0f);
+        Platform::Ui::Button* button = nullptr;
+        Platform::GameObject& prompt = Message(
+            parent, "Authentication", WithPlatform("Shop/AuthHelpText"), WithPlatform("Shop/AuthCallToAction"),
+            [] { OnAuthButton(); }, &button);
+        Place(prompt, y, MessageHeight);
         _authenticationView = Platform::Ref<Platform::GameObject>(prompt);
+        _authButton = Platform::Ref<Platform::Ui::Button>(*button);
     }
     if (Platform::Preferences::GetInt(DeveloperMessageHiddenKey, 0) == 0) {
         Platform::GameObject& message =
@@ -262,6 +281,13 @@ void IapShopView::SetIapShopConfig(const Service::InAppPurchases::IapShopConfig*
     _supportMessage = Platform::Ref<Platform::GameObject>(support);
     list->sizeDelta = {Width, -y};
     parent.SetActive(true);
+}
+
+void IapShopView::OnAuthButton() {
+    // The result follows the automatic sign-in's path: the cloud sign-in, then the next shop page drops the prompt.
+    if (Game::SocialController* social = Game::SocialController::Instance) {
+        social->GameServicesManuallyAuthenticate();
+    }
 }
 
 void IapShopView::OnSupportButton() {

@@ -2,6 +2,7 @@
 
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Ref.h"
+#include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "UI/Marketplace/IapShop/IapOfferView.h"
@@ -32,12 +33,17 @@ public:
     void SetIapShopConfig(const Service::InAppPurchases::IapShopConfig* config);
     void OnIapShopConfigReady();
     void OnIapShopError(std::string_view errorText, bool isBlocking);
+    // The sign-in prompt's button: the game services' interactive sign-in.
+    static void OnAuthButton();
     void OnSupportButton();
     void OnHideDeveloperMessageButton();
 
     bool IsLaidOut() const { return _laidOut; }
     Platform::GameObject* ErrorOverlay() const { return _errorOverlay.Get(); }
     Platform::Ui::Label* ErrorOverlayText() const { return _errorOverlayText.Get(); }
+    // The sign-in prompt and its button; null while signed in.
+    Platform::GameObject* AuthenticationView() const { return _authenticationView.Get(); }
+    Platform::Ui::Button* AuthenticationButton() const { return _authButton.Get(); }
     const std::vector<Platform::Ref<IapOfferView>>& Cards() const { return _cards; }
     // The card of a product; null when the page has none.
     IapOfferView* CardOf(std::string_view productId) const;
@@ -52,6 +58,7 @@ private:
     Platform::Ref<Platform::GameObject> _developerMessage;
     Platform::Ref<Platform::GameObject> _supportMessage;
     Platform::Ref<Platform::GameObject> _authenticationView;
+    Platform::Ref<Platform::Ui::Button> _authButton;
     std::vector<Platform::Ref<IapOfferView>> _cards;
     // The catalogue laid out, kept while the page lives: the cards point into it.
     Service::InAppPurchases::IapShopConfig _config;

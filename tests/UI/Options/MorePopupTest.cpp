@@ -1,0 +1,192 @@
+#include "Harness/GameHarness.h"
+
+#include "Game/ActiveBoost.h"
+#include "Game/Audio/AudioSettings.h"
+#include "Game/BoostType.h"
+#include "Game/GameState.h"
+#include "Game/Persistence/MetaState.h"
+#include "Game/Settings/SettingsController.h"
+#include "Platform/Localization/Localization.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Storage/Preferences.h"
+#include "Platform/Ui/Button.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/Slider.h"
+#include "Platform/Ui/Toggle.h"
+#include "UI/Options/MorePopupOverlays.h"
+#include "UI/Options/MorePopupRows.h"
+#include "UI/Options/MorePopupV2.h"
+#include "UI/PaginatedHelpViewKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UI::Options::MorePopupV2;
+
+const std::string Popup = "MainScreen/Popups/MorePopup/Panel/";
+
+// The game on its main screen; prepare runs on the first boot's state, which the second boot loads.
+class MorePopupGame : public Harness::GameHarness {
+public:
+    explicit MorePopupGame(const std::function<void(Game::GameState&, Game::Persistence::MetaState&)>& prepare)
+        : GameHarness("MorePopup", false) {
+        UseMainScreen = true;
+        Boot();
+        if (prepare) {
+            prepare(State(), *Game::Persistence::MetaState::Instance);
+            Restart();
+        }
+        Advance(1.0);
+        Tap("MainScreen/MoreButton");
+        Advance(0.5);
+    }
+    MorePopupV2& Options() {
+        MorePopupV2* popup = MorePopupV2::Current();
+        if (popup == nullptr) {
+            throw std::runtime_error("no options popup");
+        }
+        return *popup;
+    }
+    bool Has(const std::string& row) {
+        const auto& rows = Options().RowNames();
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    }
+};
+
+TEST(MorePopupRowsTest, TheRowsFollowWhatIsUnlocked) {
+    struct Case {
+        const char* name;
+        bool nimbraControls;
+        bool autoMergeChapter;
+        bool adsFreeBundle;
+    };
+    for (const Case& c : {Case{"fresh", false, false, false}, Case{"everything unlocked", true, true, true},
+                          Case{"controls only", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        MorePopupGame game([&c](Game::GameState& state, Game::Persistence::MetaState& meta) {
+            if (c.nimbraControls) {
+                meta.Enhancements["pNCU"] = 1;
+            }
+            if (c.autoMergeChapter) {
+                meta.RewardedChapters.push_back(1);
+            }
+            if (c.adsFreeBundle) {
+                state.ActiveBoosts.push_back({Game::BoostType::AdsFreeBoosts5d, Game::ActiveBoost::NeverEnds});
+            }
+        });
+        MorePopupV2& options = game.Options();
+        // The fixed rows, always there, in order.
+        const auto& rows = options.RowNames();
+        const auto at = [&rows](const std::string& row) {
+            return std::find(rows.begin(), rows.end(), row) - rows.begin();
+        };
+        ASSERT_TRUE(game.Has("TellAFriend") && game.Has("Language") && game.Has("Privacy") &&
+                    game.Has("CloudSyncView"));
+        EXPECT_LT(at("TellAFriend"), at("Language"));
+        EXPECT_LT(at("More/SettingsVisuals"), at("More/SettingsEnergy"));
+        EXPECT_LT(at("More/SettingsEnergy"), at("More/SettingsMisc"));
+        EXPECT_LT(at("NumberFormat"), at("Privacy"));
+        // The convenience controls' rows only once they are bought; the visuals heading follows the gameplay rows
+        // directly without them.
+        EXPECT_EQ(game.Has("NimbraControls/Title"), c.nimbraControls);
+        EXPECT_EQ(game.Has("SkillPickMode"), c.nimbraControls);
+        if (!c.nimbraControls) {
+            EXPECT_EQ(at("More/SettingsVisuals"), at("opt.showadoffers") + 1);
+        }
+        // The two locked rows: locked while what they need is missing, their toggle then unusable.
+        UI::Options::SettingView* autoMerge = options.Setting("opt.automerge");
+        UI::Options::SettingView* adOffers = options.Setting("opt.showadoffers");
+        ASSERT_TRUE(autoMerge != nullptr && adOffers != nullptr);
+        EXPECT_EQ(autoMerge->IsLocked(), !c.autoMergeChapter);
+        EXPECT_EQ(adOffers->IsLocked(), !c.adsFreeBundle);
+        EXPECT_EQ(adOffers->Toggle()->IsInteractable(), c.adsFreeBundle);
+    }
+}
+
+TEST(MorePopupRowsTest, ASwitchStoresItsSettingAndTheDefaultsShowAsTheyAre) {
+    MorePopupGame game({});
+    MorePopupV2& options = game.Options();
+    struct Case {
+        const char* key;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"opt.lightmode", false}, Case{"opt.backgroundGlow", true}, Case{"opt.unicolorExplosions", false},
+          Case{"opt.animateCredits", false}, Case{"opt.noflashes", false}, Case{"opt.batterySaver", false},
+          Case{"opt.lowfps", false}, Case{"opt.keepscreenon", true}}) {
+        UI::Options::SettingView* row = options.Setting(c.key);
+        ASSERT_NE(row, nullptr) << c.key;
+        EXPECT_EQ(row->Toggle()->IsOn(), c.shown) << c.key;
+    }
+    // Further down the list than the screen reaches without scrolling: the toggle as a tap turns it.
+    options.Setting("opt.batterySaver")->Toggle()->SetIsOn(true);
+    EXPECT_TRUE(Game::Settings::SettingsController::IsOn("opt.batterySaver"));
+    EXPECT_EQ(Platform::Preferences::GetInt("opt.batterySaver", 0), 1);
+}
+
+TEST(MorePopupRowsTest, HintPanelsResetAndTheNumberFormatIsChosenFromItsPicker) {
+    MorePopupGame game({});
+    for (const std::string_view key : UI::PaginatedHelpViewKeys::All) {
+        Platform::Preferences::SetInt(key, 1);
+    }
+    // Rows further down than the screen reaches without scrolling: their buttons as a tap presses them.
+    const auto press = [&game](const std::string& row) {
+        game.Find(Popup + "Views/Rows/" + row + "/Button").GetComponent<Platform::Ui::Button>()->onClick.Invoke();
+    };
+    press("ResetHintPanels");
+    for (const std::string_view key : UI::PaginatedHelpViewKeys::All) {
+        EXPECT_FALSE(Platform::Preferences::HasKey(key)) << key;
+    }
+    press("NumberFormat");
+    game.Advance(0.2);
+    game.Tap(Popup + "NumberFormatOverlay/Toggles/scientific/Toggle");
+    EXPECT_EQ(Game::Settings::SettingsController::GetNumberFormat(), "scientific");
+    EXPECT_EQ(UI::Options::NumberFormatOverlay::Sample("default"), "131.342Q");
+    EXPECT_EQ(UI::Options::NumberFormatOverlay::Sample("idle"), "131.342aa");
+}
+
+TEST(MorePopupRowsTest, TheVolumeSlidersSetTheMixerAtOnceAndAreSavedWhenTheOptionsClose) {
+    MorePopupGame game({});
+    UI::Options::AudioSettingsView* audio =
+        game.Find(Popup + "Views/Rows/AudioSettingsView").GetComponent<UI::Options::AudioSettingsView>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FLOAT_EQ(audio->MusicSlider()->Value(), 0.8f);
+    audio->MusicSlider()->SetValue(0.25f);
+    audio->EffectsSlider()->SetValue(0.0f);
+    EXPECT_FLOAT_EQ(Game::Audio::AudioSettingsController::Instance().Settings().MusicVolume, 0.25f);
+    EXPECT_EQ(UI::Options::AudioSettingsView::VolumeText(0.25f), "25 %");
+    game.Tap(Popup + "CloseButton");
+    game.Advance(0.2);
+    const std::string stored =
+        Platform::Preferences::GetString(Game::Audio::AudioSettingsController::PreferenceKey, "");
+    EXPECT_NE(stored.find("\"MusicVolume\":0.25"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"SfxVolume\":0.0"), std::string::npos) << stored;
+}
+
+TEST(MorePopupRowsTest, ChoosingALanguageReopensTheOptionsWithThePickerInThatLanguage) {
+    MorePopupGame game({});
+    game.Tap(Popup + "Views/Rows/Language/Button");
+    game.Advance(0.2);
+    UI::Options::LanguageOverlay* picker = game.Options().Languages();
+    ASSERT_NE(picker, nullptr);
+    for (const char* code : {"lang-en", "lang-de", "lang-fr", "lang-es", "lang-pt", "lang-ko"}) {
+        ASSERT_NE(picker->ToggleOf(code), nullptr) << code;
+    }
+    EXPECT_TRUE(picker->ToggleOf("lang-en")->IsOn());
+    MorePopupV2* before = &game.Options();
+    game.Tap(Popup + "LanguageOverlay/Toggles/lang-ko/Toggle");
+    game.Advance(0.2);
+    EXPECT_EQ(Platform::Localization::CurrentLanguage(), "ko");
+    MorePopupV2& reopened = game.Options();
+    EXPECT_NE(&reopened, before);
+    EXPECT_TRUE(reopened.Languages()->GetGameObject().ActiveSelf());
+    EXPECT_EQ(reopened.Title()->Text(), "<smallcaps>옵션</smallcaps>");
+    EXPECT_TRUE(reopened.Languages()->ToggleOf("lang-ko")->IsOn());
+}
+
+} // namespace
