@@ -45,8 +45,13 @@ public:
         void OnApplicationStart() override { _journal.Record("Notifications.OnApplicationStart"); }
         std::optional<NotificationData> GetNotificationData() override;
         void OnApplicationPause(bool pauseStatus) override;
+        bool HasPermission() const override { return Permission; }
+        void RequestNotificationPermission() override {
+            _journal.Record("Notifications.RequestNotificationPermission");
+        }
         // What the next GetNotificationData calls answer, one each; none once empty.
         std::deque<NotificationData> Pending;
+        bool Permission = true;
 
     private:
         ServiceJournal& _journal;

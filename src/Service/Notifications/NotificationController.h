@@ -38,6 +38,11 @@ public:
     virtual void RemoveAllNotificationsForGameState(const Game::GameState* /*gameState*/) {}
     // While the app is in the background: shows what has come due.
     virtual void DeliverDue() {}
+    // The platform lets the game post notifications.
+    virtual bool HasPermission() const { return true; }
+    virtual bool ShouldRequest() const { return !HasPermission(); }
+    // Puts up the permission floater; its tap asks the player, and a yes asks the platform.
+    virtual void RequestNotificationPermission() {}
 };
 
 } // namespace Service::Notifications

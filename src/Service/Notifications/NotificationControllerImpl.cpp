@@ -6,7 +6,10 @@
 #include "Game/ChapterController.h"
 #include "Game/Events/EventConfigController.h"
 #include "Game/Events/EventsController.h"
+#include "Game/FloaterType.h"
 #include "Game/GameState.h"
+#include "Game/GenericPopupContent.h"
+#include "Game/PresentationPort.h"
 #include "Game/UpgradeController.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
@@ -15,6 +18,7 @@
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Notifications/DesktopNotifier.h"
+#include "Platform/Notifications/NotificationPermission.h"
 #include "Platform/Storage/AtomicFile.h"
 #include "Service/Notifications/NotificationSettings.h"
 #include "Service/TimeController.h"
@@ -229,9 +233,38 @@ std::vector<NotificationControllerImpl::Planned> NotificationControllerImpl::Due
     return planned;
 }
 
+bool NotificationControllerImpl::HasPermission() const {
+    return Platform::NotificationPermission::Current() == Platform::NotificationPermission::Status::Allowed;
+}
+
+void NotificationControllerImpl::RequestNotificationPermission() {
+    Game::PresentationPort* screens = Game::PresentationPort::Instance;
+    if (screens == nullptr) {
+        return;
+    }
+    screens->AddTextFloater(Game::FloaterType::NotificationPermissionRequest, "_not_in_use", [] {
+        if (Game::PresentationPort* ui = Game::PresentationPort::Instance) {
+            Game::GenericPopupContent popup;
+            popup.Title = "Notification/PermissionRequestTitle";
+            popup.Texts.push_back(Translate("Notification/PermissionRequestBody"));
+            popup.Buttons.push_back({"Main/ButtonNo", true, {}});
+            popup.Buttons.push_back(
+                {"Main/ButtonYes", true, [] {
+                     Platform::NotificationPermission::Request([](Platform::NotificationPermission::Status status) {
+                         Platform::Log::Info("Finished Notification Request: " +
+                                             std::string(Platform::NotificationPermission::Name(status)));
+                     });
+                 }});
+            ui->ShowGenericPopup(std::move(popup));
+        }
+        // The tap is taken: the floater goes.
+        return true;
+    });
+}
+
 void NotificationControllerImpl::ScheduleNotifications() {
-    // The desktop needs no permission; the master switch and a test run decide.
-    if (!NotificationSettings::GetIsOn() || _hasScheduledTestNotifications) {
+    // The master switch, the platform's permission and a test run decide.
+    if (!HasPermission() || !NotificationSettings::GetIsOn() || _hasScheduledTestNotifications) {
         return;
     }
     const int64_t now = TimeController::Instance().GetTimestamp();

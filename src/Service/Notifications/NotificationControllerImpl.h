@@ -42,6 +42,8 @@ public:
     void OnApplicationPause(bool pauseStatus) override;
     void ScheduleNotifications() override;
     void RemoveAllNotificationsForGameState(const Game::GameState* gameState) override;
+    bool HasPermission() const override;
+    void RequestNotificationPermission() override;
     // Every due entry 15 s from now whatever its delay; normal scheduling stays off for the rest of the run.
     void ScheduleTestNotifications();
 

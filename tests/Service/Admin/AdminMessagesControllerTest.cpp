@@ -10,6 +10,7 @@
 #include "Game/Reward.h"
 #include "Service/Admin/AdminMessagesControllerImpl.h"
 #include "Service/CloudFunctionsImpl.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,28 +81,52 @@ protected:
     std::size_t shown = 0;
 };
 
-TEST_F(AdminMessagesControllerTest, ARewardIsGrantedOnceThroughAFailedReadMarkASecondTapAndARestart) {
-    const std::string id = Post(R"({"RewardType":1,"NumValue":50})");
+// One gift of an admin message: what the operator posts and what the player has once it is given.
+struct GiftCase {
+    const char* name;
+    const char* rewardJson;
+    // Premium and perk tickets the gift adds.
+    int premium;
+    int tickets;
+    // Given as the starter bundle's purchase, with its purchase ceremony.
+    bool starterBundle;
+};
+
+class AdminMessageGiftTest : public AdminMessagesControllerTest, public ::testing::WithParamInterface<GiftCase> {
+protected:
+    std::size_t CeremoniesShown() const { return env.Ui.Ceremonies.size() + env.Ui.PurchaseCeremonies.size(); }
+};
+
+TEST_P(AdminMessageGiftTest, TheGiftIsGivenOnceThroughAFailedReadMarkASecondTapAndARestart) {
+    const GiftCase& c = GetParam();
+    const std::string id = Post(c.rewardJson);
     const int premiumBefore = env.Meta().Premium;
+    const int ticketsBefore = env.Meta().DailyPerks->NumPremiumPerkTickets;
     auto controller = std::make_unique<AdminMessagesControllerImpl>();
     SignIn(*controller);
     ASSERT_EQ(controller->Messages().size(), 1u);
     const AdminMessage message = controller->Messages().begin()->second;
     EXPECT_EQ(message.Id, id);
 
-    // The read mark fails: the message stays, its reward is given once.
+    // The read mark fails: the message stays, its gift is given once.
     FailReadMarks(true);
     controller->OnButtonClicked(message);
     backend.Pump();
-    ASSERT_EQ(env.Ui.Ceremonies.size(), 1u);
+    ASSERT_EQ(CeremoniesShown(), 1u);
     LandCeremonies();
-    EXPECT_EQ(env.Meta().Premium, premiumBefore + 50);
+    EXPECT_EQ(env.Meta().Premium, premiumBefore + c.premium);
+    EXPECT_EQ(env.Meta().DailyPerks->NumPremiumPerkTickets, ticketsBefore + c.tickets);
+    EXPECT_EQ(env.Meta().HasPurchasedStarterBundle, c.starterBundle);
+    if (c.starterBundle) {
+        EXPECT_EQ(env.Ui.PurchaseCeremonies, std::vector<std::string>{std::string(
+                                                 Service::InAppPurchases::IapShopConfig::StarterBundleProductId)});
+    }
     EXPECT_EQ(controller->Messages().size(), 1u) << "kept until the backend confirms it read";
 
     // A second tap on the floater that is still there gives nothing.
     controller->OnButtonClicked(message);
     backend.Pump();
-    EXPECT_EQ(env.Ui.Ceremonies.size(), 1u);
+    EXPECT_EQ(CeremoniesShown(), 1u);
 
     // A restart: the account comes back from its save, the message from the backend; it is not shown again,
     // its read mark is sent again and lands now.
@@ -117,7 +143,8 @@ TEST_F(AdminMessagesControllerTest, ARewardIsGrantedOnceThroughAFailedReadMarkAS
     SignIn(*controller);
     EXPECT_TRUE(controller->Messages().empty());
     EXPECT_EQ(shown, 0u);
-    EXPECT_EQ(env.Ui.Ceremonies.size(), 1u);
+    EXPECT_EQ(CeremoniesShown(), 1u);
+    EXPECT_EQ(env.Meta().Premium, premiumBefore + c.premium);
 
     // The backend has it read: the next fetch brings nothing.
     SignIn(*controller);
@@ -125,6 +152,13 @@ TEST_F(AdminMessagesControllerTest, ARewardIsGrantedOnceThroughAFailedReadMarkAS
     const auto& consumed = Game::Persistence::MetaState::Instance->ConsumedAdminMessageIds;
     EXPECT_NE(std::find(consumed.begin(), consumed.end(), id), consumed.end());
 }
+
+INSTANTIATE_TEST_SUITE_P(Gifts, AdminMessageGiftTest,
+                         ::testing::Values(GiftCase{"Premium", R"({"RewardType":1,"NumValue":50})", 50, 0, false},
+                                           // The built-in bundle whatever the remote catalogue sells: 15000 premium and
+                                           // 10 perk tickets among its fragments and items.
+                                           GiftCase{"StarterBundle", R"({"RewardType":19})", 15000, 10, true}),
+                         [](const ::testing::TestParamInfo<GiftCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AdminMessagesControllerTest, ATextMessageGrantsNothingAndGoesOnceTheBackendHasItRead) {
     Post("");

@@ -2,7 +2,9 @@
 #include "Fakes/NotificationDaemon.h"
 #include "Game/BoostController.h"
 #include "Game/Events/EventsController.h"
+#include "Game/FloaterType.h"
 #include "Game/GameState.h"
+#include "Game/GenericPopupContent.h"
 #include "Game/Persistence/StateLoader.h"
 #include "Harness/GameHarness.h"
 #include "Model/EventGameStates/EventState.h"
@@ -182,6 +184,31 @@ TEST_F(NotificationControllerTest, ATappedPayloadIsReportedOnceAndAForeignOneIsL
         write(foreign);
         EXPECT_FALSE(notifications.GetNotificationData().has_value()) << foreign;
     }
+}
+
+TEST_F(NotificationControllerTest, ThePermissionIsAskedByAFloaterWhoseTapAsksThePlayerThenThePlatform) {
+    // The desktop's service shows any program's notifications: the permission is there from the start.
+    EXPECT_TRUE(notifications.HasPermission());
+    EXPECT_FALSE(notifications.ShouldRequest());
+
+    notifications.RequestNotificationPermission();
+    ASSERT_EQ(env.Ui.TextFloaters.size(), 1u);
+    EXPECT_EQ(env.Ui.TextFloaters[0].Type, Game::FloaterType::NotificationPermissionRequest);
+    EXPECT_TRUE(env.Ui.Popups.empty()) << "nothing is asked before the tap";
+    EXPECT_TRUE(env.Ui.TextFloaters[0].OnTap()) << "the tap is taken, so the floater goes";
+    ASSERT_EQ(env.Ui.Popups.size(), 1u);
+    const Game::GenericPopupContent& popup = env.Ui.Popups[0];
+    EXPECT_EQ(popup.Title, "Notification/PermissionRequestTitle");
+    ASSERT_EQ(popup.Texts.size(), 1u);
+    EXPECT_EQ(popup.Texts[0], "May we tell you when a boost ends or your sparks need you?");
+    ASSERT_EQ(popup.Buttons.size(), 2u);
+    EXPECT_EQ(popup.Buttons[0].Label, "Main/ButtonNo");
+    EXPECT_FALSE(popup.Buttons[0].Action);
+    EXPECT_EQ(popup.Buttons[1].Label, "Main/ButtonYes");
+    ASSERT_TRUE(popup.Buttons[1].Action);
+    // The platform answers at once; nothing more opens.
+    popup.Buttons[1].Action();
+    EXPECT_EQ(env.Ui.Popups.size(), 1u);
 }
 
 // What comes due is shown by the desktop's service and leaves the schedule; a tap leaves its payload for the next
