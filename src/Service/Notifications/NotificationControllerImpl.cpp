@@ -222,8 +222,10 @@ std::vector<NotificationControllerImpl::Planned> NotificationControllerImpl::Due
                                 BoostRow{6, "bmoney", Game::BoostType::MoneyTimesTwo, "Boosts/Title/MoneyTimesTwo"}}) {
         const int remaining = boosts.GetRemainingSecondsForBoost(row.type);
         if (boosts.IsBoostTypeActive(row.type) && boostNotices && !FinishesSoon(s, remaining)) {
-            add(row.intId, row.name, remaining, Translate("Notification/BoostEndedTitle"),
-                EventWrapped(s, picks.boostBody, row.term));
+            // The title names the boost too.
+            std::string title = Translate("Notification/BoostEndedTitle");
+            Library::StringExtensions::ReplaceAllIn(title, "{BOOST}", Translate(row.term));
+            add(row.intId, row.name, remaining, std::move(title), EventWrapped(s, picks.boostBody, row.term));
         }
     }
     if (s.inEvent && s.eventRemaining.has_value()) {

@@ -133,6 +133,11 @@ TEST_F(NotificationControllerTest, TheDueTableFollowsTheRunTheSwitchesAndTheSixt
             EXPECT_GE(p.SecondsFromNow, NotificationControllerImpl::MinSecondsFromNow);
             EXPECT_FALSE(p.Title.empty());
             EXPECT_FALSE(p.Text.empty());
+            // Finished texts: no placeholder left, one separator after an event's name.
+            EXPECT_EQ(p.Title.find('{'), std::string::npos) << p.Title;
+            EXPECT_EQ(p.Text.find('{'), std::string::npos) << p.Text;
+            EXPECT_EQ(p.Text.find(": :"), std::string::npos) << p.Text;
+            EXPECT_EQ(p.Text.find("::"), std::string::npos) << p.Text;
         }
     }
 }
