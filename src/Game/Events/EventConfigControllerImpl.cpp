@@ -134,9 +134,6 @@ std::vector<EventConfiguration> EventConfigControllerImpl::BuiltInConfigurations
 
 EventConfigControllerImpl::EventConfigControllerImpl(std::vector<EventStateVisualModel> visualModels)
     : _configs(BuiltInConfigurations()), _visualModels(std::move(visualModels)) {
-    if (EventStateVisualModel::Find(_visualModels, EventStateVisualModel::DefaultId) == nullptr) {
-        _visualModels.insert(_visualModels.begin(), EventStateVisualModel::BuiltInDefault());
-    }
     EventBus::OnLanguageChanged.Add(this, &EventConfigControllerImpl::OnLanguageChanged);
     OnLanguageChanged();
 }

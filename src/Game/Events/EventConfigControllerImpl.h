@@ -16,7 +16,7 @@ public:
     static constexpr std::string_view DefaultGameStateId = "default";
     static constexpr std::string_view IntroEventConfigId = "intro_01";
 
-    // The built-in configurations with the given art (LoadAll of the visual models in the game).
+    // The built-in configurations with the given art (LoadAll of the visual models, which holds a "default" one).
     explicit EventConfigControllerImpl(std::vector<EventStateVisualModel> visualModels);
     ~EventConfigControllerImpl() override;
     EventConfigControllerImpl(const EventConfigControllerImpl&) = delete;

@@ -20,6 +20,7 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Storage/Preferences.h"
 #include "Service/InAppPurchases/IapController.h"
+#include "Service/Notifications/NotificationController.h"
 #include "Service/TimeController.h"
 
 #include <algorithm>
@@ -164,6 +165,14 @@ void EventsControllerImpl::SwitchToGameStateWithId(std::string_view gameStateId,
         return;
     }
     Persistence::SavegameController::Save(noAnimation);
+    // The reminders of the game left: the home game, or an event still running.
+    const std::shared_ptr<GameState> leaving = GameState::Instance;
+    if (leaving != nullptr && Service::Notifications::NotificationController::Instance != nullptr) {
+        const EventState* leavingEvent = leaving->IsEvent() ? leaving->EventState() : nullptr;
+        if (!leaving->IsEvent() || (leavingEvent != nullptr && leavingEvent->Status == EventStatus::Active)) {
+            Service::Notifications::NotificationController::Instance->ScheduleNotifications();
+        }
+    }
     _currentEventState = targetState;
     Platform::Preferences::SetString(Settings::SettingsKey::LastGameStateId,
                                      targetRun->EventId.value_or(std::string(DefaultGameStateId)));
@@ -231,6 +240,10 @@ void EventsControllerImpl::MiddleStep(const std::string& gameStateId, EventTrans
     EventBus::MoneyChanged(run->Money, true);
     EventBus::UncollectedMoneyChanged(run->UncollectedMoney);
     EventBus::GameStateSwitched();
+    if (Service::Notifications::NotificationController::Instance != nullptr) {
+        Service::Notifications::NotificationController::Instance->RemoveAllNotificationsForGameState(
+            GameState::Instance.get());
+    }
 
     if (pendingFinish && OfflineController::Instance != nullptr) {
         // The run earns nothing past its event's end; the calculation cuts there.
@@ -263,6 +276,10 @@ void EventsControllerImpl::EndStep(EventTransitionType transitionType) {
     EventState* const event = _currentEventState;
     if (event != nullptr && event->Status == EventStatus::PendingFinish) {
         // The game stays paused until the event is finished from its details.
+        if (Service::Notifications::NotificationController::Instance != nullptr && event->GameState != nullptr) {
+            Service::Notifications::NotificationController::Instance->RemoveAllNotificationsForGameState(
+                event->GameState.get());
+        }
         if (PresentationPort::Instance != nullptr) {
             PresentationPort::Instance->ShowEventDetailsPopup(event);
         }

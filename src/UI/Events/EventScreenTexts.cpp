@@ -46,10 +46,14 @@ std::string StartConditionsText(const Model::EventGameStates::EventState& state)
 std::string AttemptAndBest(const Model::EventGameStates::EventState& state) {
     std::string text;
     if (state.NumRepeats > 0) {
-        text += "\n" + ReplaceAll(Term("Events/EventAttemptNo"), "{NUMBER}", std::to_string(state.NumRepeats + 1));
+        text += '\n';
+        text += ReplaceAll(Term("Events/EventAttemptNo"), "{NUMBER}", std::to_string(state.NumRepeats + 1));
     }
     if (state.IsClearedAndRepeatableOnly()) {
-        text += "\n" + Term("Events/EventStatusHighestLevel") + " " + std::to_string(state.MaxLevelReached);
+        text += '\n';
+        text += Term("Events/EventStatusHighestLevel");
+        text += ' ';
+        text += std::to_string(state.MaxLevelReached);
     }
     return text;
 }
@@ -96,8 +100,8 @@ EventScreenTexts::RowLook EventScreenTexts::RowFor(const Model::EventGameStates:
         if (!running && state.GameState != nullptr) {
             // The run's last activity is stamped with the device clock, so the absence is read on it too.
             const auto away = static_cast<float>(deviceNow - state.GameState->LastActiveTimestamp);
-            look.Description +=
-                "\n" + ReplaceAll(Term("Events/EventStatusLastActivity"), "{TIME}", Game::Format::Time(away));
+            look.Description += '\n';
+            look.Description += ReplaceAll(Term("Events/EventStatusLastActivity"), "{TIME}", Game::Format::Time(away));
         }
         look.ButtonTerm = "Main/ButtonShow";
         break;

@@ -317,11 +317,15 @@ void EventTransitionView::Apply(const Frame& frame) {
         label->SetAlpha(frame.LabelAlpha * frame.OverlayAlpha);
     }
     if (Platform::GameObject* left = _left.Root.Get()) {
-        left->GetComponent<Platform::Ui::RectTransform>()->anchoredPosition = {frame.LeftX, 0.0f};
+        if (auto* rect = left->GetComponent<Platform::Ui::RectTransform>()) {
+            rect->anchoredPosition = {frame.LeftX, 0.0f};
+        }
     }
     if (Platform::GameObject* right = _right.Root.Get()) {
         right->SetActive(frame.RightShown);
-        right->GetComponent<Platform::Ui::RectTransform>()->anchoredPosition = {frame.RightX, 0.0f};
+        if (auto* rect = right->GetComponent<Platform::Ui::RectTransform>()) {
+            rect->anchoredPosition = {frame.RightX, 0.0f};
+        }
     }
 }
 
@@ -477,6 +481,9 @@ void SwitchEventsButton::UpdateButton() {
         badge->SetActive(_look.BadgeShown != Badge::None);
         Platform::Ui::Image* back = badge->GetComponent<Platform::Ui::Image>();
         Platform::Ui::Label* text = _highlightIcon.Get();
+        if (back == nullptr || text == nullptr) {
+            return;
+        }
         switch (_look.BadgeShown) {
         case Badge::None:
             break;

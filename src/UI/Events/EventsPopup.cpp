@@ -194,10 +194,13 @@ void EventMilestoneView::InitializeForMaxLevelReached(EventState& eventState, in
     std::string details =
         Term("Events/MilestoneRepeatableLevelSoFar") + " " + std::to_string(eventState.MaxLevelReached);
     if (eventState.MaxLevelReached < currentMaxLevelReached) {
-        details +=
-            "\n" + Term("Events/MilestoneRepeatableNewHighestLevel") + " " + std::to_string(currentMaxLevelReached);
+        details += '\n';
+        details += Term("Events/MilestoneRepeatableNewHighestLevel");
+        details += ' ';
+        details += std::to_string(currentMaxLevelReached);
     } else {
-        details += "\n" + Term("Events/MilestoneRepeatableCTA");
+        details += '\n';
+        details += Term("Events/MilestoneRepeatableCTA");
     }
     _detailsText->SetText(details);
     _actionButton->GetGameObject().SetActive(false);
@@ -393,9 +396,13 @@ void EventsPopup::Rebuild() {
     }
     SetInteractable(*_currentToggle.Get(), hasActive);
     SetInteractable(*_overviewToggle.Get(), true);
-    _overviewToggle->GetGameObject().GetComponent<Platform::Ui::Image>()->SetAlpha(_currentTab ? 0.5f : 1.0f);
+    if (auto* image = _overviewToggle->GetGameObject().GetComponent<Platform::Ui::Image>()) {
+        image->SetAlpha(_currentTab ? 0.5f : 1.0f);
+    }
     if (hasActive) {
-        _currentToggle->GetGameObject().GetComponent<Platform::Ui::Image>()->SetAlpha(_currentTab ? 1.0f : 0.5f);
+        if (auto* image = _currentToggle->GetGameObject().GetComponent<Platform::Ui::Image>()) {
+            image->SetAlpha(_currentTab ? 1.0f : 0.5f);
+        }
     }
 
     Platform::GameObject& views = *_content.Get();
