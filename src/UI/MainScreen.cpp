@@ -143,8 +143,8 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
 
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
-    // In the field's upper left corner, under the HUD strip; over the offline view's clear parts.
-    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 - 80.0f});
+    // At the field's upper left corner, clear of the floater rows; over the offline view's clear parts.
+    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 + 20.0f});
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);

@@ -86,9 +86,12 @@ BuiltButton MakeButton(Platform::GameObject& parent, std::string name, Platform:
     return {button, label};
 }
 
-void SetInteractable(Platform::Ui::Button& button, bool interactable) {
-    button.SetInteractable(interactable);
-    if (auto* image = button.GetGameObject().GetComponent<Platform::Ui::Image>()) {
+void SetInteractable(Platform::Ui::Button* button, bool interactable) {
+    if (button == nullptr) {
+        return;
+    }
+    button->SetInteractable(interactable);
+    if (auto* image = button->GetGameObject().GetComponent<Platform::Ui::Image>()) {
         image->SetAlpha(interactable ? 1.0f : 0.4f);
     }
 }
@@ -228,7 +231,7 @@ void EventMilestoneView::UpdateFields() {
         _rewardSlot->SetRewardTaken();
     } else {
         _actionButtonText->SetText(Library::Loca::GetUpper("Main/ButtonGet"));
-        SetInteractable(*_actionButton.Get(), reached);
+        SetInteractable(_actionButton.Get(), reached);
         if (!reached) {
             const double current = EventMilestonesController::GetCurrentValue(*_eventState, _milestoneIndex, now);
             const double target = EventMilestonesController::GetTargetValue(*_eventState, _milestoneIndex);
@@ -246,7 +249,7 @@ void EventMilestoneView::OnActionButton() {
     if (_eventState == nullptr || _milestoneIndex < 0) {
         return;
     }
-    SetInteractable(*_actionButton.Get(), false);
+    SetInteractable(_actionButton.Get(), false);
     if (Game::Events::EventMilestonesController::Instance != nullptr) {
         Game::Events::EventMilestonesController::Instance->CollectMilestone(*_eventState, _milestoneIndex);
     }
@@ -394,8 +397,8 @@ void EventsPopup::Rebuild() {
         _currentToggleText->SetText("<i>" + Library::Loca::GetUpper("Events/TabCurrentInactive"));
         _currentTab = false;
     }
-    SetInteractable(*_currentToggle.Get(), hasActive);
-    SetInteractable(*_overviewToggle.Get(), true);
+    SetInteractable(_currentToggle.Get(), hasActive);
+    SetInteractable(_overviewToggle.Get(), true);
     if (auto* image = _overviewToggle->GetGameObject().GetComponent<Platform::Ui::Image>()) {
         image->SetAlpha(_currentTab ? 0.5f : 1.0f);
     }
@@ -405,7 +408,11 @@ void EventsPopup::Rebuild() {
         }
     }
 
-    Platform::GameObject& views = *_content.Get();
+    Platform::GameObject* viewsObject = _content.Get();
+    if (viewsObject == nullptr) {
+        return;
+    }
+    Platform::GameObject& views = *viewsObject;
     // A copy: destroying takes a child out of the list at once.
     const std::vector<std::shared_ptr<Platform::GameObject>> children = views.Children();
     for (const std::shared_ptr<Platform::GameObject>& child : children) {
@@ -482,7 +489,7 @@ void EventsPopup::BuildOverview(Platform::GameObject& column) {
                 .SetText(look.Description);
             BuiltButton action = MakeButton(row, "Action", {200.0f, 100.0f}, {340.0f, 0.0f});
             action.Label.SetText(Library::Loca::GetUpper(look.ButtonTerm));
-            SetInteractable(action.Button, look.ButtonInteractable);
+            SetInteractable(&action.Button, look.ButtonInteractable);
             action.Button.GetGameObject().SetActive(look.ButtonShown);
             action.Button.onClick.AddListener([this, held] {
                 Game::Events::EventsController* controller = Game::Events::EventsController::Instance;
@@ -586,7 +593,7 @@ void EventsPopup::UpdateCurrentEventTexts() {
         _switchButtonText->SetText(Library::Loca::GetUpper("Events/ButtonSwitchHome"));
     } else {
         _switchButtonText->SetText(Library::Loca::GetUpper("Events/ButtonSwitchToEvent"));
-        SetInteractable(*_switchButton.Get(), state->Status == EventStatus::Active);
+        SetInteractable(_switchButton.Get(), state->Status == EventStatus::Active);
     }
     const std::shared_ptr<Game::GameState> other =
         inEvent ? Game::Persistence::StateLoader::DefaultGameState() : state->GameState;
@@ -709,7 +716,7 @@ void EventDetailsPopup::UpdateButton() {
     if (!look.Term.empty()) {
         _actionButtonText->SetText(Library::Loca::GetUpper(look.Term));
     }
-    SetInteractable(*_actionButton.Get(), look.Interactable);
+    SetInteractable(_actionButton.Get(), look.Interactable);
 }
 
 void EventDetailsPopup::OnActionButton() {
