@@ -22,6 +22,7 @@
 #include "Game/GameController.h"
 #include "Game/GiftObstacleQuery.h"
 #include "Game/GiftObstacleRewardController.h"
+#include "Game/Offers/OfferControllers.h"
 #include "Game/OfflineController.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Persistence/SavegameCryptography.h"
@@ -205,6 +206,10 @@ void AppController::InstallSystems() {
     InstallOwn(Service::Analytics::Instance,
                [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
     InstallOnlineServices();
+    InstallOwn(Game::RandomFindController::Instance, [] { return std::make_unique<Game::RandomFindControllerImpl>(); });
+    InstallOwn(Game::GhostSparkController::Instance, [] { return std::make_unique<Game::GhostSparkControllerImpl>(); });
+    InstallOwn(Game::RandomAdOfferController::Instance,
+               [] { return std::make_unique<Game::RandomAdOfferControllerImpl>(); });
     // The other services and offers (analytics, remote events, daily perks, admin messages, notifications,
     // live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
     // chosen, and their callers go on without them.

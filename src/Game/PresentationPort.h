@@ -23,6 +23,9 @@ namespace Game {
 class Reward;
 struct OfflineGains;
 
+// The buttons the tutorial points at.
+enum class TutorialHighlight : int { Collect, Speedup, AddBall, Merge };
+
 // What the rules ask of the screens: the popups, ceremonies, floaters and views that a rule opens itself. The UI
 // controller of the main screen implements it and the app installs it; tests install a recording one. While
 // Instance is null the rules show nothing and go on.
@@ -43,6 +46,13 @@ public:
                                         std::function<void()> doneCallback) = 0;
     // A floater in the floater row; a tap runs onTap, which answers whether the floater goes.
     virtual void AddFloater(FloaterType floaterType, std::shared_ptr<Reward> reward, std::function<bool()> onTap) = 0;
+    // A floater as AddFloater adds it; onRemoved runs when it goes without a tap (a state switch, an ascension,
+    // ad offers switched off).
+    virtual void AddFloaterWithRemoval(FloaterType floaterType, std::shared_ptr<Reward> reward,
+                                       std::function<bool()> onTap, std::function<void()> onRemoved) {
+        (void)onRemoved;
+        AddFloater(floaterType, std::move(reward), std::move(onTap));
+    }
     // A floater that shows a term's text instead of a reward (an app update, a technical notice).
     virtual void AddTextFloater(FloaterType floaterType, std::string_view titleTerm, std::function<bool()> onTap) = 0;
     // The short banner over the screen: a title term and an optional subtitle term (empty for none).
@@ -82,6 +92,32 @@ public:
     // supportInfo.
     virtual void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) = 0;
     // One ceremony that hands over all the rewards of a purchase.
+    // The tutorial's highlight on one of the main screen's buttons: Play starts its pulse, Stop ends it. Visible
+    // tells whether the button is on the screen now; Exists whether the screen has it at all.
+    virtual void PlayTutorialHighlight(TutorialHighlight highlight) { (void)highlight; }
+    virtual void StopTutorialHighlight(TutorialHighlight highlight) { (void)highlight; }
+    virtual bool IsTutorialHighlightVisible(TutorialHighlight highlight) const {
+        (void)highlight;
+        return false;
+    }
+    virtual bool HasTutorialHighlight(TutorialHighlight highlight) const {
+        (void)highlight;
+        return false;
+    }
+    // The platform's review prompt, asked for first (answered(error) with an empty error when it can be shown) and
+    // launched later (launched(error) likewise); opens the store page on request.
+    virtual void RequestReviewFlow(std::function<void(const std::string& error)> answered) { answered("Unavailable"); }
+    virtual void LaunchReviewFlow(std::function<void(const std::string& error)> launched) { launched("Unavailable"); }
+    // The thank-you banner after a watched video.
+    virtual void ShowAdThanks() {}
+    // The soul-spark popup and the shop, opened by a tutorial popup's button.
+    virtual void OpenSoulballsPopup() {}
+    virtual void OpenIapShop() {}
+    // Opens the game's page in the store; false when it could not be opened.
+    virtual bool OpenStorePage(const std::string& url) {
+        (void)url;
+        return false;
+    }
     virtual void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Reward>> rewards,
                                       const std::string& iapProductId) = 0;
 };
