@@ -35,6 +35,7 @@ set(VELMORA_LAYER_OF
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
   "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
+  "^Game/Tutorial/FTUEController[.]"                                     flow
   "^Game/Audio/AudioControllerImpl[.]"                                   flow
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field

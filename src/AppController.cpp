@@ -36,6 +36,7 @@
 #include "Game/Skills/SkillsUnlockController.h"
 #include "Game/SocialControllerImpl.h"
 #include "Game/SpecialSparkController.h"
+#include "Game/Tutorial/FTUEController.h"
 #include "Game/UpgradeController.h"
 #include "OnlineConnection.h"
 #include "Platform/Consent/ConsentPlatform.h"
@@ -210,6 +211,7 @@ void AppController::InstallSystems() {
     InstallOwn(Game::GhostSparkController::Instance, [] { return std::make_unique<Game::GhostSparkControllerImpl>(); });
     InstallOwn(Game::RandomAdOfferController::Instance,
                [] { return std::make_unique<Game::RandomAdOfferControllerImpl>(); });
+    InstallOwn(Game::FTUEController::Instance, [] { return std::make_unique<Game::FTUEController>(); });
     // The other services and offers (analytics, remote events, daily perks, admin messages, notifications,
     // live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
     // chosen, and their callers go on without them.
@@ -270,6 +272,7 @@ void AppController::Initialize() {
 void AppController::StartMainScene(Platform::MainLoop& loop) {
     InstallSystems();
     Game::BoostController::AttachTo(loop);
+    Game::FTUEController::AttachTo(loop);
     Platform::Scene& scene = loop.GetScene();
     BuildField(scene);
     BuildFieldView(scene);

@@ -27,6 +27,10 @@ public:
     virtual std::optional<NotificationData> GetNotificationData() = 0;
     // Schedules the reminders when pausing, removes the running state's reminders when resuming.
     virtual void OnApplicationPause(bool pauseStatus) = 0;
+    // Whether the player allowed notifications; whether it is time to ask; the request itself (its floater).
+    virtual bool HasPermission() { return false; }
+    virtual bool ShouldRequest() { return false; }
+    virtual void RequestNotificationPermission() {}
 };
 
 } // namespace Service::Notifications
