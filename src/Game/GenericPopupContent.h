@@ -43,19 +43,19 @@ struct GenericPopupContent {
     // Literal texts, shown as they stand.
     std::vector<std::string> Texts;
     std::vector<Button> Buttons;
-    std::vector<VideoButton> VideoButtons;
+    std::vector<VideoButton> VideoButtons{};
     // Where the preview picture of the convenience controls goes: before Texts[i] (Texts.size() for after the
     // last); -1 for none.
     int NimbraControlsPreviewAt = -1;
     // The texts hold text from outside the game: their markup is shown, not read.
     bool TextsArePlain = false;
     // The reward display, shown before Texts[i] like the controls preview; -1 for none.
-    std::shared_ptr<Reward> RewardDisplay;
+    std::shared_ptr<Reward> RewardDisplay{};
     int RewardDisplayAt = -1;
     // An icon from the sprite atlas shown beside Texts[0]; empty for none.
-    std::string IconSprite;
+    std::string IconSprite{};
     // Runs when the popup is hidden, after any button's action: the back key closes it without one.
-    std::function<void()> OnClose;
+    std::function<void()> OnClose{};
 };
 
 } // namespace Game

@@ -152,4 +152,11 @@ void AnalyticsImpl::OnNimbraControlsPurchased() {
     LogEvent("nimbra_controls_purchased", std::move(parameters));
 }
 
+void AnalyticsImpl::OnAdOfferDecision(bool accepted, Game::RewardType rewardType) {
+    Platform::JsonValue parameters = Platform::JsonValue::MakeObject();
+    parameters.AddMember("accepted", Platform::JsonValue::FromBool(accepted));
+    parameters.AddMember("reward", Platform::JsonValue::FromString(Game::ToString(rewardType)));
+    LogEvent("ad_offer_decision", std::move(parameters));
+}
+
 } // namespace Service

@@ -25,6 +25,7 @@ public:
 
     bool IsInitialized() const override { return true; }
     void OnNimbraControlsPurchased() override;
+    void OnAdOfferDecision(bool accepted, Game::RewardType rewardType) override;
     void ProcessIABConsentString() override;
 
     // Logs the event when consent allows; false when it was left out.

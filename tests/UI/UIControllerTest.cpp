@@ -239,12 +239,7 @@ TEST_F(UIControllerTest, StartUpIndicatorFadesInTurnsClockwiseAndGoesAway) {
 
 TEST_F(UIControllerTest, PopupsWithoutAMainScreenAreLoggedNotQueued) {
     UIController headless;
-    Game::GenericPopupContent popup;
-    popup.Title = "Removed Events!";
-    popup.TitleIsTerm = false;
-    popup.Texts = {"text"};
-    popup.Buttons = {{"Okay", false, nullptr}};
-    headless.ShowGenericPopup(std::move(popup));
+    headless.ShowGenericPopup({"Removed Events!", false, {"text"}, {{"Okay", false, nullptr}}});
     EXPECT_EQ(headless.QueuedGenericPopupCount(), 0u);
     EXPECT_TRUE(Told("Removed Events!"));
 }
