@@ -52,6 +52,7 @@ struct PointerData;
 
 namespace UI {
 
+class Banderole;
 class IBackButtonStackObject;
 class LoadingSpinnerPopup;
 class SpeedupButton;
@@ -110,7 +111,7 @@ public:
     // Shows the ceremony now when none runs, else keeps the reward (only the reward) for after it.
     void EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
                                const std::string& iapProductId);
-    bool HasRewardCeremony() const;
+    virtual bool HasRewardCeremony() const;
     // The ceremony on screen; null while none shows (and always without a main screen).
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
     void ShowBanderole(const std::string& term, const std::string& subterm) override;
@@ -161,6 +162,8 @@ public:
     virtual void ShowSoulballsPopup();
     // The progress popup on its chapters tab (the restart tab in a live event).
     virtual void ShowChapters();
+    // The progress popup on its daily perks tab.
+    virtual void ShowDailyPerksPopup();
     // The options popup (a new one each time) and its closing.
     virtual void ShowMorePopup();
     virtual void HideMorePopup();
@@ -256,6 +259,7 @@ public:
         Colored::ColoredElementsController* coloredElementsController = nullptr;
         OfflineProgress::OfflineProgressView* offlineProgressView = nullptr;
         SpeedupButton* speedupButton = nullptr;
+        Banderole* banderole = nullptr;
     };
     void SetSceneRefs(const SceneRefs& refs);
     // The bottom menu's tab toggles; index 0 is the sparks tab.
@@ -319,6 +323,7 @@ private:
     Platform::Ref<SpeedupButton> _speedupButton;
     std::function<Platform::GameObject*(Game::TutorialHighlight)> _tutorialTargets;
     std::array<Platform::Ref<HighlightButton>, 4> _tutorialPulses;
+    Platform::Ref<Banderole> _banderole;
     Platform::Ref<RewardCeremony::RewardCeremonyView> _rewardCeremonyView;
     std::vector<Platform::Ref<Platform::Ui::Toggle>> _toggles;
     Platform::Ref<Platform::Ui::RectTransform> _vaultButton;

@@ -40,8 +40,8 @@ public:
     void OnApplicationStart() override {}
     std::optional<NotificationData> GetNotificationData() override { return std::nullopt; }
     void OnApplicationPause(bool) override {}
-    bool HasPermission() override { return Permitted; }
-    bool ShouldRequest() override { return Due; }
+    bool HasPermission() const override { return Permitted; }
+    bool ShouldRequest() const override { return Due; }
     void RequestNotificationPermission() override { ++Requests; }
 };
 
