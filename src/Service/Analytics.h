@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace Service {
 
 // The analytics service as the delayed sign-in waits for it and the rules report to it. The analytics issue
@@ -16,6 +18,8 @@ public:
     virtual void OnNimbraControlsPurchased() {}
     // The stored consent changed (the privacy options were answered): the consent flags are read again.
     virtual void ProcessIABConsentString() {}
+    // The player took (accepted) or turned down a random ad offer for a reward of this type (its name).
+    virtual void OnAdOfferDecision(bool /*accepted*/, std::string_view /*rewardType*/) {}
 };
 
 } // namespace Service

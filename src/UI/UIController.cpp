@@ -30,6 +30,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/Achievements/AchievementsOverlay.h"
 #include "UI/AdReplacement/AdReplacementView.h"
 #include "UI/Ads/AdVideoView.h"
 #include "UI/Colored/ColoredElementsController.h"
@@ -438,6 +439,10 @@ void UIController::ShowAdReplacement(std::function<void()> done) {
     if (AdReplacement::AdReplacementView* view = AdReplacement::AdReplacementView::Create(*this)) {
         view->Show(std::move(done));
     }
+}
+
+void UIController::ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) {
+    Achievements::AchievementsOverlay::Show(*this, rows, signedIn);
 }
 
 void UIController::ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
