@@ -245,6 +245,10 @@ void AppController::InstallOnlineServices() {
         connection.reset();
     });
     OnlineConnection& online = *connection;
+    if (auto* analytics = dynamic_cast<Service::AnalyticsImpl*>(Service::Analytics::Instance)) {
+        analytics->SendTo(&online.Analytics());
+        OnTeardown([analytics] { analytics->SendTo(nullptr); });
+    }
     InstallOwn(Service::AuthController::Instance, [&online] {
         return std::make_unique<Service::AuthControllerImpl>(online.Auth(), online.GameServices());
     });

@@ -26,6 +26,13 @@ struct OfflineGains;
 // The buttons the tutorial points at.
 enum class TutorialHighlight : int { Collect, Speedup, AddBall, Merge };
 
+// One achievement as the game services' overlay lists it: its name's term and the steps counted of its total.
+struct AchievementOverlayRow {
+    std::string NameTerm;
+    int Steps = 0;
+    int MaxSteps = 1;
+};
+
 // What the rules ask of the screens: the popups, ceremonies, floaters and views that a rule opens itself. The UI
 // controller of the main screen implements it and the app installs it; tests install a recording one. While
 // Instance is null the rules show nothing and go on.
@@ -86,6 +93,9 @@ public:
     // The game's own thank-you screen shown in place of a video; done runs once, at the tap that closes it.
     virtual void ShowAdReplacement(std::function<void()> done) = 0;
     // The store's confirmation dialog for a payment: answered(true) at Buy, answered(false) when it closes otherwise.
+    // The game services' achievements overlay: one row per achievement, in order; signedIn false shows the
+    // sign-in notice instead of the rows.
+    virtual void ShowAchievementsOverlay(std::vector<AchievementOverlayRow> rows, bool signedIn) = 0;
     virtual void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
                                  std::function<void(bool confirmed)> answered) = 0;
     // A purchase went wrong: the error popup with the body as it stands and a button that writes to support with

@@ -31,6 +31,7 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "Service/Ads/AdsServiceV2.h"
 #include "Texts.h"
+#include "UI/Achievements/AchievementsOverlay.h"
 #include "UI/AdReplacement/AdReplacementView.h"
 #include "UI/Ads/AdVideoView.h"
 #include "UI/Banderole.h"
@@ -491,6 +492,10 @@ void UIController::ShowAdReplacement(std::function<void()> done) {
     if (AdReplacement::AdReplacementView* view = AdReplacement::AdReplacementView::Create(*this)) {
         view->Show(std::move(done));
     }
+}
+
+void UIController::ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) {
+    Achievements::AchievementsOverlay::Show(*this, rows, signedIn);
 }
 
 void UIController::ShowStoreDialog(const std::string& productTitle, const std::string& priceText,

@@ -183,6 +183,7 @@ public:
     void ShowAdVideo(const std::string& placement, int seconds, std::function<void(bool watched)> closed) override;
     void ShowAdReplacement(std::function<void()> done) override;
     void HideAdReplacement();
+    void ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) override;
     void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
                          std::function<void(bool confirmed)> answered) override;
     void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) override;

@@ -70,6 +70,11 @@ public:
         std::function<void(bool)> Answer;
     };
     std::vector<StoreDialog> StoreDialogs;
+    struct AchievementOverlay {
+        std::vector<Game::AchievementOverlayRow> Rows;
+        bool SignedIn = false;
+    };
+    std::vector<AchievementOverlay> AchievementOverlays;
     std::vector<std::string> PurchaseErrors;
     // The product ids of the purchase ceremonies, whose rewards are applied at once as without a screen.
     std::vector<std::string> PurchaseCeremonies;
@@ -80,6 +85,9 @@ public:
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowAdReplacement(std::function<void()> done) override { AdReplacements.push_back(std::move(done)); }
+    void ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) override {
+        AchievementOverlays.push_back({std::move(rows), signedIn});
+    }
     void ShowStoreDialog(const std::string& title, const std::string& price,
                          std::function<void(bool)> answer) override {
         StoreDialogs.push_back({title, price, std::move(answer)});
