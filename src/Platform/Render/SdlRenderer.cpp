@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform {
@@ -23,6 +24,8 @@ void UseAlphaBlending(SDL_Renderer* renderer) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync)
     : renderer_(renderer), surface_(surface), vsync_(vsync) {
     UseAlphaBlending(renderer_);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync, std::string* error) {
@@ -102,6 +105,7 @@ int SdlRenderer::OutputHeight() const {
 }
 
 void SdlRenderer::Clear(Color color) {
+    Settle();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     // Clear replaces the pixels whatever the blend mode, so alpha lands in the target as given.
     SDL_RenderClear(renderer_);
@@ -130,11 +134,15 @@ void SdlRenderer::DestroyTarget(RenderTargetId target) {
     if (current_ == target) {
         SetTarget(MainOutput);
     }
+    if (lightTarget_ == target) {
+        lightTarget_ = MainOutput;
+    }
     SDL_DestroyTexture(it->second);
     targets_.erase(it);
 }
 
 bool SdlRenderer::SetTarget(RenderTargetId target) {
+    Settle();
     SDL_Texture* texture = nullptr;
     if (target != MainOutput) {
         const auto it = targets_.find(target);
@@ -156,6 +164,7 @@ void SdlRenderer::DrawTarget(RenderTargetId source, const RenderRect& dest) {
     if (it == targets_.end() || source == current_) {
         return;
     }
+    Settle();
     const RenderPoint topLeft = Transform().ToOutput({dest.x, dest.y});
     const float scale = Transform().scale;
     const SDL_FRect rect{topLeft.x, topLeft.y, dest.width * scale, dest.height * scale};
@@ -163,6 +172,7 @@ void SdlRenderer::DrawTarget(RenderTargetId source, const RenderRect& dest) {
 }
 
 std::vector<uint8_t> SdlRenderer::ReadPixels() {
+    Settle();
     int width = 0;
     int height = 0;
     OutputSize(width, height);
@@ -188,7 +198,7 @@ RenderTargetId SdlRenderer::CreatePicture(int width, int height, std::span<const
     }
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     const RenderTargetId id = nextPicture_++;
-    pictures_.emplace(id, Picture{texture, width, height});
+    pictures_.emplace(id, Picture{texture, width, height, {rgba.begin(), rgba.end()}});
     return id;
 }
 
@@ -205,10 +215,45 @@ void SdlRenderer::DrawPicture(RenderTargetId picture, std::span<const RenderPoin
     if (it == pictures_.end()) {
         return;
     }
+    const Picture& p = it->second;
+    if (GetBlendMode() == BlendMode::Additive) {
+        if (uint8_t* pixels = LightPixels()) {
+            for (const RenderPoint& at : topLeft) {
+                const int left = static_cast<int>(std::floor(at.x));
+                const int top = static_cast<int>(std::floor(at.y));
+                const int x0 = std::max(0, -left);
+                const int x1 = std::min(p.width, lightWidth_ - left);
+                const int y0 = std::max(0, -top);
+                const int y1 = std::min(p.height, lightHeight_ - top);
+                for (int y = y0; y < y1; ++y) {
+                    const uint8_t* from = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                                                   static_cast<std::size_t>(x0)) *
+                                                  4];
+                    uint8_t* to = pixels + (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(lightWidth_) +
+                                            static_cast<std::size_t>(left + x0)) *
+                                               4;
+                    for (int x = x0; x < x1; ++x, from += 4, to += 4) {
+                        const unsigned a = from[3];
+                        if (a == 0) {
+                            continue;
+                        }
+                        for (int c = 0; c < 3; ++c) {
+                            to[c] = static_cast<uint8_t>(std::min(255U, to[c] + from[c] * a / 255U));
+                        }
+                    }
+                }
+                if (y1 > y0) {
+                    changedTop_ = std::min(changedTop_, top + y0);
+                    changedBottom_ = std::max(changedBottom_, top + y1);
+                }
+            }
+            return;
+        }
+    }
+    Settle();
     // Blended as the geometry it stands for would be.
     SDL_SetTextureBlendMode(it->second.texture,
                             GetBlendMode() == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    const Picture& p = it->second;
     for (const RenderPoint& at : topLeft) {
         const SDL_Rect rect{static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)), p.width, p.height};
         SDL_RenderCopy(renderer_, p.texture, nullptr, &rect);
@@ -216,12 +261,159 @@ void SdlRenderer::DrawPicture(RenderTargetId picture, std::span<const RenderPoin
 }
 
 void SdlRenderer::Present() {
+    Settle();
     if (surface_ == nullptr) {
         SDL_RenderPresent(renderer_);
     }
 }
 
+void SdlRenderer::SetBlendsLightItself(bool on) {
+    Settle();
+    ownLight_ = on;
+}
+
+uint8_t* SdlRenderer::LightPixels() {
+    if (!software_ || !ownLight_ || current_ == MainOutput) {
+        return nullptr;
+    }
+    if (lightTarget_ == current_) {
+        return light_.data();
+    }
+    Settle();
+    int width = 0;
+    int height = 0;
+    if (SDL_QueryTexture(targets_.at(current_), nullptr, nullptr, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    light_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // Reading settles what SDL still has queued for the target, so the pixels here are the target's as drawn.
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, light_.data(), width * 4) != 0) {
+        return nullptr;
+    }
+    lightTarget_ = current_;
+    lightWidth_ = width;
+    lightHeight_ = height;
+    changedTop_ = height;
+    changedBottom_ = 0;
+    return light_.data();
+}
+
+void SdlRenderer::Settle() {
+    if (lightTarget_ == MainOutput) {
+        return;
+    }
+    const RenderTargetId target = lightTarget_;
+    lightTarget_ = MainOutput;
+    if (changedBottom_ <= changedTop_) {
+        return;
+    }
+    const auto it = targets_.find(target);
+    if (it == targets_.end()) {
+        return;
+    }
+    const SDL_Rect rows{0, changedTop_, lightWidth_, changedBottom_ - changedTop_};
+    SDL_UpdateTexture(it->second, &rows,
+                      &light_[static_cast<std::size_t>(changedTop_) * static_cast<std::size_t>(lightWidth_) * 4],
+                      lightWidth_ * 4);
+}
+
+void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+    uint8_t* pixels = light_.data();
+    const int width = lightWidth_;
+    const int height = lightHeight_;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        ColorVertex v0 = vertices[static_cast<std::size_t>(indices[t])];
+        ColorVertex v1 = vertices[static_cast<std::size_t>(indices[t + 1])];
+        ColorVertex v2 = vertices[static_cast<std::size_t>(indices[t + 2])];
+        float area = (v1.position.x - v0.position.x) * (v2.position.y - v0.position.y) -
+                     (v1.position.y - v0.position.y) * (v2.position.x - v0.position.x);
+        if (area < 0.0f) {
+            std::swap(v1, v2);
+            area = -area;
+        }
+        if (!(area > 1e-6f)) {
+            continue;
+        }
+        const float minX = std::min({v0.position.x, v1.position.x, v2.position.x});
+        const float maxX = std::max({v0.position.x, v1.position.x, v2.position.x});
+        const float minY = std::min({v0.position.y, v1.position.y, v2.position.y});
+        const float maxY = std::max({v0.position.y, v1.position.y, v2.position.y});
+        // Pixels whose centres lie inside, those on an edge only on its top or left side, as neighbours sharing
+        // an edge must not both light a pixel.
+        const int x0 = std::max(0, static_cast<int>(std::floor(minX - 0.5f)));
+        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(maxX - 0.5f)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(minY - 0.5f)));
+        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(maxY - 0.5f)));
+        if (x0 > x1 || y0 > y1) {
+            continue;
+        }
+        struct Edge {
+            float dx;
+            float dy;
+            float ax;
+            float ay;
+            bool topLeft;
+            float At(float x, float y) const { return dx * (y - ay) - dy * (x - ax); }
+        };
+        const auto edge = [](const RenderPoint& a, const RenderPoint& b) {
+            const float dx = b.x - a.x;
+            const float dy = b.y - a.y;
+            return Edge{dx, dy, a.x, a.y, dy < 0.0f || (dy == 0.0f && dx > 0.0f)};
+        };
+        // Each edge weighs the corner across from it.
+        const Edge e0 = edge(v1.position, v2.position);
+        const Edge e1 = edge(v2.position, v0.position);
+        const Edge e2 = edge(v0.position, v1.position);
+        const float inverse = 1.0f / area;
+        const Color c0 = v0.color;
+        const Color c1 = v1.color;
+        const Color c2 = v2.color;
+        for (int y = y0; y <= y1; ++y) {
+            const float py = static_cast<float>(y) + 0.5f;
+            float w0 = e0.At(static_cast<float>(x0) + 0.5f, py);
+            float w1 = e1.At(static_cast<float>(x0) + 0.5f, py);
+            float w2 = e2.At(static_cast<float>(x0) + 0.5f, py);
+            uint8_t* to =
+                pixels +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)) * 4;
+            bool any = false;
+            for (int x = x0; x <= x1; ++x, to += 4, w0 -= e0.dy, w1 -= e1.dy, w2 -= e2.dy) {
+                if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f || (w0 == 0.0f && !e0.topLeft) || (w1 == 0.0f && !e1.topLeft) ||
+                    (w2 == 0.0f && !e2.topLeft)) {
+                    continue;
+                }
+                const float l0 = w0 * inverse;
+                const float l1 = w1 * inverse;
+                const float l2 = 1.0f - l0 - l1;
+                const auto mix = [&](uint8_t a, uint8_t b, uint8_t c) {
+                    const float v =
+                        l0 * static_cast<float>(a) + l1 * static_cast<float>(b) + l2 * static_cast<float>(c);
+                    return static_cast<unsigned>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+                };
+                const unsigned alpha = mix(c0.a, c1.a, c2.a);
+                if (alpha == 0) {
+                    continue;
+                }
+                any = true;
+                // As SDL adds: the colour times its alpha onto the target, each channel held at white.
+                to[0] = static_cast<uint8_t>(std::min(255U, to[0] + mix(c0.r, c1.r, c2.r) * alpha / 255U));
+                to[1] = static_cast<uint8_t>(std::min(255U, to[1] + mix(c0.g, c1.g, c2.g) * alpha / 255U));
+                to[2] = static_cast<uint8_t>(std::min(255U, to[2] + mix(c0.b, c1.b, c2.b) * alpha / 255U));
+            }
+            if (any) {
+                changedTop_ = std::min(changedTop_, y);
+                changedBottom_ = std::max(changedBottom_, y + 1);
+            }
+        }
+    }
+}
+
 void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+    if (GetBlendMode() == BlendMode::Additive && LightPixels() != nullptr) {
+        AddTriangles(vertices, indices);
+        return;
+    }
+    Settle();
     sdlVertices_.clear();
     bool opaque = true;
     for (const ColorVertex& v : vertices) {
@@ -239,6 +431,7 @@ void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<
 }
 
 void SdlRenderer::DrawFilledRect(const RenderRect& pixels, Color color) {
+    Settle();
     // An opaque fill needs no blending, which lets the software renderer fill whole rows at once.
     SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
