@@ -317,7 +317,7 @@ void SdlRenderer::Settle() {
                       lightWidth_ * 4);
 }
 
-void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices) {
+void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode) {
     uint8_t* pixels = light_.data();
     const int width = lightWidth_;
     const int height = lightHeight_;
@@ -368,37 +368,97 @@ void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<
         const Color c0 = v0.color;
         const Color c1 = v1.color;
         const Color c2 = v2.color;
+        const bool uniform = c0 == c1 && c0 == c2;
         for (int y = y0; y <= y1; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
-            float w0 = e0.At(static_cast<float>(x0) + 0.5f, py);
-            float w1 = e1.At(static_cast<float>(x0) + 0.5f, py);
-            float w2 = e2.At(static_cast<float>(x0) + 0.5f, py);
+            // The row's pixels between the edges, found from where each edge crosses it and a pixel to spare
+            // either side; each pixel is then tested as it lies.
+            int lo = x0;
+            int hi = x1;
+            for (const Edge* e : {&e0, &e1, &e2}) {
+                const float start = e->At(static_cast<float>(x0) + 0.5f, py);
+                if (e->dy == 0.0f) {
+                    hi = start < 0.0f ? lo - 1 : hi;
+                    continue;
+                }
+                const float crossing = std::clamp(static_cast<float>(x0) + start / e->dy, static_cast<float>(x0 - 2),
+                                                  static_cast<float>(x1 + 2));
+                if (e->dy > 0.0f) {
+                    hi = std::min(hi, static_cast<int>(std::floor(crossing)) + 1);
+                } else {
+                    lo = std::max(lo, static_cast<int>(std::ceil(crossing)) - 1);
+                }
+            }
+            lo = std::max(lo, x0);
+            hi = std::min(hi, x1);
+            if (lo > hi) {
+                continue;
+            }
+            float w0 = e0.At(static_cast<float>(lo) + 0.5f, py);
+            float w1 = e1.At(static_cast<float>(lo) + 0.5f, py);
+            float w2 = e2.At(static_cast<float>(lo) + 0.5f, py);
             uint8_t* to =
                 pixels +
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)) * 4;
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(lo)) * 4;
             bool any = false;
-            for (int x = x0; x <= x1; ++x, to += 4, w0 -= e0.dy, w1 -= e1.dy, w2 -= e2.dy) {
+            for (int x = lo; x <= hi; ++x, to += 4, w0 -= e0.dy, w1 -= e1.dy, w2 -= e2.dy) {
                 if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f || (w0 == 0.0f && !e0.topLeft) || (w1 == 0.0f && !e1.topLeft) ||
                     (w2 == 0.0f && !e2.topLeft)) {
                     continue;
                 }
-                const float l0 = w0 * inverse;
-                const float l1 = w1 * inverse;
-                const float l2 = 1.0f - l0 - l1;
-                const auto mix = [&](uint8_t a, uint8_t b, uint8_t c) {
-                    const float v =
-                        l0 * static_cast<float>(a) + l1 * static_cast<float>(b) + l2 * static_cast<float>(c);
-                    return static_cast<unsigned>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-                };
-                const unsigned alpha = mix(c0.a, c1.a, c2.a);
+                any = true;
+                unsigned r = c0.r;
+                unsigned g = c0.g;
+                unsigned b = c0.b;
+                unsigned alpha = c0.a;
+                if (!uniform) {
+                    const float l0 = w0 * inverse;
+                    const float l1 = w1 * inverse;
+                    const float l2 = 1.0f - l0 - l1;
+                    const auto mix = [&](uint8_t a, uint8_t b, uint8_t c) {
+                        const float v =
+                            l0 * static_cast<float>(a) + l1 * static_cast<float>(b) + l2 * static_cast<float>(c);
+                        return static_cast<unsigned>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+                    };
+                    r = mix(c0.r, c1.r, c2.r);
+                    g = mix(c0.g, c1.g, c2.g);
+                    b = mix(c0.b, c1.b, c2.b);
+                    alpha = mix(c0.a, c1.a, c2.a);
+                }
+                if (mode == Mix::Replace) {
+                    to[0] = static_cast<uint8_t>(r);
+                    to[1] = static_cast<uint8_t>(g);
+                    to[2] = static_cast<uint8_t>(b);
+                    to[3] = static_cast<uint8_t>(alpha);
+                    continue;
+                }
                 if (alpha == 0) {
                     continue;
                 }
-                any = true;
-                // As SDL adds: the colour times its alpha onto the target, each channel held at white.
-                to[0] = static_cast<uint8_t>(std::min(255U, to[0] + mix(c0.r, c1.r, c2.r) * alpha / 255U));
-                to[1] = static_cast<uint8_t>(std::min(255U, to[1] + mix(c0.g, c1.g, c2.g) * alpha / 255U));
-                to[2] = static_cast<uint8_t>(std::min(255U, to[2] + mix(c0.b, c1.b, c2.b) * alpha / 255U));
+                if (mode == Mix::Add) {
+                    // As SDL adds: the colour times its alpha onto the target, each channel held at white.
+                    to[0] = static_cast<uint8_t>(std::min(255U, to[0] + r * alpha / 255U));
+                    to[1] = static_cast<uint8_t>(std::min(255U, to[1] + g * alpha / 255U));
+                    to[2] = static_cast<uint8_t>(std::min(255U, to[2] + b * alpha / 255U));
+                    continue;
+                }
+                if (alpha == 255) {
+                    to[0] = static_cast<uint8_t>(r);
+                    to[1] = static_cast<uint8_t>(g);
+                    to[2] = static_cast<uint8_t>(b);
+                    to[3] = 255;
+                    continue;
+                }
+                // As SDL blends a translucent pixel over another, to the same roundings.
+                const auto over = [alpha](unsigned src, unsigned dst) {
+                    return static_cast<uint8_t>(
+                        (dst + ((static_cast<int>(src) - static_cast<int>(dst)) * static_cast<int>(alpha) >> 8)) &
+                        0xff);
+                };
+                to[0] = over(r, to[0]);
+                to[1] = over(g, to[1]);
+                to[2] = over(b, to[2]);
+                to[3] = static_cast<uint8_t>(alpha + (to[3] * (alpha ^ 0xffU) >> 8));
             }
             if (any) {
                 changedTop_ = std::min(changedTop_, y);
@@ -409,16 +469,20 @@ void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<
 }
 
 void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) {
-    if (GetBlendMode() == BlendMode::Additive && LightPixels() != nullptr) {
-        AddTriangles(vertices, indices);
+    bool opaque = true;
+    for (const ColorVertex& v : vertices) {
+        opaque = opaque && v.color.a == 255;
+    }
+    // SDL fills opaque shapes without blending at about the cost of doing it here.
+    const bool additive = GetBlendMode() == BlendMode::Additive;
+    if ((additive || !opaque) && LightPixels() != nullptr) {
+        AddTriangles(vertices, indices, additive ? Mix::Add : Mix::Over);
         return;
     }
     Settle();
     sdlVertices_.clear();
-    bool opaque = true;
     for (const ColorVertex& v : vertices) {
         sdlVertices_.push_back({{v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {0, 0}});
-        opaque = opaque && v.color.a == 255;
     }
     SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (GetBlendMode() == BlendMode::Additive) {

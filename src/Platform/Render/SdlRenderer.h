@@ -42,9 +42,9 @@ public:
     void DrawPicture(RenderTargetId picture, std::span<const RenderPoint> topLeft) override;
 
     bool HasVsync() const { return vsync_; }
-    // Light (additive shapes and pictures) drawn into a render target is blended by this renderer itself when SDL
-    // draws in software, where SDL would pay a scratch surface and a blit for every triangle. On unless turned
-    // off, which leaves all blending to SDL (to compare the two).
+    // Shapes drawn into a render target, and additive pictures (light), are blended by this renderer itself when
+    // SDL draws in software, where SDL would pay a scratch surface and a blit for every triangle. On unless turned
+    // off, which leaves all drawing to SDL (to compare the two).
     void SetBlendsLightItself(bool on);
     bool BlendsLightItself() const { return ownLight_; }
     // The SDL renderer underneath, for painters that draw textured geometry themselves (the UI); it stays owned
@@ -66,7 +66,8 @@ private:
     uint8_t* LightPixels();
     // Writes what was blended here back into the target.
     void Settle();
-    void AddTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices);
+    enum class Mix { Add, Over, Replace };
+    void AddTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode);
 
     SDL_Renderer* renderer_;
     // The offscreen surface drawn into; null for a window renderer.
