@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Platform {
@@ -134,8 +135,8 @@ void SdlRenderer::DestroyTarget(RenderTargetId target) {
     if (current_ == target) {
         SetTarget(MainOutput);
     }
-    if (lightTarget_ == target) {
-        lightTarget_ = MainOutput;
+    if (blendedTarget_ == target) {
+        blendedTarget_ = MainOutput;
     }
     SDL_DestroyTexture(it->second);
     targets_.erase(it);
@@ -217,21 +218,22 @@ void SdlRenderer::DrawPicture(RenderTargetId picture, std::span<const RenderPoin
     }
     const Picture& p = it->second;
     if (GetBlendMode() == BlendMode::Additive) {
-        if (uint8_t* pixels = LightPixels()) {
+        if (uint8_t* pixels = BlendedPixels()) {
             for (const RenderPoint& at : topLeft) {
                 const int left = static_cast<int>(std::floor(at.x));
                 const int top = static_cast<int>(std::floor(at.y));
                 const int x0 = std::max(0, -left);
-                const int x1 = std::min(p.width, lightWidth_ - left);
+                const int x1 = std::min(p.width, blendedWidth_ - left);
                 const int y0 = std::max(0, -top);
-                const int y1 = std::min(p.height, lightHeight_ - top);
+                const int y1 = std::min(p.height, blendedHeight_ - top);
                 for (int y = y0; y < y1; ++y) {
                     const uint8_t* from = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
                                                    static_cast<std::size_t>(x0)) *
                                                   4];
-                    uint8_t* to = pixels + (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(lightWidth_) +
-                                            static_cast<std::size_t>(left + x0)) *
-                                               4;
+                    uint8_t* to =
+                        pixels + (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(blendedWidth_) +
+                                  static_cast<std::size_t>(left + x0)) *
+                                     4;
                     for (int x = x0; x < x1; ++x, from += 4, to += 4) {
                         const unsigned a = from[3];
                         if (a == 0) {
@@ -267,17 +269,17 @@ void SdlRenderer::Present() {
     }
 }
 
-void SdlRenderer::SetBlendsLightItself(bool on) {
+void SdlRenderer::SetBlendsItself(bool on) {
     Settle();
-    ownLight_ = on;
+    blendsItself_ = on;
 }
 
-uint8_t* SdlRenderer::LightPixels() {
-    if (!software_ || !ownLight_ || current_ == MainOutput) {
+uint8_t* SdlRenderer::BlendedPixels() {
+    if (!software_ || !blendsItself_ || current_ == MainOutput) {
         return nullptr;
     }
-    if (lightTarget_ == current_) {
-        return light_.data();
+    if (blendedTarget_ == current_) {
+        return blended_.data();
     }
     Settle();
     int width = 0;
@@ -285,25 +287,25 @@ uint8_t* SdlRenderer::LightPixels() {
     if (SDL_QueryTexture(targets_.at(current_), nullptr, nullptr, &width, &height) != 0 || width <= 0 || height <= 0) {
         return nullptr;
     }
-    light_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    blended_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     // Reading settles what SDL still has queued for the target, so the pixels here are the target's as drawn.
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, light_.data(), width * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, blended_.data(), width * 4) != 0) {
         return nullptr;
     }
-    lightTarget_ = current_;
-    lightWidth_ = width;
-    lightHeight_ = height;
+    blendedTarget_ = current_;
+    blendedWidth_ = width;
+    blendedHeight_ = height;
     changedTop_ = height;
     changedBottom_ = 0;
-    return light_.data();
+    return blended_.data();
 }
 
 void SdlRenderer::Settle() {
-    if (lightTarget_ == MainOutput) {
+    if (blendedTarget_ == MainOutput) {
         return;
     }
-    const RenderTargetId target = lightTarget_;
-    lightTarget_ = MainOutput;
+    const RenderTargetId target = blendedTarget_;
+    blendedTarget_ = MainOutput;
     if (changedBottom_ <= changedTop_) {
         return;
     }
@@ -311,20 +313,24 @@ void SdlRenderer::Settle() {
     if (it == targets_.end()) {
         return;
     }
-    const SDL_Rect rows{0, changedTop_, lightWidth_, changedBottom_ - changedTop_};
+    const SDL_Rect rows{0, changedTop_, blendedWidth_, changedBottom_ - changedTop_};
     SDL_UpdateTexture(it->second, &rows,
-                      &light_[static_cast<std::size_t>(changedTop_) * static_cast<std::size_t>(lightWidth_) * 4],
-                      lightWidth_ * 4);
+                      &blended_[static_cast<std::size_t>(changedTop_) * static_cast<std::size_t>(blendedWidth_) * 4],
+                      blendedWidth_ * 4);
 }
 
-void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode) {
-    uint8_t* pixels = light_.data();
-    const int width = lightWidth_;
-    const int height = lightHeight_;
+void SdlRenderer::BlendTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode) {
+    uint8_t* pixels = blended_.data();
+    const int width = blendedWidth_;
+    const int height = blendedHeight_;
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         ColorVertex v0 = vertices[static_cast<std::size_t>(indices[t])];
         ColorVertex v1 = vertices[static_cast<std::size_t>(indices[t + 1])];
         ColorVertex v2 = vertices[static_cast<std::size_t>(indices[t + 2])];
+        // SDL puts corners on whole pixels, cut towards zero; the shapes here land on the same pixels.
+        for (ColorVertex* v : {&v0, &v1, &v2}) {
+            v->position = {std::trunc(v->position.x), std::trunc(v->position.y)};
+        }
         float area = (v1.position.x - v0.position.x) * (v2.position.y - v0.position.y) -
                      (v1.position.y - v0.position.y) * (v2.position.x - v0.position.x);
         if (area < 0.0f) {
@@ -369,6 +375,17 @@ void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<
         const Color c1 = v1.color;
         const Color c2 = v2.color;
         const bool uniform = c0 == c1 && c0 == c2;
+        const auto channels = [](Color c) {
+            return std::array<float, 4>{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                                        static_cast<float>(c.a)};
+        };
+        const std::array<float, 4> corner0 = channels(c0);
+        const std::array<float, 4> corner1 = channels(c1);
+        const std::array<float, 4> corner2 = channels(c2);
+        std::array<float, 4> slope{};
+        for (std::size_t c = 0; c < 4; ++c) {
+            slope[c] = -(e0.dy * corner0[c] + e1.dy * corner1[c] + e2.dy * corner2[c]) * inverse;
+        }
         for (int y = y0; y <= y1; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             // The row's pixels between the edges, found from where each edge crosses it and a pixel to spare
@@ -397,11 +414,18 @@ void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<
             float w0 = e0.At(static_cast<float>(lo) + 0.5f, py);
             float w1 = e1.At(static_cast<float>(lo) + 0.5f, py);
             float w2 = e2.At(static_cast<float>(lo) + 0.5f, py);
+            // The colour at the row's first pixel, moved on by its slope across the row.
+            std::array<float, 4> colour{};
+            for (std::size_t c = 0; c < 4; ++c) {
+                // Cut down to whole levels as SDL does, with a little to spare for the float's rounding.
+                colour[c] = (w0 * corner0[c] + w1 * corner1[c] + w2 * corner2[c]) * inverse + 1e-3f;
+            }
             uint8_t* to =
                 pixels +
                 (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(lo)) * 4;
             bool any = false;
-            for (int x = lo; x <= hi; ++x, to += 4, w0 -= e0.dy, w1 -= e1.dy, w2 -= e2.dy) {
+            for (int x = lo; x <= hi; ++x, to += 4, w0 -= e0.dy, w1 -= e1.dy, w2 -= e2.dy, colour[0] += slope[0],
+                     colour[1] += slope[1], colour[2] += slope[2], colour[3] += slope[3]) {
                 if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f || (w0 == 0.0f && !e0.topLeft) || (w1 == 0.0f && !e1.topLeft) ||
                     (w2 == 0.0f && !e2.topLeft)) {
                     continue;
@@ -412,18 +436,11 @@ void SdlRenderer::AddTriangles(std::span<const ColorVertex> vertices, std::span<
                 unsigned b = c0.b;
                 unsigned alpha = c0.a;
                 if (!uniform) {
-                    const float l0 = w0 * inverse;
-                    const float l1 = w1 * inverse;
-                    const float l2 = 1.0f - l0 - l1;
-                    const auto mix = [&](uint8_t a, uint8_t b, uint8_t c) {
-                        const float v =
-                            l0 * static_cast<float>(a) + l1 * static_cast<float>(b) + l2 * static_cast<float>(c);
-                        return static_cast<unsigned>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-                    };
-                    r = mix(c0.r, c1.r, c2.r);
-                    g = mix(c0.g, c1.g, c2.g);
-                    b = mix(c0.b, c1.b, c2.b);
-                    alpha = mix(c0.a, c1.a, c2.a);
+                    const auto channel = [](float v) { return static_cast<unsigned>(std::clamp(v, 0.0f, 255.0f)); };
+                    r = channel(colour[0]);
+                    g = channel(colour[1]);
+                    b = channel(colour[2]);
+                    alpha = channel(colour[3]);
                 }
                 if (mode == Mix::Replace) {
                     to[0] = static_cast<uint8_t>(r);
@@ -475,8 +492,8 @@ void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<
     }
     // SDL fills opaque shapes without blending at about the cost of doing it here.
     const bool additive = GetBlendMode() == BlendMode::Additive;
-    if ((additive || !opaque) && LightPixels() != nullptr) {
-        AddTriangles(vertices, indices, additive ? Mix::Add : Mix::Over);
+    if ((additive || !opaque) && BlendedPixels() != nullptr) {
+        BlendTriangles(vertices, indices, additive ? Mix::Add : Mix::Over);
         return;
     }
     Settle();

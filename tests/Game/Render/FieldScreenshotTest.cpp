@@ -530,13 +530,13 @@ TEST_F(FieldScreenshotTest, LightBlendedByTheRendererLooksAsSdlBlendsIt) {
     }
     RunFrames(2);
     ASSERT_GT(Effects().Effects().size(), 20U);
-    ASSERT_TRUE(Screen->BlendsLightItself());
+    ASSERT_TRUE(Screen->BlendsItself());
     Paint();
     const std::vector<uint8_t> own = Pixels;
-    Screen->SetBlendsLightItself(false);
+    Screen->SetBlendsItself(false);
     Paint();
     const std::vector<uint8_t> sdl = Pixels;
-    Screen->SetBlendsLightItself(true);
+    Screen->SetBlendsItself(true);
     ScreenPicture::SavePng("light-blended-by-the-renderer-field.png", 540, 540, own);
     ScreenPicture::SavePng("light-blended-by-sdl-field.png", 540, 540, sdl);
     ASSERT_EQ(own.size(), sdl.size());

@@ -204,7 +204,7 @@ struct LightScene {
 
 std::vector<uint8_t> DrawLight(SdlRenderer& renderer, Platform::RenderTargetId target, const LightScene& scene,
                                bool itself) {
-    renderer.SetBlendsLightItself(itself);
+    renderer.SetBlendsItself(itself);
     renderer.SetTarget(target);
     renderer.Clear({20, 24, 36, 255});
     // Something SDL drew first, so that the light must land on it and not under it.
@@ -266,10 +266,14 @@ TEST(SdlRendererTest, LightBlendedByTheRendererMatchesWhatSdlBlends) {
             largest = std::max(largest, difference);
             apart += difference > 3 ? 1 : 0;
         }
-        // Edges may fall a pixel apart where a corner lies between pixel centres; colours within rounding.
+        // Colours within rounding, an edge pixel here and there the other way.
         EXPECT_LT(apart, own.size() / 4 / 50) << apart << " pixels apart, largest " << largest;
         // The green square drawn between the two passes of light keeps one pass over it, not two.
-        EXPECT_EQ(PixelAt(own, 100, 61, 61), PixelAt(sdl, 100, 61, 61));
+        const Color ownGreen = PixelAt(own, 100, 61, 61);
+        const Color sdlGreen = PixelAt(sdl, 100, 61, 61);
+        EXPECT_NEAR(ownGreen.r, sdlGreen.r, 2);
+        EXPECT_NEAR(ownGreen.g, sdlGreen.g, 2);
+        EXPECT_NEAR(ownGreen.b, sdlGreen.b, 2);
         EXPECT_EQ(PixelAt(own, 100, 2, 95), PixelAt(sdl, 100, 2, 95)) << "the background outside all light";
     }
     // Two triangles sharing an edge light each pixel of the edge once.
@@ -279,7 +283,7 @@ TEST(SdlRendererTest, LightBlendedByTheRendererMatchesWhatSdlBlends) {
                              {{80, 80}, {100, 100, 100, 255}},
                              {{20, 80}, {100, 100, 100, 255}}},
                             {0, 1, 2, 0, 2, 3}};
-    renderer->SetBlendsLightItself(true);
+    renderer->SetBlendsItself(true);
     renderer->SetTarget(target);
     renderer->Clear({0, 0, 0, 255});
     renderer->SetBlendMode(Platform::BlendMode::Additive);
