@@ -14,11 +14,15 @@ find_package(Threads REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+# Desktop notifications (the reminders shown while the game is minimised or closed), and GDBus for the tests'
+# stand-in notification service.
+pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 add_library(velmora_deps INTERFACE)
 target_link_libraries(velmora_deps INTERFACE
   SDL2::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER PkgConfig::ICU
-  box2d::box2d OpenSSL::Crypto PNG::PNG Boost::headers PkgConfig::HTTPLIB Threads::Threads)
+  box2d::box2d OpenSSL::Crypto PNG::PNG Boost::headers PkgConfig::HTTPLIB PkgConfig::LIBNOTIFY PkgConfig::GIO Threads::Threads)
 if(TARGET RapidJSON)
   target_link_libraries(velmora_deps INTERFACE RapidJSON)
 else()

@@ -33,6 +33,8 @@ set(VELMORA_LAYER_OF
   "^Service/AnalyticsImpl[.]"                                            services
   "^Service/(AuthControllerImpl|CloudFunctionsImpl|RemoteConfigControllerImpl)[.]"                            services
   "^Service/Cloud/CloudControllerV2Impl[.]"                              services
+  "^Service/Admin/AdminMessagesControllerImpl[.]"                        services
+  "^Service/DailyPerks/DailyPerksControllerImpl[.]"                      services
   "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
   "^Game/Audio/AudioControllerImpl[.]"                                   flow

@@ -10,7 +10,9 @@
 #include "Backend/Storage.h"
 #include "Platform/Storage/OutsideFile.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -30,12 +32,14 @@ constexpr int DefaultPort = 8787;
 constexpr Platform::OutsideFileKind ValueFile{"value file", 1024 * 1024, true};
 
 constexpr const char* Usage = R"(Usage:
-  velmora-backend [--listen ADDRESS:PORT] [--data-dir DIR] [--database URL]
+  velmora-backend [--listen ADDRESS:PORT] [--data-dir DIR] [--database URL] [--clock-offset SECONDS]
       Serves the backend over HTTP (default 127.0.0.1:8787; port 0 picks a free one) and prints
       "velmora-backend: listening on http://ADDRESS:PORT". Data: SQLite in DIR (default
       $XDG_DATA_HOME/velmora-backend), or PostgreSQL with --database postgresql://USER@HOST:PORT/DB.
       The token signing key is VELMORA_BACKEND_SIGNING_KEY (at least 32 characters) or the file
       DIR/signing-key, made on the first start (mode 0600); servers sharing one database need the same key.
+      --clock-offset runs the server's clock that many seconds ahead (negative: behind) of the system's,
+      to try out days, events and sales at another time.
   velmora-backend admin [--data-dir DIR] [--database URL] COMMAND
       config set KEY VALUE          sets a remote configuration value
       config set-file KEY FILE      the same with the value read from FILE
@@ -64,6 +68,7 @@ struct Options {
     int port = DefaultPort;
     std::filesystem::path dataFolder = DefaultDataFolder();
     std::string database;
+    int64_t clockOffsetSeconds = 0;
     std::vector<std::string> admin;
     bool isAdmin = false;
     bool help = false;
@@ -109,6 +114,19 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--listen" && !options.isAdmin) {
             if (const auto text = value(); text && !ParseListen(*text, options)) {
                 options.error = "--listen takes ADDRESS:PORT";
+            }
+        } else if (arg == "--clock-offset" && !options.isAdmin) {
+            if (const auto text = value()) {
+                const std::string& t = *text;
+                const std::size_t digits = t.find_first_not_of("-0123456789") == std::string::npos && !t.empty() &&
+                                                   t.size() <= 12 && t.find('-', 1) == std::string::npos
+                                               ? t.size()
+                                               : 0;
+                if (digits == 0 || t == "-") {
+                    options.error = "--clock-offset takes a whole number of seconds";
+                } else {
+                    options.clockOffsetSeconds = std::stoll(t);
+                }
             }
         } else if (arg == "--data-dir") {
             if (const auto text = value()) {
@@ -253,6 +271,15 @@ int Serve(const Options& options) {
         const std::lock_guard lock(logMutex);
         std::cerr << "velmora-backend: " << line << std::endl;
     };
+    if (options.clockOffsetSeconds != 0) {
+        const int64_t offsetMs = options.clockOffsetSeconds * 1000;
+        backendOptions.NowMs = [offsetMs] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count() +
+                   offsetMs;
+        };
+    }
     Backend::BackendService service(*storage, backendOptions);
     Backend::HttpServer server(service);
     const int port = server.Bind(options.host, options.port);

@@ -44,15 +44,19 @@
 #include "Platform/Storage/DataFolder.h"
 #include "Platform/Tween/Tweens.h"
 #include "Service/Achievements/AchievementsControllerImpl.h"
+#include "Service/Admin/AdminMessagesControllerImpl.h"
 #include "Service/Ads/AdsServiceV2Impl.h"
 #include "Service/Ads/StandInAdNetwork.h"
 #include "Service/AnalyticsImpl.h"
 #include "Service/AuthControllerImpl.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
 #include "Service/CloudFunctionsImpl.h"
+#include "Service/DailyPerks/DailyPerksControllerImpl.h"
 #include "Service/InAppPurchases/IapControllerImpl.h"
 #include "Service/InAppPurchases/StandInStore.h"
+#include "Service/Notifications/NotificationControllerImpl.h"
 #include "Service/RemoteConfigControllerImpl.h"
+#include "Service/RemoteEvents/RemoteEventController.h"
 #include "Service/Sales/BoostItemSalesControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/Colored/ColoredElementsController.h"
@@ -204,10 +208,19 @@ void AppController::InstallSystems() {
                [] { return std::make_unique<Service::Achievements::AchievementsControllerImpl>(); });
     InstallOwn(Service::Analytics::Instance,
                [] { return std::make_unique<Service::AnalyticsImpl>(Platform::DataFolder::Get()); });
+    InstallOwn(Service::RemoteEvents::RemoteEventController::Instance, [] {
+        auto made = std::make_unique<Service::RemoteEvents::RemoteEventController>();
+        made->Attach();
+        return made;
+    });
+    if (DataFolder.has_value()) {
+        InstallOwn(Service::Notifications::NotificationController::Instance, [folder = *DataFolder] {
+            return std::make_unique<Service::Notifications::NotificationControllerImpl>(folder);
+        });
+    }
     InstallOnlineServices();
-    // The other services and offers (analytics, remote events, daily perks, admin messages, notifications,
-    // live events, timed offers, audio) have no system of the game yet: their slots stay empty unless
-    // chosen, and their callers go on without them.
+    // The other services and offers (live events, timed offers) have no system of the game yet: their slots stay
+    // empty unless chosen, and their callers go on without them.
 }
 
 void AppController::InstallOnlineServices() {
@@ -249,6 +262,9 @@ void AppController::InstallOnlineServices() {
             std::make_unique<Service::InAppPurchases::StandInStore>(
                 Online->DataFolder / "store", Service::InAppPurchases::StoreSetting::FromEnvironment()));
     });
+    // After sign-in and the cloud functions, which it uses from its creation on.
+    InstallOwn(Service::Admin::AdminMessagesController::Instance,
+               [] { return std::make_unique<Service::Admin::AdminMessagesControllerImpl>(); });
 }
 
 bool AppController::FinishOnlineWrites() {
@@ -280,8 +296,18 @@ void AppController::StartMainScene(Platform::MainLoop& loop) {
             InstallSceneSystem<Game::SocialController>(Game::SocialController::Instance, &social);
         }
     }
+    BuildDailyPerks(scene);
     BuildAudio(scene);
     BuildGameController(scene);
+}
+
+Service::DailyPerks::DailyPerksControllerImpl& AppController::BuildDailyPerks(Platform::Scene& scene) {
+    // Also without online services: its creation hands the authored perk tables to the rotation the panels draw.
+    auto& perks =
+        scene.CreateObject("DailyPerksController").AddComponent<Service::DailyPerks::DailyPerksControllerImpl>();
+    InstallSceneSystem<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
+                                                                  &perks);
+    return perks;
 }
 
 Game::Audio::AudioController* AppController::BuildAudio(Platform::Scene& scene) {

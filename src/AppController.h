@@ -4,6 +4,7 @@
 #include "OnlineSetting.h"
 #include "Platform/Physics/PhysicsWorld.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,9 @@ class GameController;
 } // namespace Game
 namespace UI {
 class UIController;
+}
+namespace Service::DailyPerks {
+class DailyPerksControllerImpl;
 }
 namespace Game::Audio {
 class AudioController;
@@ -65,6 +69,9 @@ public:
     // Where the online services reach the backend; read by InstallSystems. Without it (tests of the rules) the
     // sign-in, cloud functions, cloud save, remote configuration and game services stay empty unless chosen.
     std::optional<OnlineSetting> Online;
+    // The data folder of a real start (the window, velmora-sim, the harness); the reminders' schedule is kept
+    // there. Without it (tests of the rules) the notifications slot stays empty unless chosen.
+    std::optional<std::filesystem::path> DataFolder;
 
     // The plain systems, in this order: the upgrade factors first, so that every later handler of UpgradesChanged
     // sees the new factors, then the skills, the boosts, the chapters, the offline calculation and the services; each
@@ -84,6 +91,7 @@ public:
     Game::CameraController& BuildFieldView(Platform::Scene& scene);
     UI::UIController& BuildMainScreen(Platform::Scene& scene);
     Game::GameController& BuildGameController(Platform::Scene& scene);
+    Service::DailyPerks::DailyPerksControllerImpl& BuildDailyPerks(Platform::Scene& scene);
     // The game's sound (music, effects and the mixer), unless a sound player was chosen.
     Game::Audio::AudioController* BuildAudio(Platform::Scene& scene);
 

@@ -14,6 +14,7 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Ui/PointerDispatcher.h"
+#include "Service/Notifications/NotificationController.h"
 #include "UI/GDPRConsentPopup.h"
 #include "UI/StartFailureScreen.h"
 #include "UI/UIController.h"
@@ -29,6 +30,7 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt
     : app_(std::make_unique<AppController>()), host_(std::move(host)) {
     // The online services of this run, unless the chooser says otherwise.
     app_->Online = OnlineSetting{host_->DataFolder(), host_->BackendUrl(), host_->IsHeadless()};
+    app_->DataFolder = host_->DataFolder();
     if (choose) {
         choose(*app_);
     }
@@ -40,6 +42,12 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt
     host_->AddAppPauseHandler([](bool paused) {
         if (GameController::Instance != nullptr) {
             GameController::Instance->OnApplicationPause(paused);
+        }
+    });
+    // Reminders that come due while the window is minimised are shown by the desktop.
+    host_->AddPausedTickHandler([] {
+        if (Service::Notifications::NotificationController::Instance != nullptr) {
+            Service::Notifications::NotificationController::Instance->DeliverDue();
         }
     });
     // Nothing the game loads is cached outside what the scene holds, so there is nothing to free yet.

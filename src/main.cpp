@@ -6,16 +6,25 @@
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/Log/Log.h"
+#include "Platform/Notifications/DesktopNotifier.h"
 #include "Platform/Storage/DataFolder.h"
+#include "Service/Notifications/NotificationControllerImpl.h"
 
+#include <chrono>
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int StartFailureStatus = 1;
+constexpr int DeliveryWaitSeconds = 300;
 
 int RunGame(const Platform::CommandLine& commandLine) {
     Platform::AppHostOptions options;
@@ -31,6 +40,39 @@ int RunGame(const Platform::CommandLine& commandLine) {
     }
     GameBoot game(std::move(host));
     return game.Host().Run();
+}
+
+// A closed game's reminders: the due ones are shown, and the program waits while they are on screen (at most
+// DeliveryWaitSeconds) for a tap, which starts the game in the state the tapped one names.
+int DeliverNotifications(const Platform::CommandLine& commandLine) {
+    const std::filesystem::path folder = commandLine.dataDir.value_or(Platform::DataFolder::Default());
+    bool tapped = false;
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    const int shown = Service::Notifications::NotificationControllerImpl::DeliverFromSchedule(
+        folder, now, [&tapped] { tapped = true; });
+    std::cout << "velmora: " << shown << " notification" << (shown == 1 ? "" : "s") << " shown\n";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(DeliveryWaitSeconds);
+    while (!tapped && Platform::DesktopNotifier::OpenCount() > 0 && std::chrono::steady_clock::now() < until) {
+        Platform::DesktopNotifier::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!tapped) {
+        return 0;
+    }
+    // The game itself, without this option: it reads the tapped payload at its start.
+    std::vector<std::string> args{"/proc/self/exe"};
+    if (commandLine.dataDir.has_value()) {
+        args.push_back("--data-dir");
+        args.push_back(commandLine.dataDir->string());
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::cerr << "velmora: the game could not be started\n";
+    return StartFailureStatus;
 }
 
 } // namespace
@@ -59,6 +101,9 @@ int main(int argc, char** argv) {
         break;
     }
     try {
+        if (commandLine.deliverNotifications) {
+            return DeliverNotifications(commandLine);
+        }
         return RunGame(commandLine);
     } catch (const std::exception& exception) {
         Platform::Log::Exception(exception);

@@ -45,6 +45,7 @@
 #include "Service/InAppPurchases/IapController.h"
 #include "Service/Notifications/NotificationController.h"
 #include "Service/RemoteConfigController.h"
+#include "Service/RemoteEvents/RemoteEventController.h"
 #include "Service/Sales/BoostItemSalesController.h"
 #include "Service/TimeController.h"
 
@@ -135,6 +136,7 @@ void GameController::Start() {
     // of game states, a restore) must start its level.
     _hasResumedGameplay = false;
     StartRoutine(DelayedSocialLogin());
+    StartRoutine(ProcessRemoteEventTimings());
 }
 
 void GameController::OnDestroy() {
@@ -433,6 +435,18 @@ void GameController::OnLanguageChanged() {
 
 void GameController::OnNumberFormatChanged() {
     Game::Format::InitializePowers();
+}
+
+Platform::Routine GameController::ProcessRemoteEventTimings() {
+    for (;;) {
+        co_await Platform::WaitSeconds(Service::RemoteEvents::RemoteEventController::TimingIntervalSeconds);
+        // Without configured events there is nothing to time, and the server clock is not read.
+        Service::RemoteEvents::RemoteEventController* remoteEvents =
+            Service::RemoteEvents::RemoteEventController::Instance;
+        if (remoteEvents != nullptr && remoteEvents->HasConfiguredEvents()) {
+            remoteEvents->Tick(Service::TimeController::Instance().GetServerTimestamp());
+        }
+    }
 }
 
 Platform::Routine GameController::DelayedSocialLogin() {

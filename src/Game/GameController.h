@@ -96,6 +96,8 @@ private:
     // A resume's target that needs a switch of the running state; unknown ids mean the home game.
     std::string ResolveResumeTarget(const std::string& target) const;
     Platform::Routine DelayedSocialLogin();
+    // Every second the remote events that ended go, and every 32nd second the ones that began come.
+    Platform::Routine ProcessRemoteEventTimings();
 
     std::unique_ptr<Persistence::SaveIntervalController> _saveIntervalController;
     bool _shouldCalculateOfflineProgress = false;

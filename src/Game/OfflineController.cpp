@@ -23,6 +23,7 @@
 #include "Model/LevelGeneration/LevelModel.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
+#include "Service/RemoteEvents/RemoteEventController.h"
 #include "Service/TimeController.h"
 
 #include <algorithm>
@@ -278,6 +279,17 @@ std::shared_ptr<OfflineGains> OfflineController::Calculate(GameState& gameState,
         int64_t previous = last;
         for (const int64_t t : breakpoints) {
             _currentCalculationTimestamp = t;
+            // The clock reads the simulated moment, so the remote events follow the time away.
+            Service::RemoteEvents::RemoteEventController* remoteEvents =
+                Service::RemoteEvents::RemoteEventController::Instance != nullptr &&
+                        Service::RemoteEvents::RemoteEventController::Instance->HasConfiguredEvents()
+                    ? Service::RemoteEvents::RemoteEventController::Instance
+                    : nullptr;
+            const int64_t server =
+                remoteEvents != nullptr ? Service::TimeController::Instance().GetServerTimestamp() : 0;
+            if (remoteEvents != nullptr) {
+                remoteEvents->ProcessRemoteEventStarts(server);
+            }
             const double dps = Calculate::OfflineDamagePerSecond();
             const auto seconds = static_cast<double>(t - previous);
             damage += dps * seconds;
@@ -286,6 +298,9 @@ std::shared_ptr<OfflineGains> OfflineController::Calculate(GameState& gameState,
             hits += Calculate::OfflineHitsPerSecond() * seconds;
             // The rates of a piece are taken at its end, before the boosts ending there go.
             CheckForExpiry();
+            if (remoteEvents != nullptr) {
+                remoteEvents->ProcessExpiries(server);
+            }
             previous = t;
         }
     }

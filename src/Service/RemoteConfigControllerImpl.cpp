@@ -12,6 +12,7 @@
 #include "Platform/Device/UrlOpener.h"
 #include "Platform/Log/Log.h"
 #include "Service/RemoteConfigKeys.h"
+#include "Service/RemoteEvents/RemoteEventController.h"
 
 #include <map>
 #include <utility>
@@ -19,10 +20,19 @@
 namespace Service {
 
 RemoteConfigControllerImpl::RemoteConfigControllerImpl(Platform::Backend::BackendRemoteConfig& config)
-    : _config(config) {}
+    : _config(config) {
+    // The first fetch of a start may come before the sign-in, which the backend needs: it is made again then.
+    EventBus::OnAuthState.Add(this, [this](const Platform::AuthUser*, bool signedIn) {
+        if (signedIn && _fetchFailed) {
+            _fetchFailed = false;
+            Initialize();
+        }
+    });
+}
 
 RemoteConfigControllerImpl::~RemoteConfigControllerImpl() {
     *_alive = false;
+    EventBus::OnAuthState.Remove(this);
 }
 
 std::string RemoteConfigControllerImpl::StorePageUrl() {
@@ -44,6 +54,7 @@ void RemoteConfigControllerImpl::Initialize() {
             }
             if (error) {
                 Platform::Log::Warning("[FRC] fetch task canceled or faulted " + *error);
+                _fetchFailed = true;
                 return;
             }
             _config.Activate([this, alive](bool) {
@@ -52,6 +63,7 @@ void RemoteConfigControllerImpl::Initialize() {
                 }
                 ProcessAppVersions();
                 ProcessBoostItemSales();
+                ProcessRemoteEvents();
                 EventBus::RemoteConfigFetched();
             });
         });
@@ -104,6 +116,21 @@ void RemoteConfigControllerImpl::ProcessAppVersions() {
             }
             return true;
         });
+}
+
+void RemoteConfigControllerImpl::ProcessRemoteEvents() {
+    const std::string key(RemoteConfigKeys::RemoteEvents);
+    if (!_config.HasKey(key) || RemoteEvents::RemoteEventController::Instance == nullptr) {
+        return;
+    }
+    std::string error;
+    std::optional<std::vector<RemoteEvents::RemoteEvent>> events =
+        RemoteEvents::RemoteEvent::ListFromJson(_config.GetString(key), &error);
+    if (!events) {
+        Platform::Log::Warning("[FRC] remote events unreadable, none are kept: " + error);
+        return;
+    }
+    RemoteEvents::RemoteEventController::Instance->Initialize(std::move(*events));
 }
 
 void RemoteConfigControllerImpl::ProcessBoostItemSales() {

@@ -13,8 +13,8 @@ class BackendRemoteConfig;
 namespace Service {
 
 // Once per start: the in-code defaults, then the backend's values fetched and activated, then the update prompt
-// when "app_versions" announces a newer build, the sales configuration kept, and RemoteConfigFetched. A failed fetch
-// is logged and ends the pass for this run.
+// when "app_versions" announces a newer build, the sales configuration and the remote events kept, and
+// RemoteConfigFetched. A failed fetch is logged and made again at the next sign-in.
 class RemoteConfigControllerImpl final : public RemoteConfigController {
 public:
     static constexpr int64_t DefaultCloudSyncIntervalSeconds = 180;
@@ -35,9 +35,12 @@ public:
 private:
     void ProcessAppVersions();
     void ProcessBoostItemSales();
+    // The operators' remote events reach the remote-event controller; an unreadable list is logged and left out.
+    void ProcessRemoteEvents();
 
     Platform::Backend::BackendRemoteConfig& _config;
     std::optional<std::string> _boostItemSalesConfig;
+    bool _fetchFailed = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -16,9 +16,12 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiParticleSystem.h"
+#include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
+#include "UI/DailyOfferHintView.h"
 #include "UI/FieldOverlayStatusTextController.h"
 #include "UI/Floater/FloatersController.h"
+#include "UI/Floater/RemoteFloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/Main/BoostItemSaleNotificationController.h"
@@ -125,11 +128,24 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     row.childControlWidth = false;
     row.childControlHeight = false;
 
+    // The remote floaters' row, under the other one.
+    Platform::GameObject& remoteRow =
+        UiBuild::Rect(root, "RemoteFloaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY - 200.0f}).GetGameObject();
+    auto& remoteLayout = remoteRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
+    remoteLayout.spacing = 16.0f;
+    remoteLayout.childAlignment = Platform::Ui::ChildAlignment::MiddleLeft;
+    remoteLayout.childControlWidth = false;
+    remoteLayout.childControlHeight = false;
+
+    // Hidden until a new daily offer waits in the shop.
+    DailyOfferHintView::Create(root);
+
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
+    Banderole& banderole = Banderole::Create(root);
     // In the field's upper corner, clear of every button and of the floaters.
     Platform::GameObject& indicator = UiBuild::Rect(root, "LoadingIndicator", {80.0f, 80.0f},
                                                     {FieldSide / 2 - 60.0f, FieldOffsetY + FieldSide / 2 - 50.0f})
@@ -142,6 +158,8 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     auto& floaters = root.AddComponent<Floater::FloatersController>();
     root.AddComponent<Main::BoostItemSaleNotificationController>();
     floaters.SetFloatersParent(floaterRow);
+    root.AddComponentPrepared<Floater::RemoteFloatersController>(
+        [&remoteRow](Floater::RemoteFloatersController& made) { made.SetFloatersParent(remoteRow); });
     auto& controller = root.AddComponent<UIController>();
     UIController::SceneRefs refs;
     refs.popupsParent = &popups;
@@ -155,6 +173,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     refs.coloredElementsController = &themes;
     refs.offlineProgressView = &offlineProgress;
     refs.speedupButton = &speedupButton;
+    refs.banderole = &banderole;
     controller.SetSceneRefs(refs);
     controller.SetTabToggles(bottomMenu.TabToggles());
     controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),

@@ -32,6 +32,7 @@
 #include "Texts.h"
 #include "UI/AdReplacement/AdReplacementView.h"
 #include "UI/Ads/AdVideoView.h"
+#include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
@@ -128,6 +129,7 @@ void UIController::SetSceneRefs(const SceneRefs& refs) {
     _coloredElementsController = Platform::Ref<Colored::ColoredElementsController>(refs.coloredElementsController);
     _offlineProgressView = Platform::Ref<OfflineProgress::OfflineProgressView>(refs.offlineProgressView);
     _speedupButton = Platform::Ref<SpeedupButton>(refs.speedupButton);
+    _banderole = Platform::Ref<Banderole>(refs.banderole);
     if (Colored::ColoredElementsController* themes = _coloredElementsController.Get()) {
         themes->Initialize();
     }
@@ -683,6 +685,9 @@ void UIController::ShowBanderole(const std::string& term, const std::string& sub
 
 void UIController::ShowBanderoleExplicitly(const std::string& text, const std::string& subtext) {
     Platform::Log::Info("UI: banner " + text + (subtext.empty() ? std::string() : " / " + subtext));
+    if (Banderole* banner = _banderole.Get()) {
+        banner->Show(text, subtext);
+    }
 }
 
 void UIController::HighlightPathToChapters() {
@@ -895,6 +900,16 @@ void UIController::ShowChapters() {
     }
     if (Progress::ProgressPopup* popup = Progress::ProgressPopup::Open(*this)) {
         popup->ShowChapters();
+    }
+}
+
+void UIController::ShowDailyPerksPopup() {
+    if (!_popupsParent) {
+        NotBuiltYet("daily perks page");
+        return;
+    }
+    if (Progress::ProgressPopup* popup = Progress::ProgressPopup::Open(*this)) {
+        popup->ShowDailyPerks();
     }
 }
 

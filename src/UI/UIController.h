@@ -51,6 +51,7 @@ struct PointerData;
 
 namespace UI {
 
+class Banderole;
 class IBackButtonStackObject;
 class LoadingSpinnerPopup;
 class SpeedupButton;
@@ -108,7 +109,7 @@ public:
     // Shows the ceremony now when none runs, else keeps the reward (only the reward) for after it.
     void EnqueueRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
                                const std::string& iapProductId);
-    bool HasRewardCeremony() const;
+    virtual bool HasRewardCeremony() const;
     // The ceremony on screen; null while none shows (and always without a main screen).
     RewardCeremony::RewardCeremonyView* RewardCeremonyView() const;
     void ShowBanderole(const std::string& term, const std::string& subterm) override;
@@ -147,6 +148,8 @@ public:
     virtual void ShowSoulballsPopup();
     // The progress popup on its chapters tab (the restart tab in a live event).
     virtual void ShowChapters();
+    // The progress popup on its daily perks tab.
+    virtual void ShowDailyPerksPopup();
     // The options popup (a new one each time) and its closing.
     virtual void ShowMorePopup();
     virtual void HideMorePopup();
@@ -242,6 +245,7 @@ public:
         Colored::ColoredElementsController* coloredElementsController = nullptr;
         OfflineProgress::OfflineProgressView* offlineProgressView = nullptr;
         SpeedupButton* speedupButton = nullptr;
+        Banderole* banderole = nullptr;
     };
     void SetSceneRefs(const SceneRefs& refs);
     // The bottom menu's tab toggles; index 0 is the sparks tab.
@@ -298,6 +302,7 @@ private:
     Platform::Ref<Colored::ColoredElementsController> _coloredElementsController;
     Platform::Ref<OfflineProgress::OfflineProgressView> _offlineProgressView;
     Platform::Ref<SpeedupButton> _speedupButton;
+    Platform::Ref<Banderole> _banderole;
     Platform::Ref<RewardCeremony::RewardCeremonyView> _rewardCeremonyView;
     std::vector<Platform::Ref<Platform::Ui::Toggle>> _toggles;
     Platform::Ref<Platform::Ui::RectTransform> _vaultButton;

@@ -58,6 +58,10 @@ public:
     // The product ids of the purchase ceremonies, whose rewards are applied at once as without a screen.
     std::vector<std::string> PurchaseCeremonies;
 
+    // Whether a reward ceremony counts as open.
+    bool CeremonyOpen = false;
+    bool HasRewardCeremony() const override { return CeremonyOpen; }
+
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowAdReplacement(std::function<void()> done) override { AdReplacements.push_back(std::move(done)); }
     void ShowStoreDialog(const std::string& title, const std::string& price,
@@ -117,6 +121,7 @@ public:
     void ShowCollectionSparkThemes() override { Calls.push_back("ShowCollectionSparkThemes"); }
     void ShowCollectionTrailThemes() override { Calls.push_back("ShowCollectionTrailThemes"); }
     void ShowIapShop() override { Calls.push_back("ShowIapShop"); }
+    void ShowDailyPerksPopup() override { Calls.push_back("ShowDailyPerksPopup"); }
     void ShowPermanentUpgrades() override { Calls.push_back("ShowPermanentUpgrades"); }
     void ShowSoulballsPopup() override { Calls.push_back("ShowSoulballsPopup"); }
     void ShowSkillsPopupActiveSkills(int ballLevel) override {

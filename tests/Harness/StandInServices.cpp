@@ -7,6 +7,7 @@
 #include "Model/EventGameStates/EventState.h"
 #include "UI/UIController.h"
 
+#include <map>
 #include <string>
 
 namespace Harness {
@@ -57,8 +58,11 @@ public:
     void OnApplicationSuspendOrResume(bool pauseStatus) override {
         _journal.Record(pauseStatus ? "Admin.Suspend" : "Admin.Resume");
     }
+    void OnButtonClicked(const Service::Admin::AdminMessage&) override { _journal.Record("Admin.OnButtonClicked"); }
+    const std::map<std::string, Service::Admin::AdminMessage>& Messages() const override { return _messages; }
 
 private:
+    std::map<std::string, Service::Admin::AdminMessage> _messages;
     ServiceJournal& _journal;
 };
 
@@ -96,6 +100,8 @@ class DailyPerks final : public Service::DailyPerks::DailyPerksController {
 public:
     explicit DailyPerks(ServiceJournal& journal) : _journal(journal) {}
     void Initialize() override { _journal.Record("DailyPerks.Initialize"); }
+    void UpdateDailyPerks() override { _journal.Record("DailyPerks.UpdateDailyPerks"); }
+    int GetSecondsUntilReset() const override { return SecondsInDay; }
 
 private:
     ServiceJournal& _journal;
@@ -214,8 +220,10 @@ void StandInServices::ChooseIn(AppController& root) {
     }
     root.Use<Service::Achievements::AchievementsController>(Service::Achievements::AchievementsController::Instance,
                                                             &_slots->achievements);
-    root.Use<Service::Notifications::NotificationController>(Service::Notifications::NotificationController::Instance,
-                                                             &NotificationService);
+    if (!_leaveNotificationsToTheGame) {
+        root.Use<Service::Notifications::NotificationController>(
+            Service::Notifications::NotificationController::Instance, &NotificationService);
+    }
     root.Use<Game::Events::EventsController>(Game::Events::EventsController::Instance, &EventService);
     root.Use<Service::Ads::AdsServiceV2>(Service::Ads::AdsServiceV2::Instance, &_slots->ads);
     if (_leaveOnlineToTheGame) {
@@ -227,14 +235,15 @@ void StandInServices::ChooseIn(AppController& root) {
         root.Use<Service::AuthController>(Service::AuthController::Instance, &_slots->auth);
         root.Use<Service::RemoteConfigController>(Service::RemoteConfigController::Instance, &_slots->remoteConfig);
         root.Use<Game::SocialController>(Game::SocialController::Instance, &_slots->social);
+        // The game's own admin messages and daily perks speak to the backend; without it they stand in.
+        root.Use<Service::Admin::AdminMessagesController>(Service::Admin::AdminMessagesController::Instance,
+                                                          &_slots->admin);
+        root.Use<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
+                                                            &_slots->dailyPerks);
     }
-    root.Use<Service::Admin::AdminMessagesController>(Service::Admin::AdminMessagesController::Instance,
-                                                      &_slots->admin);
     root.Use<Service::Sales::BoostItemSalesController>(Service::Sales::BoostItemSalesController::Instance,
                                                        &_slots->sales);
     root.Use<Service::Analytics>(Service::Analytics::Instance, &_slots->analytics);
-    root.Use<Service::DailyPerks::DailyPerksController>(Service::DailyPerks::DailyPerksController::Instance,
-                                                        &_slots->dailyPerks);
     root.Use<Game::Events::EventStatusController>(Game::Events::EventStatusController::Instance, &_slots->eventStatus);
     root.Use<Game::RandomFindController>(Game::RandomFindController::Instance, &_slots->randomFind);
     root.Use<Game::GhostSparkController>(Game::GhostSparkController::Instance, &_slots->ghostSpark);
@@ -243,6 +252,10 @@ void StandInServices::ChooseIn(AppController& root) {
 
 void StandInServices::LeaveUiToTheGame() {
     _leaveUiToTheGame = true;
+}
+
+void StandInServices::LeaveNotificationsToTheGame() {
+    _leaveNotificationsToTheGame = true;
 }
 
 void StandInServices::LeaveOnlineToTheGame(std::optional<std::string> backendUrl) {

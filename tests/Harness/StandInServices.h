@@ -45,8 +45,13 @@ public:
         void OnApplicationStart() override { _journal.Record("Notifications.OnApplicationStart"); }
         std::optional<NotificationData> GetNotificationData() override;
         void OnApplicationPause(bool pauseStatus) override;
+        bool HasPermission() const override { return Permission; }
+        void RequestNotificationPermission() override {
+            _journal.Record("Notifications.RequestNotificationPermission");
+        }
         // What the next GetNotificationData calls answer, one each; none once empty.
         std::deque<NotificationData> Pending;
+        bool Permission = true;
 
     private:
         ServiceJournal& _journal;
@@ -83,6 +88,8 @@ public:
     // over the backend at backendUrl, or the backend inside the game when none; otherwise the boot has no online
     // services but the recording stand-ins of the sign-in, the remote configuration and the game services.
     void LeaveOnlineToTheGame(std::optional<std::string> backendUrl = std::nullopt);
+    // The game's own reminders, kept in the data folder's schedule; otherwise NotificationService stands in.
+    void LeaveNotificationsToTheGame();
 
     ServiceJournal Journal;
     Fakes::FakeUIController Ui;
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<Slots> _slots;
     bool _leaveUiToTheGame = false;
     bool _leaveOnlineToTheGame = false;
+    bool _leaveNotificationsToTheGame = false;
     std::optional<std::string> _backendUrl;
 };
 

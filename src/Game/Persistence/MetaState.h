@@ -62,6 +62,9 @@ public:
     static constexpr std::size_t MaxGrantedTransactions = 256;
     std::shared_ptr<Statistics::MetaStatistics> MetaStatistics;
     std::shared_ptr<AchievementProgress> Achievements;
+    // The operators' messages whose reward this account was given: a message that comes again (its read mark
+    // never reached the backend) gives nothing more.
+    std::vector<std::string> ConsumedAdminMessageIds;
 
     static std::shared_ptr<MetaState> GetInitialMetaState(int64_t nowTimestamp);
 

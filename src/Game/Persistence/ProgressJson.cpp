@@ -405,6 +405,7 @@ void Value(Writer& w, const MetaState& ms) {
     Member(w, "GrantedTransactionIds", ms.GrantedTransactionIds);
     Member(w, "MetaStatistics", ms.MetaStatistics);
     Member(w, "Achievements", ms.Achievements);
+    Member(w, "ConsumedAdminMessageIds", ms.ConsumedAdminMessageIds);
     w.EndObject();
 }
 
@@ -862,6 +863,7 @@ std::shared_ptr<MetaState> ReadMetaStateAt(const Document& d, Index o) {
     ReadList(d, o, "GrantedTransactionIds", ms->GrantedTransactionIds);
     ReadRecord(d, o, "MetaStatistics", ms->MetaStatistics, ReadMetaStatisticsAt);
     ReadRecord(d, o, "Achievements", ms->Achievements, ReadAchievementProgressAt);
+    ReadList(d, o, "ConsumedAdminMessageIds", ms->ConsumedAdminMessageIds);
     return ms;
 }
 

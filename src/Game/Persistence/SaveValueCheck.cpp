@@ -499,6 +499,7 @@ bool CheckMetaState(Checker& c, MetaState& ms, const std::string& at) {
         !c.Text(ms.ActiveSparkTheme, m("ActiveSparkTheme"), SaveValueCheck::MaxIdLength) ||
         !c.Texts(ms.UnlockedTrailThemes, m("UnlockedTrailThemes"), SaveValueCheck::MaxIdList) ||
         !c.Text(ms.ActiveTrailTheme, m("ActiveTrailTheme"), SaveValueCheck::MaxIdLength) ||
+        !c.Texts(ms.ConsumedAdminMessageIds, m("ConsumedAdminMessageIds"), SaveValueCheck::MaxIdList) ||
         !CheckBoosts(c, ms.ActiveGlobalBoosts, m("ActiveGlobalBoosts"))) {
         return false;
     }

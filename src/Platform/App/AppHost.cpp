@@ -228,6 +228,9 @@ int AppHost::Run() {
             if (SDL_WaitEventTimeout(&event, PausedWaitMilliseconds) != 0) {
                 HandleEvent(event);
             }
+            for (const auto& tick : pausedTickHandlers_) {
+                tick();
+            }
             pacer_.Restart(clock_->RealSeconds());
             continue;
         }
@@ -464,6 +467,10 @@ void AppHost::Shutdown() {
 
 void AppHost::AddAppPauseHandler(std::function<void(bool paused)> handler) {
     pauseHandlers_.push_back(std::move(handler));
+}
+
+void AppHost::AddPausedTickHandler(std::function<void()> handler) {
+    pausedTickHandlers_.push_back(std::move(handler));
 }
 
 void AppHost::AddQuitHandler(std::function<void()> handler) {

@@ -61,6 +61,8 @@ public:
 
     // Called with true when the app goes to the background (and before a quit), false when it comes back.
     void AddAppPauseHandler(std::function<void(bool paused)> handler);
+    // Runs about four times a second while the app is in the background (the window minimised), when no frame runs.
+    void AddPausedTickHandler(std::function<void()> handler);
     void AddQuitHandler(std::function<void()> handler);
     void AddBackKeyHandler(std::function<void()> handler);
     void AddPointerHandler(std::function<void(const PointerEvent&)> handler);
@@ -122,6 +124,7 @@ private:
     Device device_;
     std::vector<DeviceEvent> pending_;
     std::vector<std::function<void(bool)>> pauseHandlers_;
+    std::vector<std::function<void()>> pausedTickHandlers_;
     std::vector<std::function<void()>> quitHandlers_;
     std::vector<std::function<void()>> backKeyHandlers_;
     std::vector<std::function<void(const PointerEvent&)>> pointerHandlers_;

@@ -66,6 +66,10 @@ CommandLine CommandLine::Parse(Program program, std::span<const std::string_view
             version = true;
             continue;
         }
+        if (arg == "--deliver-notifications" && program == Program::Game) {
+            result.deliverNotifications = true;
+            continue;
+        }
         const bool simValue = arg == "--seconds" || arg == "--script" || arg == "--screenshot" || arg == "--start-time";
         const bool takesValue = arg == "--data-dir" || arg == "--backend" || (program == Program::Sim && simValue);
         if (!takesValue) {
@@ -137,7 +141,11 @@ std::string CommandLine::Usage(Program program) {
     if (program == Program::Game) {
         return "Usage: velmora [options]\n"
                "Plays Velmora in a window.\n\n" +
-               dataDir + backend + common;
+               dataDir + backend +
+               "  --deliver-notifications\n"
+               "                   show the reminders that are due through the desktop's notifications and exit\n"
+               "                   (a tap on one starts the game in the state it names)\n" +
+               common;
     }
     return "Usage: velmora-sim [options]\n"
            "Runs Velmora without a window, as fast as the machine allows, and prints a JSON summary of the run.\n\n"
@@ -148,6 +156,9 @@ std::string CommandLine::Usage(Program program) {
            "                   the run lasts until the last action or --seconds, whichever is later:\n"
            "                     <seconds> tap <widget path>            e.g. 5 tap MainScreen/TopPanel/ShopButton\n"
            "                     <seconds> hold <widget path> <seconds> press, hold for the seconds, release\n"
+           "                     <seconds> drag <widget path> <dx> <dy> <seconds>\n"
+           "                                                            press, move by dx, dy (canvas units, y\n"
+           "                                                            down) over the seconds, release\n"
            "                     <seconds> back                         the back key (Escape)\n"
            "                     <seconds> screenshot <file.png>        the screen as it is now\n"
            "                     <seconds> away <seconds>               the app in the background that long\n"

@@ -47,6 +47,8 @@ public:
     // The device clock in unix seconds when the headless run starts (Sim only): a new game takes its seed from it,
     // so a fixed start time plays the same run every time. Unset starts at the machine's time.
     std::optional<int64_t> startTime;
+    // Show the due reminders of the data folder and exit (Game only).
+    bool deliverNotifications = false;
 };
 
 } // namespace Platform

@@ -80,6 +80,19 @@ std::optional<double> ParseSeconds(std::string_view text, std::string_view what,
     return value;
 }
 
+// A drag's distance in canvas units: finite and within a few screens.
+std::optional<float> ParseDistance(std::string_view text, std::string& message) {
+    constexpr float Limit = 10000.0f;
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || std::fabs(value) > Limit) {
+        message = Quoted(text) + " is not a distance to drag (canvas units, at most 10000 either way)";
+        return std::nullopt;
+    }
+    return value;
+}
+
 // One action line, its time already read; false with the message when it is not one.
 bool ParseAction(std::string_view verb, std::string_view rest, PlayScript::Action& action, std::string& message) {
     if (verb == "tap") {
@@ -100,6 +113,27 @@ bool ParseAction(std::string_view verb, std::string_view rest, PlayScript::Actio
         }
         action.argument = path;
         const std::optional<double> value = ParseSeconds(seconds, "a number of seconds to hold", message);
+        action.seconds = value.value_or(0.0);
+        return value.has_value();
+    }
+    if (verb == "drag") {
+        action.verb = PlayScript::Verb::Drag;
+        const auto [beforeSeconds, seconds] = SplitLast(rest);
+        const auto [beforeDy, dy] = SplitLast(beforeSeconds);
+        const auto [path, dx] = SplitLast(beforeDy);
+        if (path.empty()) {
+            message = "drag needs a widget path, how far across and down to move, and the seconds it takes";
+            return false;
+        }
+        action.argument = path;
+        const std::optional<float> across = ParseDistance(dx, message);
+        const std::optional<float> down = across.has_value() ? ParseDistance(dy, message) : std::nullopt;
+        if (!down.has_value()) {
+            return false;
+        }
+        action.dx = *across;
+        action.dy = *down;
+        const std::optional<double> value = ParseSeconds(seconds, "a number of seconds to drag", message);
         action.seconds = value.value_or(0.0);
         return value.has_value();
     }
@@ -136,8 +170,13 @@ bool ParseAction(std::string_view verb, std::string_view rest, PlayScript::Actio
         return value.has_value();
     }
     message = verb.empty() ? "an action must follow the time"
-                           : "unknown action " + Quoted(verb) + ": one of tap, hold, back, screenshot, away";
+                           : "unknown action " + Quoted(verb) + ": one of tap, hold, drag, back, screenshot, away";
     return false;
+}
+
+// Holds and drags run game time for their seconds; an absence moves the clock without frames.
+bool TakesGameTime(PlayScript::Verb verb) {
+    return verb == PlayScript::Verb::Hold || verb == PlayScript::Verb::Drag;
 }
 
 } // namespace
@@ -168,8 +207,9 @@ std::optional<PlayScript> PlayScript::Parse(std::string_view text, const std::st
             return fail(message);
         }
         if (previous != nullptr && *time < ready) {
-            if (previous->verb == Verb::Hold && *time >= previous->time) {
-                return fail("time " + std::string(timeText) + " falls in the hold of line " +
+            if (TakesGameTime(previous->verb) && *time >= previous->time) {
+                return fail("time " + std::string(timeText) + " falls in the " +
+                            (previous->verb == Verb::Hold ? "hold" : "drag") + " of line " +
                             std::to_string(previous->line) + ", which lasts until " + SecondsText(ready));
             }
             return fail("time " + std::string(timeText) + " comes before " + SecondsText(previous->time) +
@@ -182,7 +222,7 @@ std::optional<PlayScript> PlayScript::Parse(std::string_view text, const std::st
         if (!ParseAction(verb, rest, action, message)) {
             return fail(message);
         }
-        ready = action.time + (action.verb == Verb::Hold ? action.seconds : 0.0);
+        ready = action.time + (TakesGameTime(action.verb) ? action.seconds : 0.0);
         script.actions_.push_back(std::move(action));
         previous = &script.actions_.back();
     }
@@ -209,7 +249,7 @@ double PlayScript::EndTime() const {
         return 0.0;
     }
     const Action& last = actions_.back();
-    return last.time + (last.verb == Verb::Hold ? last.seconds : 0.0);
+    return last.time + (TakesGameTime(last.verb) ? last.seconds : 0.0);
 }
 
 bool PlayScript::Run(Platform::AppHost& host, std::string* error) const {
@@ -234,6 +274,9 @@ bool PlayScript::Run(Platform::AppHost& host, std::string* error) const {
             break;
         case Verb::Hold:
             done = driver.Hold(action.argument, action.seconds, &message);
+            break;
+        case Verb::Drag:
+            done = driver.Drag(action.argument, action.dx, action.dy, action.seconds, &message);
             break;
         case Verb::Back:
             done = driver.Back(&message);

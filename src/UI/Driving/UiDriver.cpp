@@ -17,6 +17,7 @@
 
 #include <SDL_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -51,6 +52,15 @@ bool IsWithin(const Platform::GameObject& node, const Platform::GameObject& root
         }
     }
     return false;
+}
+
+// How the reference canvas sits in the window (or the offscreen picture).
+Platform::CanvasTransform WindowFit(Platform::AppHost& host) {
+    const Platform::Window* window = host.GetWindow();
+    const int width = window != nullptr ? window->Width() : host.GetRenderer().OutputWidth();
+    const int height = window != nullptr ? window->Height() : host.GetRenderer().OutputHeight();
+    return Platform::CanvasTransform::Letterbox(static_cast<float>(width), static_cast<float>(height),
+                                                Platform::ReferenceCanvas::Width, Platform::ReferenceCanvas::Height);
 }
 
 } // namespace
@@ -137,18 +147,11 @@ bool UiDriver::Aim(std::string_view path, PressPoint& point, std::string* error)
                                " on a screen of " + PointText({size.x, size.y}));
     }
 
-    const Platform::Window* window = host_.GetWindow();
-    const int width = window != nullptr ? window->Width() : host_.GetRenderer().OutputWidth();
-    const int height = window != nullptr ? window->Height() : host_.GetRenderer().OutputHeight();
-    const Platform::CanvasTransform fit =
-        Platform::CanvasTransform::Letterbox(static_cast<float>(width), static_cast<float>(height),
-                                             Platform::ReferenceCanvas::Width, Platform::ReferenceCanvas::Height);
-    const Platform::RenderPoint pixel = fit.ToOutput(centre);
-    point = {static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
+    point = ToWindow(centre.x, centre.y);
 
     // Where the press lands after the window's whole pixels: that point must be the widget's, not something above.
     const Platform::Vec2 landing =
-        canvas.CanvasToWorld(fit.ToCanvas({static_cast<float>(point.x), static_cast<float>(point.y)}));
+        canvas.CanvasToWorld(WindowFit(host_).ToCanvas({static_cast<float>(point.x), static_cast<float>(point.y)}));
     const Platform::GameObject* hit = Platform::Ui::PointerDispatcher(canvas).Raycast(landing);
     if (hit == nullptr) {
         return Fail(error, "nothing at the centre of " + Quoted(path) + " takes a pointer");
@@ -165,6 +168,11 @@ bool UiDriver::Aim(std::string_view path, PressPoint& point, std::string* error)
     return Fail(error, Quoted(path) + " is covered by " + Quoted(hit->Path()) + " at its centre");
 }
 
+UiDriver::PressPoint UiDriver::ToWindow(float canvasX, float canvasY) {
+    const Platform::RenderPoint pixel = WindowFit(host_).ToOutput({canvasX, canvasY});
+    return {static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
+}
+
 void UiDriver::SendMouseButton(bool down, PressPoint point) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -175,6 +183,17 @@ void UiDriver::SendMouseButton(bool down, PressPoint point) {
     event.button.clicks = 1;
     event.button.x = point.x;
     event.button.y = point.y;
+    host_.HandleEvent(event);
+}
+
+void UiDriver::SendMouseMotion(PressPoint point) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.which = 0;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = point.x;
+    event.motion.y = point.y;
     host_.HandleEvent(event);
 }
 
@@ -202,6 +221,34 @@ bool UiDriver::Hold(std::string_view path, double seconds, std::string* error) {
     SendMouseButton(true, point);
     host_.RunFor(seconds);
     // A pause or quit during the hold has cancelled the press already; the release then changes nothing.
+    SendMouseButton(false, point);
+    return true;
+}
+
+bool UiDriver::Drag(std::string_view path, float dx, float dy, double seconds, std::string* error) {
+    if (!(seconds >= 0.0) || !std::isfinite(seconds) || !std::isfinite(dx) || !std::isfinite(dy)) {
+        return Fail(error, "cannot drag " + Quoted(path) + " by " + std::to_string(dx) + ", " + std::to_string(dy) +
+                               " over " + std::to_string(seconds) + " seconds");
+    }
+    if (!host_.IsHeadless()) {
+        return Fail(error, "dragging " + Quoted(path) + " needs a headless app, whose time the driver moves");
+    }
+    PressPoint start;
+    if (!Aim(path, start, error)) {
+        return false;
+    }
+    const Platform::RenderPoint from =
+        WindowFit(host_).ToCanvas({static_cast<float>(start.x), static_cast<float>(start.y)});
+    SendMouseButton(true, start);
+    // One step a frame, so a list follows the finger and keeps the speed of its last frame when let go.
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / Platform::AppHost::HeadlessFrameSeconds)));
+    PressPoint point = start;
+    for (int step = 1; step <= steps; ++step) {
+        host_.RunFor(seconds / steps);
+        const float done = static_cast<float>(step) / static_cast<float>(steps);
+        point = ToWindow(from.x + dx * done, from.y + dy * done);
+        SendMouseMotion(point);
+    }
     SendMouseButton(false, point);
     return true;
 }

@@ -36,6 +36,9 @@ public:
     bool Tap(std::string_view path, std::string* error = nullptr);
     // As Tap, with game time running for seconds between the down and the up (a headless app only).
     bool Hold(std::string_view path, double seconds, std::string* error = nullptr);
+    // A finger put down on the widget as Tap aims it and moved by (dx, dy) canvas units (y downwards) over seconds
+    // of game time, a step each frame, then lifted where it ends, as a player drags a list (a headless app only).
+    bool Drag(std::string_view path, float dx, float dy, double seconds, std::string* error = nullptr);
     // The back key (Escape), as the window reports it.
     bool Back(std::string* error = nullptr);
     // The app goes to the background, the device clock moves on by seconds without a frame running, and the app
@@ -52,8 +55,11 @@ private:
         int y = 0;
     };
     bool Aim(std::string_view path, PressPoint& point, std::string* error);
+    // The window point of a canvas point.
+    PressPoint ToWindow(float canvasX, float canvasY);
     bool CanSendInput(std::string* error) const;
     void SendMouseButton(bool down, PressPoint point);
+    void SendMouseMotion(PressPoint point);
 
     Platform::AppHost& host_;
     Platform::Ref<Platform::Ui::Canvas> canvas_;

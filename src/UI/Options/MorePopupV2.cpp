@@ -29,6 +29,8 @@
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/VerticalLayoutGroup.h"
 #include "Service/Analytics.h"
+#include "Service/Notifications/NotificationController.h"
+#include "Service/Notifications/NotificationSettings.h"
 #include "Texts.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
@@ -206,6 +208,8 @@ void MorePopupV2::BuildRows() {
         {}, [] { return Game::BoostController::Current().IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d); },
         "More/DescRandomizedAdOffersLocked");
 
+    AddNotificationRows();
+
     Game::Comforts::ComfortsController* comforts = Game::Comforts::ComfortsController::Instance;
     if (comforts != nullptr && comforts->IsBallComfortControlsEnabled()) {
         AddHeader("NimbraControls/Title");
@@ -286,6 +290,38 @@ void MorePopupV2::BuildRows() {
 
     _cloudSyncView = Platform::Ref<CloudSyncView>(CloudSyncView::Create(*_viewsParent.Get()));
     _rowNames.push_back("CloudSyncView");
+}
+
+void MorePopupV2::AddNotificationRows() {
+    using Service::Notifications::NotificationSettings;
+    AddHeader("More/SettingsNotifications");
+    // An absent value counts as on, as the reminders read it.
+    AddSettingView(
+        NotificationSettings::IsOnKey, "More/LabelNotificationsGlobal",
+        [this](bool isOn) { AllNotificationsCallback(isOn); }, [] { return NotificationSettings::GetIsOn(); });
+    _notificationSettingViewReminders = Platform::Ref<SettingView>(AddSettingView(
+        NotificationSettings::RemindersKey, "More/LabelNotificationsReminders",
+        [](bool isOn) { NotificationSettings::SetReminders(isOn); },
+        [] { return NotificationSettings::GetReminders(); }));
+    _notificationSettingViewBoosts = Platform::Ref<SettingView>(AddSettingView(
+        NotificationSettings::BoostsKey, "More/LabelNotificationsBoosts",
+        [](bool isOn) { NotificationSettings::SetBoosts(isOn); }, [] { return NotificationSettings::GetBoosts(); }));
+    AllNotificationsCallback(NotificationSettings::GetIsOn());
+}
+
+void MorePopupV2::AllNotificationsCallback(bool isOn) {
+    Service::Notifications::NotificationController* notifications =
+        Service::Notifications::NotificationController::Instance;
+    if (isOn && notifications != nullptr && notifications->ShouldRequest()) {
+        notifications->RequestNotificationPermission();
+    }
+    Service::Notifications::NotificationSettings::SetIsOn(isOn);
+    // The two switches under the master one mean nothing while it is off; their labels stay.
+    for (SettingView* row : {_notificationSettingViewReminders.Get(), _notificationSettingViewBoosts.Get()}) {
+        if (row != nullptr) {
+            row->SetToggleHidden(!isOn);
+        }
+    }
 }
 
 void MorePopupV2::Share() {

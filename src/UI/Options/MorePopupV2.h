@@ -34,10 +34,10 @@ class NumberFormatOverlay;
 class SettingView;
 
 // The options ("More") popup, opened from the HUD's options button: a scrolling list of rows built in code (sharing
-// and language, the gameplay, convenience-control, visual and energy switches, the number format, help boxes,
-// help, changelog, feedback, credits and privacy), the volume sliders and the cloud-save block, and three overlays
-// (a long text, the language picker, the number-format picker). A new popup is made on every open and destroyed
-// when it closes; the back key closes the whole popup.
+// and language, the gameplay, notification, convenience-control, visual and energy switches, the number format, help
+// boxes, help, changelog, feedback, credits and privacy), the volume sliders and the cloud-save block, and three
+// overlays (a long text, the language picker, the number-format picker). A new popup is made on every open and
+// destroyed when it closes; the back key closes the whole popup.
 class MorePopupV2 final : public Platform::Component, public IBackButtonStackObject {
 public:
     // Makes a new popup under the controller's popup layer (an open one is closed first) and shows it; null when the
@@ -84,6 +84,9 @@ private:
                                    std::function<void()> secondCallback = {});
     void Share();
     void OpenPrivacyOptions();
+    // The notification heading and its three switches; the master switch asks for the permission when turned on.
+    void AddNotificationRows();
+    void AllNotificationsCallback(bool isOn);
 
     Platform::Ref<Platform::Ui::Button> _closeButton;
     Platform::Ref<Platform::Ui::Label> _title;
@@ -95,6 +98,8 @@ private:
     Platform::Ref<CloudSyncView> _cloudSyncView;
     Platform::Ref<AudioSettingsView> _audioSettingsView;
     std::vector<Platform::Ref<SettingView>> _settingViews;
+    Platform::Ref<SettingView> _notificationSettingViewReminders;
+    Platform::Ref<SettingView> _notificationSettingViewBoosts;
     std::vector<std::string> _rowNames;
     uint64_t _closeListener = 0;
 };

@@ -11,6 +11,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/DailyPerks/DailyPerksTab.h"
 #include "UI/Progress/ResetTab.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -117,8 +118,9 @@ ProgressPopup& ProgressPopup::Build(Platform::GameObject& parent) {
     popup._restartTabLabel = Platform::Ref<Platform::Ui::Label>(labels[RestartIndex]);
     popup._chaptersTabLabel = Platform::Ref<Platform::Ui::Label>(labels[ChaptersIndex]);
     popup._dailyPerksTabLabel = Platform::Ref<Platform::Ui::Label>(labels[DailyPerksIndex]);
-    // The daily perks page comes with its own screen.
     popup._resetTab = Platform::Ref<ResetTab>(ResetTab::Create(*popup._tabs[RestartIndex].Get()));
+    popup._dailyPerksTab = Platform::Ref<DailyPerks::DailyPerksTab>(
+        DailyPerks::DailyPerksTab::Create(*popup._tabs[DailyPerksIndex].Get()));
     popup._chaptersTab = Platform::Ref<ChaptersTab>(ChaptersTab::Create(*popup._tabs[ChaptersIndex].Get()));
 
     Platform::GameObject& footer = UiBuild::Rect(panel, "Footer", {900.0f, 90.0f}, {0.0f, -730.0f}).GetGameObject();
@@ -147,7 +149,7 @@ void ProgressPopup::OnDestroy() {
 }
 
 bool ProgressPopup::HasTab(int index) const {
-    return index == RestartIndex || index == ChaptersIndex;
+    return index == RestartIndex || index == ChaptersIndex || index == DailyPerksIndex;
 }
 
 Platform::Ui::Toggle* ProgressPopup::TabToggle(int index) const {

@@ -7,6 +7,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/DailyPerks/DailyPerksTab.h"
 #include "UI/IBackButtonStackObject.h"
 #include "UI/Progress/ChaptersTab.h"
 #include "UI/Progress/ResetTab.h"
@@ -56,6 +57,7 @@ public:
     Platform::Ui::Label* TabLabel(int index) const;
     ResetTab* Restart() const { return _resetTab.Get(); }
     ChaptersTab* Chapters() const { return _chaptersTab.Get(); }
+    DailyPerks::DailyPerksTab* DailyPerksPage() const { return _dailyPerksTab.Get(); }
 
 protected:
     void OnDestroy() override;
@@ -76,6 +78,7 @@ private:
     Platform::Ref<Platform::Ui::Label> _dailyPerksTabLabel;
     Platform::Ref<ResetTab> _resetTab;
     Platform::Ref<ChaptersTab> _chaptersTab;
+    Platform::Ref<DailyPerks::DailyPerksTab> _dailyPerksTab;
     uint64_t _closeListener = 0;
     std::array<uint64_t, 3> _toggleListeners{};
 };

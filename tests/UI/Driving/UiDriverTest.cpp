@@ -8,7 +8,9 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/RectTransform.h"
 #include "TestOutput.h"
+#include "UI/Driving/UiDriver.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
+#include "UI/Marketplace/IapShop/IapShopView.h"
 #include "UI/UIController.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,49 @@ TEST(UiDriverTest, AWidgetThatCannotBeUsedIsRefusedWithItsPath) {
     EXPECT_NE(Refusal([&] { game.Tap("MainScreen/FieldHoldDown"); }).find("the app is paused"), std::string::npos);
     EXPECT_NE(Refusal([&] { game.Back(); }).find("the app is paused"), std::string::npos);
     game.AppResume();
+}
+
+TEST(UiDriverTest, ADragScrollsTheShopAsAFingerWouldAndBuysNothingUnderThePress) {
+    PlayedGame game("DriverDrag");
+    game.Advance(0.5);
+    game.Tap("MainScreen/TopPanel/ShopButton");
+    game.Advance(2.0);
+    const std::string page = "MainScreen/Popups/MarketplacePopup/Panel/Pages/Shop/IapShopView";
+    // No store runs here: the page lays out the built-in catalogue, as it does when the store has none.
+    auto* shop = game.Find(page).GetComponent<UI::Marketplace::IapShop::IapShopView>();
+    ASSERT_NE(shop, nullptr);
+    shop->SetIapShopConfig(nullptr);
+    const Platform::Ui::RectTransform* list = game.Find(page + "/Offers").GetComponent<Platform::Ui::RectTransform>();
+    ASSERT_NE(list, nullptr);
+    int purchasesStarted = 0;
+    EventBus::OnIapProcessingStarted.Add(&purchasesStarted,
+                                         [&purchasesStarted](std::string_view) { ++purchasesStarted; });
+    const float top = list->anchoredPosition.y;
+    // Whether the first pack card's centre shows inside the page.
+    const auto packShows = [&] {
+        const auto* view = game.Find(page).GetComponent<Platform::Ui::RectTransform>();
+        const auto* card =
+            game.Find(page + "/Offers/Row0/com.velmora.game.1.extrasmall").GetComponent<Platform::Ui::RectTransform>();
+        return view->Rect().Contains(view->WorldToLocal(card->LocalToWorld().Apply(card->Rect().Center())));
+    };
+    // The packs lie below the daily offers and the specials, out of sight until the page is dragged up.
+    EXPECT_FALSE(packShows());
+
+    std::string error;
+    // The finger goes up 300 units in a second: the list follows it, then glides on a little after the release.
+    ASSERT_TRUE(UI::Driving::UiDriver::ForMainScreen(game.Host()).Drag(page, 0.0f, -300.0f, 1.0, &error)) << error;
+    EXPECT_NEAR(game.Host().GameSecondsRun(), 3.5, 1e-9);
+    const float released = list->anchoredPosition.y;
+    EXPECT_NEAR(released - top, 300.0f, 1.0f);
+    game.Advance(2.0);
+    EXPECT_GT(list->anchoredPosition.y, released);
+    // Whatever lay under the press took no click: the drag ended the press.
+    EXPECT_EQ(purchasesStarted, 0);
+
+    ASSERT_TRUE(UI::Driving::UiDriver::ForMainScreen(game.Host()).Drag(page, 0.0f, -900.0f, 1.0, &error)) << error;
+    game.Advance(2.0);
+    EXPECT_TRUE(packShows());
+    EventBus::OnIapProcessingStarted.Remove(&purchasesStarted);
 }
 
 struct Screenshot {

@@ -13,6 +13,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/Toggle.h"
+#include "Service/Notifications/NotificationSettings.h"
 #include "UI/Options/MorePopupOverlays.h"
 #include "UI/Options/MorePopupRows.h"
 #include "UI/Options/MorePopupV2.h"
@@ -95,8 +96,12 @@ TEST(MorePopupRowsTest, TheRowsFollowWhatIsUnlocked) {
         // directly without them.
         EXPECT_EQ(game.Has("NimbraControls/Title"), c.nimbraControls);
         EXPECT_EQ(game.Has("SkillPickMode"), c.nimbraControls);
+        // The notification switches follow the gameplay rows, the master switch first.
+        EXPECT_EQ(at("More/SettingsNotifications"), at("opt.showadoffers") + 1);
+        EXPECT_EQ(at("notif.ison") + 1, at("notif.reminders"));
+        EXPECT_EQ(at("notif.reminders") + 1, at("notif.boosts"));
         if (!c.nimbraControls) {
-            EXPECT_EQ(at("More/SettingsVisuals"), at("opt.showadoffers") + 1);
+            EXPECT_EQ(at("More/SettingsVisuals"), at("notif.boosts") + 1);
         }
         // The two locked rows: locked while what they need is missing, their toggle then unusable.
         UI::Options::SettingView* autoMerge = options.Setting("opt.automerge");
@@ -127,6 +132,66 @@ TEST(MorePopupRowsTest, ASwitchStoresItsSettingAndTheDefaultsShowAsTheyAre) {
     options.Setting("opt.batterySaver")->Toggle()->SetIsOn(true);
     EXPECT_TRUE(Game::Settings::SettingsController::IsOn("opt.batterySaver"));
     EXPECT_EQ(Platform::Preferences::GetInt("opt.batterySaver", 0), 1);
+}
+
+TEST(MorePopupRowsTest, TheNotificationSwitchesFollowTheMasterSwitchWhichAsksForThePermission) {
+    using Service::Notifications::NotificationSettings;
+    MorePopupGame game({});
+    const auto row = [&game](std::string_view key) {
+        UI::Options::SettingView* view = game.Options().Setting(key);
+        if (view == nullptr) {
+            throw std::runtime_error("no row " + std::string(key));
+        }
+        return view;
+    };
+    const auto togglesShown = [&row] {
+        return row("notif.reminders")->Toggle()->GetGameObject().ActiveSelf() &&
+               row("notif.boosts")->Toggle()->GetGameObject().ActiveSelf();
+    };
+    const auto reopen = [&game] {
+        game.Tap(Popup + "CloseButton");
+        game.Advance(0.2);
+        game.Tap("MainScreen/MoreButton");
+        game.Advance(0.5);
+    };
+    const auto requests = [&game] {
+        return game.Services.Journal.Count("Notifications.RequestNotificationPermission");
+    };
+
+    // Nothing stored: all three read as on, as the reminders take them; building the rows applies the master
+    // switch once.
+    for (const char* key : {"notif.ison", "notif.reminders", "notif.boosts"}) {
+        EXPECT_TRUE(row(key)->Toggle()->IsOn()) << key;
+    }
+    EXPECT_FALSE(Platform::Preferences::HasKey("notif.reminders"));
+    EXPECT_EQ(Platform::Preferences::GetInt("notif.ison", 0), 1);
+    EXPECT_TRUE(togglesShown());
+    // The permission is there: nothing to ask.
+    EXPECT_EQ(requests(), 0);
+
+    row("notif.boosts")->Toggle()->SetIsOn(false);
+    EXPECT_FALSE(NotificationSettings::GetBoosts());
+    EXPECT_TRUE(NotificationSettings::GetReminders());
+    row("notif.ison")->Toggle()->SetIsOn(false);
+    EXPECT_FALSE(NotificationSettings::GetIsOn());
+    EXPECT_FALSE(togglesShown());
+    EXPECT_TRUE(row("notif.reminders")->GetGameObject().ActiveSelf());
+
+    // Without the permission, a master switch turned on asks for it, once per turn; off asks nothing.
+    game.Services.NotificationService.Permission = false;
+    reopen();
+    EXPECT_FALSE(row("notif.ison")->Toggle()->IsOn());
+    EXPECT_FALSE(row("notif.boosts")->Toggle()->IsOn());
+    EXPECT_FALSE(togglesShown());
+    EXPECT_EQ(requests(), 0);
+    row("notif.ison")->Toggle()->SetIsOn(true);
+    EXPECT_EQ(requests(), 1);
+    EXPECT_TRUE(NotificationSettings::GetIsOn());
+    EXPECT_TRUE(togglesShown());
+    // An options popup opened with the switch on asks again while the permission is still missing.
+    reopen();
+    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(Platform::Preferences::GetInt("notif.boosts", 1), 0);
 }
 
 TEST(MorePopupRowsTest, HintPanelsResetAndTheNumberFormatIsChosenFromItsPicker) {

@@ -176,11 +176,11 @@ TEST_F(ProgressPopupTest, TabsLabelsAndTheChaptersRequestFollowTheKindOfRun) {
         EXPECT_EQ(popup.TabLabel(ProgressPopup::RestartIndex)->Text(), "RESTART");
         EXPECT_EQ(popup.TabLabel(ProgressPopup::ChaptersIndex)->Text(), c.chaptersLabel);
         EXPECT_EQ(popup.TabLabel(ProgressPopup::DailyPerksIndex)->Text(), "PERKS");
-        // In a live event a request for the chapters lands on the restart tab; the daily perks page is not built.
+        // In a live event a request for the chapters lands on the restart tab; the daily perks stay open in both.
         EXPECT_EQ(popup.TabToggle(ProgressPopup::RestartIndex)->IsOn(), c.isEvent);
         EXPECT_EQ(popup.TabToggle(ProgressPopup::ChaptersIndex)->IsOn(), !c.isEvent);
         EXPECT_EQ(popup.TabToggle(ProgressPopup::ChaptersIndex)->Interactable(), !c.isEvent);
-        EXPECT_FALSE(popup.TabToggle(ProgressPopup::DailyPerksIndex)->Interactable());
+        EXPECT_TRUE(popup.TabToggle(ProgressPopup::DailyPerksIndex)->Interactable());
         EXPECT_EQ(Find("Popups/ProgressPopup/Panel/Pages/Restart")->ActiveSelf(), c.isEvent);
         EXPECT_EQ(Find("Popups/ProgressPopup/Panel/Pages/Chapters")->ActiveSelf(), !c.isEvent);
         ProgressPopup::HideProgressPopup();

@@ -16,6 +16,7 @@
 #include "Service/AuthController.h"
 #include "Service/InAppPurchases/IapController.h"
 #include "Texts.h"
+#include "UI/Marketplace/IapShop/IapDailyOfferViews.h"
 #include "UI/Marketplace/MarketplacePopup.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -213,9 +214,21 @@ void IapShopView::SetIapShopConfig(const Service::InAppPurchases::IapShopConfig*
             Place(heading, y, HeadingHeight);
             break;
         }
-        case IapShopLayout::BlockType::DailyRow:
-            // The daily offers' cards are screens of their own; their row waits for them.
+        case IapShopLayout::BlockType::DailyRow: {
+            Platform::GameObject& row = UiBuild::Rect(parent, "DailyRow", {Width, PackHeight}).GetGameObject();
+            const float cardWidth = (Width - Spacing) / 2.0f;
+            for (std::size_t i = 0; i < block.Entries.size(); ++i) {
+                const Platform::Vec2 size{cardWidth, PackHeight};
+                Platform::GameObject& card = block.Entries[i].Kind == IapShopLayout::Card::DailyAd
+                                                 ? IapDailyAdOfferView::Create(row, size).GetGameObject()
+                                                 : IapDailyPremiumOfferView::Create(row, size).GetGameObject();
+                Platform::Ui::RectTransform::Of(card).anchoredPosition = {
+                    -Width / 2 + cardWidth / 2 + static_cast<float>(i) * (cardWidth + Spacing), 0.0f};
+                card.SetActive(true);
+            }
+            Place(row, y, PackHeight);
             break;
+        }
         case IapShopLayout::BlockType::PackRow: {
             std::string rowName = "Row";
             rowName += std::to_string(rows++);
