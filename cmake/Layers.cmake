@@ -38,6 +38,8 @@ set(VELMORA_LAYER_OF
   "^Game/SocialControllerImpl[.]"                                        services
   "^Game/GameController[.]"                                              flow
   "^Game/Events/EventsControllerImpl[.]"                                 flow
+  "^Game/Tutorial/FTUEController[.]"                                     flow
+  "^Game/Events/EventStatusControllerImpl[.]"                            flow
   "^Game/Audio/AudioControllerImpl[.]"                                   flow
   "^Game/(AutoMergeController|Ball|BaseSpecialSpark|BatterySaverController|CameraController|ComponentPool)[.]" field
   "^Game/(DrillSpark|FieldController|FieldLight|FieldRenderer|FieldVisualEffectController)[.]"                 field

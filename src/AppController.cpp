@@ -26,6 +26,7 @@
 #include "Game/GameController.h"
 #include "Game/GiftObstacleQuery.h"
 #include "Game/GiftObstacleRewardController.h"
+#include "Game/Offers/OfferControllers.h"
 #include "Game/OfflineController.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/Persistence/SavegameCryptography.h"
@@ -39,6 +40,7 @@
 #include "Game/Skills/SkillsUnlockController.h"
 #include "Game/SocialControllerImpl.h"
 #include "Game/SpecialSparkController.h"
+#include "Game/Tutorial/FTUEController.h"
 #include "Game/UpgradeController.h"
 #include "OnlineConnection.h"
 #include "Platform/Consent/ConsentPlatform.h"
@@ -225,8 +227,11 @@ void AppController::InstallSystems() {
         });
     }
     InstallOnlineServices();
-    // The other offers (timed offers) have no system of the game yet: their slots stay empty unless chosen, and
-    // their callers go on without them.
+    InstallOwn(Game::RandomFindController::Instance, [] { return std::make_unique<Game::RandomFindControllerImpl>(); });
+    InstallOwn(Game::GhostSparkController::Instance, [] { return std::make_unique<Game::GhostSparkControllerImpl>(); });
+    InstallOwn(Game::RandomAdOfferController::Instance,
+               [] { return std::make_unique<Game::RandomAdOfferControllerImpl>(); });
+    InstallOwn(Game::FTUEController::Instance, [] { return std::make_unique<Game::FTUEController>(); });
 }
 
 void AppController::InstallLiveEvents() {
@@ -261,6 +266,10 @@ void AppController::InstallOnlineServices() {
         connection.reset();
     });
     OnlineConnection& online = *connection;
+    if (auto* analytics = dynamic_cast<Service::AnalyticsImpl*>(Service::Analytics::Instance)) {
+        analytics->SendTo(&online.Analytics());
+        OnTeardown([analytics] { analytics->SendTo(nullptr); });
+    }
     InstallOwn(Service::AuthController::Instance, [&online] {
         return std::make_unique<Service::AuthControllerImpl>(online.Auth(), online.GameServices());
     });
@@ -304,6 +313,7 @@ void AppController::Initialize() {
 void AppController::StartMainScene(Platform::MainLoop& loop) {
     InstallSystems();
     Game::BoostController::AttachTo(loop);
+    Game::FTUEController::AttachTo(loop);
     Platform::Scene& scene = loop.GetScene();
     BuildField(scene);
     BuildFieldView(scene);

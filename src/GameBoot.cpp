@@ -162,6 +162,10 @@ void GameBoot::AddSummary(Platform::RunSummary& summary) {
         const auto state = home();
         return Platform::JsonValue::FromInt(state != nullptr ? state->NumAscensions : 0);
     });
+    summary.Add("tutorialSteps", [home] {
+        const auto state = home();
+        return Platform::JsonValue::FromInt(state != nullptr ? state->FTUESteps : 0);
+    });
     summary.Add("sparks", [home] {
         Platform::JsonValue sparks = Platform::JsonValue::MakeArray();
         if (const auto state = home()) {

@@ -1,6 +1,7 @@
 #include "OnlineConnection.h"
 
 #include "Backend/EmbeddedTransport.h"
+#include "Platform/Backend/BackendAnalytics.h"
 #include "Platform/Backend/BackendAuth.h"
 #include "Platform/Backend/BackendClient.h"
 #include "Platform/Backend/BackendDocuments.h"
@@ -50,6 +51,8 @@ std::unique_ptr<OnlineConnection> OnlineConnection::Open(const OnlineSetting& se
     c.functions_ = std::make_unique<Platform::Backend::BackendFunctions>(*c.client_, *c.auth_);
     c.remoteConfig_ = std::make_unique<Platform::Backend::BackendRemoteConfig>(
         *c.client_, *c.auth_, setting.DataFolder / Platform::Backend::BackendRemoteConfig::FileName);
+    c.analytics_ = std::make_unique<Platform::Backend::BackendAnalytics>(
+        *c.auth_, [] { return Platform::Time::RealSinceStartup(); });
     c.gameServices_ = std::make_unique<Platform::GameServices>(
         [client = c.client_.get()](std::function<void()> task) { client->Post(std::move(task)); });
     return connection;
@@ -67,6 +70,7 @@ void OnlineConnection::AttachTo(Platform::MainLoop& loop) {
 void OnlineConnection::Pump() {
     client_->Pump(awaitReplies_);
     documents_->Update();
+    analytics_->Update();
     std::vector<std::string> lines;
     {
         const std::lock_guard lock(backendLog_->mutex);

@@ -13,6 +13,7 @@ class GameServices;
 class MainLoop;
 } // namespace Platform
 namespace Platform::Backend {
+class BackendAnalytics;
 class BackendAuth;
 class BackendClient;
 class BackendDocuments;
@@ -50,6 +51,7 @@ public:
     Platform::Backend::BackendFunctions& Functions() { return *functions_; }
     Platform::Backend::BackendRemoteConfig& RemoteConfig() { return *remoteConfig_; }
     Platform::GameServices& GameServices() { return *gameServices_; }
+    Platform::Backend::BackendAnalytics& Analytics() { return *analytics_; }
 
 private:
     OnlineConnection() = default;
@@ -68,4 +70,5 @@ private:
     std::unique_ptr<Platform::Backend::BackendFunctions> functions_;
     std::unique_ptr<Platform::Backend::BackendRemoteConfig> remoteConfig_;
     std::unique_ptr<Platform::GameServices> gameServices_;
+    std::unique_ptr<Platform::Backend::BackendAnalytics> analytics_;
 };

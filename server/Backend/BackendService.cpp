@@ -5,8 +5,10 @@
 #include "Platform/Json/JsonValue.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -149,6 +151,110 @@ std::string CheckProgress(const JsonValue& document, const std::string& userId) 
     return {};
 }
 
+bool IsAnalyticsName(std::string_view text) {
+    return !text.empty() && text.size() <= BackendService::MaxAnalyticsNameLength &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+           });
+}
+
+// Names that would carry an account, a credential or a payment into the usage log; the intake takes none of them.
+bool IsPersonalName(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    for (const std::string_view word : {"token", "receipt", "password", "secret", "email", "mail", "userid", "user_id",
+                                        "uid", "credential", "transaction", "phone", "address"}) {
+        if (lower.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<JsonValue> AnalyticsText(const JsonValue& value) {
+    if (!value.IsString() || value.AsString()->size() > BackendService::MaxAnalyticsTextLength) {
+        return std::nullopt;
+    }
+    return JsonValue::FromString(*value.AsString());
+}
+
+// One usage event or user property as it may be kept: rebuilt from the members the intake knows, so nothing else
+// the sender put in reaches the store. Empty with the reason when the item is not one.
+std::optional<JsonValue> AnalyticsLine(const JsonValue& item, std::string& why) {
+    if (!item.IsObject()) {
+        why = "every item must be an object";
+        return std::nullopt;
+    }
+    const JsonValue* time = item.Find("time");
+    const std::optional<int64_t> seconds = time != nullptr ? time->AsInt64() : std::nullopt;
+    if (!seconds || *seconds < 0) {
+        why = "time must be a unix second";
+        return std::nullopt;
+    }
+    static constexpr std::array<std::string_view, 3> EventMembers{"event", "params", "time"};
+    static constexpr std::array<std::string_view, 3> PropertyMembers{"property", "value", "time"};
+    const bool isEvent = item.Find("event") != nullptr;
+    const std::array<std::string_view, 3>& allowed = isEvent ? EventMembers : PropertyMembers;
+    if (item.Members().size() != allowed.size() ||
+        !std::all_of(item.Members().begin(), item.Members().end(), [&](const auto& member) {
+            return std::find(allowed.begin(), allowed.end(), member.first) != allowed.end();
+        })) {
+        why = "an item holds event, params and time, or property, value and time";
+        return std::nullopt;
+    }
+    const JsonValue* nameValue = item.Find(isEvent ? "event" : "property");
+    const std::string* name = nameValue->AsString();
+    if (name == nullptr || !IsAnalyticsName(*name) || IsPersonalName(*name)) {
+        why = "names are 1 to 40 of A-Z, a-z, 0-9 and _, and name no personal data";
+        return std::nullopt;
+    }
+    JsonValue line = JsonValue::MakeObject();
+    line.AddMember(isEvent ? "event" : "property", JsonValue::FromString(*name));
+    if (!isEvent) {
+        std::optional<JsonValue> value = AnalyticsText(*item.Find("value"));
+        if (!value) {
+            why = "a property's value is a text of at most 100 bytes";
+            return std::nullopt;
+        }
+        line.AddMember("value", std::move(*value));
+        line.AddMember("time", JsonValue::FromInt(*seconds));
+        return line;
+    }
+    const JsonValue& parameters = *item.Find("params");
+    if (!parameters.IsObject() || parameters.Size() > BackendService::MaxAnalyticsParameters) {
+        why = "params is an object of at most 25 members";
+        return std::nullopt;
+    }
+    JsonValue kept = JsonValue::MakeObject();
+    for (const auto& [key, value] : parameters.Members()) {
+        if (!IsAnalyticsName(key) || IsPersonalName(key) || kept.Find(key) != nullptr) {
+            why =
+                "parameter \"" + key.substr(0, BackendService::MaxAnalyticsNameLength) + "\" is not a usage parameter";
+            return std::nullopt;
+        }
+        if (value.IsString()) {
+            std::optional<JsonValue> text = AnalyticsText(value);
+            if (!text) {
+                why = "parameter texts are at most 100 bytes";
+                return std::nullopt;
+            }
+            kept.AddMember(key, std::move(*text));
+        } else if (const std::optional<int64_t> whole = value.IsNumber() ? value.AsInt64() : std::nullopt) {
+            kept.AddMember(key, JsonValue::FromInt(*whole));
+        } else if (const std::optional<double> number = value.IsNumber() ? value.AsDouble() : std::nullopt;
+                   number && std::isfinite(*number)) {
+            kept.AddMember(key, JsonValue::FromDouble(*number));
+        } else {
+            why = "parameters are texts or finite numbers";
+            return std::nullopt;
+        }
+    }
+    line.AddMember("params", std::move(kept));
+    line.AddMember("time", JsonValue::FromInt(*seconds));
+    return line;
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -237,6 +343,19 @@ BackendResponse BackendService::Route(const BackendRequest& request) {
             return Error(405, "InvalidArgument", "use POST");
         }
         return Function(request, path.substr(FunctionsRoute.size()));
+    }
+    if (path == "/v1/analytics/events") {
+        if (request.Method != "POST") {
+            return Error(405, "InvalidArgument", "use POST");
+        }
+        const std::optional<std::string> userId = UserOf(request);
+        if (!userId) {
+            return Unauthenticated();
+        }
+        if (!limiter_.Allow("user:" + *userId, Now())) {
+            return TooMany();
+        }
+        return AnalyticsIntake(request, *userId);
     }
     if (path == "/v1/remoteconfig" || documentRoute) {
         const std::optional<std::string> userId = UserOf(request);
@@ -387,6 +506,33 @@ BackendResponse BackendService::RemoteConfig(const std::string&) {
     JsonValue body = JsonValue::MakeObject();
     body.AddMember("values", std::move(values));
     return Answer(200, body);
+}
+
+// A batch is kept whole or not at all: one bad item refuses the batch, so a sender never has to tell which part
+// landed.
+BackendResponse BackendService::AnalyticsIntake(const BackendRequest& request, const std::string& userId) {
+    std::string why;
+    const std::optional<JsonValue> body = StrictObject(request.Body, MaxRequestBytes, {"events"}, why);
+    if (!body) {
+        return BadRequest(why);
+    }
+    const JsonValue* events = body->Find("events");
+    if (events == nullptr || !events->IsArray() || events->Size() == 0 || events->Size() > MaxAnalyticsEvents) {
+        return BadRequest("events must be an array of 1 to 200 items");
+    }
+    std::string lines;
+    for (const JsonValue& item : events->Items()) {
+        const std::optional<JsonValue> line = AnalyticsLine(item, why);
+        if (!line) {
+            return BadRequest(why);
+        }
+        lines += line->Write();
+        lines += '\n';
+    }
+    storage_.AddAnalyticsBatch(userId, lines, Now());
+    JsonValue result = JsonValue::MakeObject();
+    result.AddMember("accepted", JsonValue::FromInt(static_cast<int64_t>(events->Size())));
+    return Answer(200, result);
 }
 
 bool BackendService::IsValidProductId(std::string_view text) {

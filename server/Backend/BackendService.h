@@ -32,6 +32,12 @@ public:
     static constexpr int MaxNesting = 32;
     // Ids of users, documents and messages: 1 to 128 of [A-Za-z0-9_-].
     static constexpr std::size_t MaxIdLength = 128;
+    // A usage-event batch: at most this many events, each with at most MaxAnalyticsParameters parameters, names of
+    // 1 to MaxAnalyticsNameLength of [A-Za-z0-9_] and texts of at most MaxAnalyticsTextLength bytes.
+    static constexpr std::size_t MaxAnalyticsEvents = 200;
+    static constexpr std::size_t MaxAnalyticsParameters = 25;
+    static constexpr std::size_t MaxAnalyticsNameLength = 40;
+    static constexpr std::size_t MaxAnalyticsTextLength = 100;
     // Zone offsets the daily-perks count accepts: UTC-14 to UTC+14.
     static constexpr int64_t MaxUtcOffsetSeconds = 14 * 3600;
 
@@ -56,6 +62,8 @@ private:
     Platform::Backend::BackendResponse Function(const Platform::Backend::BackendRequest& request,
                                                 std::string_view name);
     Platform::Backend::BackendResponse RemoteConfig(const std::string& userId);
+    Platform::Backend::BackendResponse AnalyticsIntake(const Platform::Backend::BackendRequest& request,
+                                                       const std::string& userId);
     // The store's receipts: signed for the paying user, checked for the user who claims them.
     Platform::Backend::BackendResponse StoreReceipt(std::string_view name, const std::string& userId,
                                                     const std::string& data);

@@ -42,6 +42,12 @@ CREATE TABLE IF NOT EXISTS daily_perks (
     utc_offset_seconds BIGINT NOT NULL,
     last_day BIGINT NOT NULL,
     numbered_day BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS analytics_batches (
+    id BIGSERIAL PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    received_ms BIGINT NOT NULL,
+    lines TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS analytics_batches_user ON analytics_batches (user_id);
 SELECT pg_advisory_unlock(7274120);
 )sql";
 
@@ -326,6 +332,22 @@ void PostgresStorage::PutDailyPerks(const std::string& userId, const DailyPerksR
               "last_day = excluded.last_day, numbered_day = excluded.numbered_day",
               {userId, std::to_string(record.UtcOffsetSeconds), std::to_string(record.LastDay),
                std::to_string(record.NumberedDay)});
+}
+
+void PostgresStorage::AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) {
+    Lease lease(*this);
+    lease.Run("INSERT INTO analytics_batches (user_id, received_ms, lines) VALUES ($1, $2, $3)",
+              {userId, std::to_string(nowMs), lines});
+}
+
+std::vector<std::string> PostgresStorage::AnalyticsBatches(const std::string& userId) {
+    Lease lease(*this);
+    const Result found = lease.Run("SELECT lines FROM analytics_batches WHERE user_id = $1 ORDER BY id", {userId});
+    std::vector<std::string> batches;
+    for (int row = 0; row < found.Rows(); ++row) {
+        batches.push_back(found.Text(row, 0));
+    }
+    return batches;
 }
 
 } // namespace Backend

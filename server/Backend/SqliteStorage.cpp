@@ -41,6 +41,11 @@ CREATE TABLE IF NOT EXISTS daily_perks (
     utc_offset_seconds INTEGER NOT NULL,
     last_day INTEGER NOT NULL,
     numbered_day INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS analytics_batches (
+    user_id TEXT NOT NULL,
+    received_ms INTEGER NOT NULL,
+    lines TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS analytics_batches_user ON analytics_batches (user_id);
 )sql";
 
 } // namespace
@@ -279,6 +284,23 @@ void SqliteStorage::PutDailyPerks(const std::string& userId, const DailyPerksRec
                           "utc_offset_seconds = excluded.utc_offset_seconds, last_day = excluded.last_day, "
                           "numbered_day = excluded.numbered_day");
     upsert.Bind(userId).Bind(record.UtcOffsetSeconds).Bind(record.LastDay).Bind(record.NumberedDay).Step();
+}
+
+void SqliteStorage::AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) {
+    const std::lock_guard lock(mutex_);
+    Statement insert(db_, "INSERT INTO analytics_batches (user_id, received_ms, lines) VALUES (?, ?, ?)");
+    insert.Bind(userId).Bind(nowMs).Bind(lines).Step();
+}
+
+std::vector<std::string> SqliteStorage::AnalyticsBatches(const std::string& userId) {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_, "SELECT lines FROM analytics_batches WHERE user_id = ? ORDER BY rowid");
+    select.Bind(userId);
+    std::vector<std::string> batches;
+    while (select.Step()) {
+        batches.push_back(select.Text(0));
+    }
+    return batches;
 }
 
 } // namespace Backend

@@ -40,6 +40,8 @@ public:
     bool MarkAdminMessageRead(const std::string& userId, const std::string& messageId) override;
     std::optional<DailyPerksRecord> GetDailyPerks(const std::string& userId) override;
     void PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) override;
+    void AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) override;
+    std::vector<std::string> AnalyticsBatches(const std::string& userId) override;
 
 private:
     class Statement;

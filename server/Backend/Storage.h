@@ -79,6 +79,11 @@ public:
 
     virtual std::optional<DailyPerksRecord> GetDailyPerks(const std::string& userId) = 0;
     virtual void PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) = 0;
+
+    // One batch of usage events as the intake rebuilt them (JSON lines), kept under the user who sent it.
+    virtual void AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) = 0;
+    // The user's batches, oldest first.
+    virtual std::vector<std::string> AnalyticsBatches(const std::string& userId) = 0;
 };
 
 } // namespace Backend

@@ -58,6 +58,12 @@ void FieldPreviewCamera::Release() {
     if (_owner != nullptr && _renderTexture != 0) {
         _owner->DestroyTarget(_renderTexture);
     }
+    if (_sceneryOwner != nullptr && _scenery != 0) {
+        _sceneryOwner->DestroyTarget(_scenery);
+    }
+    _scenery = 0;
+    _sceneryOwner = nullptr;
+    _sceneryValid = false;
     _renderTexture = 0;
     _owner = nullptr;
 }
@@ -86,31 +92,89 @@ void FieldPreviewCamera::Render(Platform::Renderer& renderer) {
     renderer.SetTarget(kept);
 }
 
+void FieldPreviewCamera::AddObstacle(const Obstacle& obstacle, const Platform::WorldView& view) {
+    const std::vector<Platform::Vec2>& polygon = obstacle.ObstacleModel().Polygons;
+    if (polygon.size() < 3) {
+        return;
+    }
+    Platform::Vec2 centre;
+    for (const Platform::Vec2& p : polygon) {
+        centre = centre + p;
+    }
+    centre = centre * (1.0f / static_cast<float>(polygon.size()));
+    _points.clear();
+    for (const Platform::Vec2& p : polygon) {
+        const Platform::Vec2 in = centre - p;
+        const float length = std::hypot(in.x, in.y);
+        const float share = length > 0.0f ? std::min(0.5f, FieldRenderer::ObstacleInset / length) : 0.0f;
+        _points.push_back(view.ToPixels(p + in * share));
+    }
+    _batch.AddFan(_points, Platform::ToColor(obstacle.MaterialColor()));
+}
+
+void FieldPreviewCamera::DrawScenery(Platform::Renderer& renderer, const Platform::WorldView& view) {
+    const auto& obstacles = _preview->Obstacles();
+    if (obstacles.empty()) {
+        renderer.Clear(Platform::ToColor(FieldRenderer::BackgroundColor));
+        return;
+    }
+    if (_sceneryOwner == nullptr) {
+        _sceneryOwner = &renderer;
+        _scenery = renderer.CreateTarget(view.pixels, view.pixels);
+    }
+    if (_scenery == 0 || _sceneryOwner != &renderer) {
+        renderer.Clear(Platform::ToColor(FieldRenderer::BackgroundColor));
+        for (const auto& obstacle : obstacles) {
+            AddObstacle(*obstacle, view);
+        }
+        _batch.Flush(renderer);
+        return;
+    }
+    // Worn obstacles change colour one at a time; a broken one, a new level or a translucent colour (which would
+    // blend over the one drawn before) draws the scenery again whole.
+    bool whole = !_sceneryValid || _sceneryPixels != view.pixels || _drawn.size() != obstacles.size();
+    for (std::size_t i = 0; i < obstacles.size() && !whole; ++i) {
+        const Obstacle& obstacle = *obstacles[i];
+        whole = _drawn[i].obstacle != &obstacle || _drawn[i].incarnation != obstacle.Incarnation() ||
+                Platform::ToColor(obstacle.MaterialColor()).a != 255;
+    }
+    const Platform::RenderTargetId into = renderer.CurrentTarget();
+    if (whole) {
+        _drawn.clear();
+        renderer.SetTarget(_scenery);
+        renderer.Clear(Platform::ToColor(FieldRenderer::BackgroundColor));
+        for (const auto& obstacle : obstacles) {
+            AddObstacle(*obstacle, view);
+            _drawn.push_back({obstacle.get(), obstacle->Incarnation(), Platform::ToColor(obstacle->MaterialColor())});
+        }
+        _batch.Flush(renderer);
+        renderer.SetTarget(into);
+        _sceneryValid = true;
+        _sceneryPixels = view.pixels;
+    } else {
+        for (std::size_t i = 0; i < obstacles.size(); ++i) {
+            const Platform::Color now = Platform::ToColor(obstacles[i]->MaterialColor());
+            if (now != _drawn[i].color) {
+                AddObstacle(*obstacles[i], view);
+                _drawn[i].color = now;
+            }
+        }
+        if (!_batch.Empty()) {
+            renderer.SetTarget(_scenery);
+            _batch.Flush(renderer);
+            renderer.SetTarget(into);
+        }
+    }
+    // Opaque over the whole target: nothing needs clearing under it.
+    const auto side = static_cast<float>(view.pixels);
+    renderer.DrawTarget(_scenery, {0.0f, 0.0f, side, side});
+}
+
 void FieldPreviewCamera::Draw(Platform::Renderer& renderer, const Platform::WorldView& view) {
     const Platform::CanvasTransform keptTransform = renderer.Transform();
     renderer.SetTransform({});
     renderer.SetBlendMode(Platform::BlendMode::Alpha);
-    renderer.Clear(Platform::ToColor(FieldRenderer::BackgroundColor));
-    for (const auto& obstacle : _preview->Obstacles()) {
-        const std::vector<Platform::Vec2>& polygon = obstacle->ObstacleModel().Polygons;
-        if (polygon.size() < 3) {
-            continue;
-        }
-        Platform::Vec2 centre;
-        for (const Platform::Vec2& p : polygon) {
-            centre = centre + p;
-        }
-        centre = centre * (1.0f / static_cast<float>(polygon.size()));
-        _points.clear();
-        for (const Platform::Vec2& p : polygon) {
-            const Platform::Vec2 in = centre - p;
-            const float length = std::hypot(in.x, in.y);
-            const float share = length > 0.0f ? std::min(0.5f, FieldRenderer::ObstacleInset / length) : 0.0f;
-            _points.push_back(view.ToPixels(p + in * share));
-        }
-        _batch.AddFan(_points, Platform::ToColor(obstacle->MaterialColor()));
-    }
-    _batch.Flush(renderer);
+    DrawScenery(renderer, view);
     if (const FieldVisualEffectController* effects = _preview->Effects()) {
         for (const auto& fragment : effects->Fragments()) {
             const std::span<const Platform::Vec2> mesh = fragment->Mesh();

@@ -17,6 +17,7 @@ class RawImage;
 namespace Game {
 
 class FieldPreviewController;
+class Obstacle;
 
 // The camera of a preview field: draws it, framed on the field square, into a square picture of the screen's width
 // that the preview popup shows in its own image. The picture goes when the camera is disabled.
@@ -42,6 +43,10 @@ protected:
 private:
     void Render(Platform::Renderer& renderer);
     void Release();
+    // The background and the obstacles: copied from the kept scenery, where only obstacles whose colour changed
+    // are drawn again.
+    void DrawScenery(Platform::Renderer& renderer, const Platform::WorldView& view);
+    void AddObstacle(const Obstacle& obstacle, const Platform::WorldView& view);
 
     FieldPreviewController* _preview = nullptr;
     Platform::Ref<Platform::Ui::RawImage> _fieldImage;
@@ -49,6 +54,17 @@ private:
     Platform::Renderer* _owner = nullptr;
     Platform::RenderTargetId _renderTexture = 0;
     int _screenWidth = 0;
+    // The obstacles as the kept scenery shows them.
+    struct DrawnObstacle {
+        const Obstacle* obstacle = nullptr;
+        uint32_t incarnation = 0;
+        Platform::Color color;
+    };
+    Platform::RenderTargetId _scenery = 0;
+    Platform::Renderer* _sceneryOwner = nullptr;
+    bool _sceneryValid = false;
+    int _sceneryPixels = 0;
+    std::vector<DrawnObstacle> _drawn;
     Platform::GeometryBatch _batch;
     Platform::GeometryBatch _glowBatch;
     std::vector<Platform::RenderPoint> _points;

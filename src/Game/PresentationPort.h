@@ -26,6 +26,16 @@ namespace Game {
 class Reward;
 struct OfflineGains;
 
+// The buttons the tutorial points at.
+enum class TutorialHighlight : int { Collect, Speedup, AddBall, Merge };
+
+// One achievement as the game services' overlay lists it: its name's term and the steps counted of its total.
+struct AchievementOverlayRow {
+    std::string NameTerm;
+    int Steps = 0;
+    int MaxSteps = 1;
+};
+
 // What the rules ask of the screens: the popups, ceremonies, floaters and views that a rule opens itself. The UI
 // controller of the main screen implements it and the app installs it; tests install a recording one. While
 // Instance is null the rules show nothing and go on.
@@ -46,6 +56,13 @@ public:
                                         std::function<void()> doneCallback) = 0;
     // A floater in the floater row; a tap runs onTap, which answers whether the floater goes.
     virtual void AddFloater(FloaterType floaterType, std::shared_ptr<Reward> reward, std::function<bool()> onTap) = 0;
+    // A floater as AddFloater adds it; onRemoved runs when it goes without a tap (a state switch, an ascension,
+    // ad offers switched off).
+    virtual void AddFloaterWithRemoval(FloaterType floaterType, std::shared_ptr<Reward> reward,
+                                       std::function<bool()> onTap, std::function<void()> onRemoved) {
+        (void)onRemoved;
+        AddFloater(floaterType, std::move(reward), std::move(onTap));
+    }
     // A floater that shows a term's text instead of a reward (an app update, a technical notice).
     virtual void AddTextFloater(FloaterType floaterType, std::string_view titleTerm, std::function<bool()> onTap) = 0;
     // The short banner over the screen: a title term and an optional subtitle term (empty for none).
@@ -79,12 +96,41 @@ public:
     // The game's own thank-you screen shown in place of a video; done runs once, at the tap that closes it.
     virtual void ShowAdReplacement(std::function<void()> done) = 0;
     // The store's confirmation dialog for a payment: answered(true) at Buy, answered(false) when it closes otherwise.
+    // The game services' achievements overlay: one row per achievement, in order; signedIn false shows the
+    // sign-in notice instead of the rows.
+    virtual void ShowAchievementsOverlay(std::vector<AchievementOverlayRow> rows, bool signedIn) = 0;
     virtual void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
                                  std::function<void(bool confirmed)> answered) = 0;
     // A purchase went wrong: the error popup with the body as it stands and a button that writes to support with
     // supportInfo.
     virtual void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) = 0;
     // One ceremony that hands over all the rewards of a purchase.
+    // The tutorial's highlight on one of the main screen's buttons: Play starts its pulse, Stop ends it. Visible
+    // tells whether the button is on the screen now; Exists whether the screen has it at all.
+    virtual void PlayTutorialHighlight(TutorialHighlight highlight) { (void)highlight; }
+    virtual void StopTutorialHighlight(TutorialHighlight highlight) { (void)highlight; }
+    virtual bool IsTutorialHighlightVisible(TutorialHighlight highlight) const {
+        (void)highlight;
+        return false;
+    }
+    virtual bool HasTutorialHighlight(TutorialHighlight highlight) const {
+        (void)highlight;
+        return false;
+    }
+    // The platform's review prompt, asked for first (answered(error) with an empty error when it can be shown) and
+    // launched later (launched(error) likewise); opens the store page on request.
+    virtual void RequestReviewFlow(std::function<void(const std::string& error)> answered) { answered("Unavailable"); }
+    virtual void LaunchReviewFlow(std::function<void(const std::string& error)> launched) { launched("Unavailable"); }
+    // The thank-you banner after a watched video.
+    virtual void ShowAdThanks() {}
+    // The soul-spark popup and the shop, opened by a tutorial popup's button.
+    virtual void OpenSoulballsPopup() {}
+    virtual void OpenIapShop() {}
+    // Opens the game's page in the store; false when it could not be opened.
+    virtual bool OpenStorePage(const std::string& url) {
+        (void)url;
+        return false;
+    }
     virtual void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Reward>> rewards,
                                       const std::string& iapProductId) = 0;
 

@@ -18,6 +18,10 @@ struct RewardModel {
     // Fragment rewards: ask for a skill the player does not own yet.
     bool BoolValue = false;
     bool RequiresAd = false;
+
+    // Whether a random find or ad offer may hand it out now: the safe's bonus actions only after their tutorial
+    // step, skill fragments only once the running game has unlocked skills.
+    bool IsEligibleAsRandomOffer() const;
 };
 
 } // namespace Game

@@ -23,6 +23,8 @@ public:
     // game services took it. Fails at once while signed out or for an empty id.
     virtual void ReportAchievement(const std::string& gameServicesId, int increment,
                                    std::function<void(bool)> callback) = 0;
+    // The game services' own screen of the achievements with their steps; signed out, it asks for the sign-in.
+    virtual void ShowAchievements() {}
 };
 
 } // namespace Game

@@ -3,7 +3,10 @@
 #include "Platform/GameServices/GameServices.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Wait.h"
+#include "Service/Achievements/AchievementsControllerImpl.h"
 #include "Service/AuthController.h"
+
+#include <algorithm>
 
 #include <memory>
 #include <utility>
@@ -62,6 +65,41 @@ void SocialControllerImpl::OnAuthenticated(bool success, const std::string& erro
         return;
     }
     Platform::Log::Warning("[SOCIAL] Social Login Failed: \"" + error + "\"");
+}
+
+std::vector<AchievementOverlayRow> SocialControllerImpl::AchievementRows() const {
+    std::vector<AchievementOverlayRow> rows;
+    for (const Service::Achievements::AchievementConfig& config :
+         Service::Achievements::AchievementsControllerImpl::Table()) {
+        const int maxSteps = std::max(1, config.MaxLevel);
+        rows.push_back({"Achievements/" + std::string(config.Name),
+                        std::min(_gameServices.AchievementSteps(std::string(config.GameServicesId)), maxSteps),
+                        maxSteps});
+    }
+    return rows;
+}
+
+void SocialControllerImpl::ShowAchievements() {
+    if (PresentationPort::Instance == nullptr) {
+        return;
+    }
+    if (_isAuthenticated) {
+        PresentationPort::Instance->ShowAchievementsOverlay(AchievementRows(), true);
+        return;
+    }
+    // Signed out, the game services ask for the sign-in first: the list once in, their notice when it fails.
+    const std::weak_ptr<Platform::Component> self = weak_from_this();
+    _gameServices.Authenticate([this, self](Platform::GameServices::SignInStatus status) {
+        if (self.expired() || _destroyed) {
+            return;
+        }
+        const bool success = status == Platform::GameServices::SignInStatus::Success;
+        OnAuthenticated(success, std::string(Platform::GameServices::StatusName(status)));
+        if (PresentationPort::Instance != nullptr) {
+            PresentationPort::Instance->ShowAchievementsOverlay(
+                success ? AchievementRows() : std::vector<AchievementOverlayRow>{}, success);
+        }
+    });
 }
 
 void SocialControllerImpl::ReportAchievement(const std::string& gameServicesId, int increment,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Game/PresentationPort.h"
 #include "Game/SocialController.h"
 #include "Platform/Scene/Component.h"
 #include "Platform/Scene/Routine.h"
 
 #include <string>
+#include <vector>
 
 namespace Platform {
 class GameServices;
@@ -26,6 +28,9 @@ public:
     bool IsAuthenticated() const override { return _isAuthenticated; }
     void ReportAchievement(const std::string& gameServicesId, int increment,
                            std::function<void(bool)> callback) override;
+    void ShowAchievements() override;
+    // The overlay's rows: every achievement of the table with the steps the game services counted.
+    std::vector<AchievementOverlayRow> AchievementRows() const;
 
     // The game services' answer to a sign-in.
     void OnAuthenticated(bool success, const std::string& error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/RewardType.h"
+
 namespace Service {
 
 // The analytics service as the delayed sign-in waits for it and the rules report to it. The analytics issue
@@ -16,6 +18,11 @@ public:
     virtual void OnNimbraControlsPurchased() {}
     // The stored consent changed (the privacy options were answered): the consent flags are read again.
     virtual void ProcessIABConsentString() {}
+    // The player answered a random ad offer of the reward type; a service that does not count offers ignores it.
+    virtual void OnAdOfferDecision(bool accepted, Game::RewardType rewardType) {
+        (void)accepted;
+        (void)rewardType;
+    }
 };
 
 } // namespace Service

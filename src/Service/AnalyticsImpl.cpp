@@ -4,14 +4,19 @@
 #include "Game/BoostController.h"
 #include "Game/Events/EventsController.h"
 #include "Game/GameState.h"
+#include "Game/Run.h"
 #include "Game/Settings/SettingsController.h"
 #include "Game/Settings/SettingsKey.h"
 #include "Model/EventGameStates/EventState.h"
+#include "Platform/Ads/AdImpression.h"
+#include "Platform/Backend/BackendAnalytics.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Time.h"
 #include "Service/TimeController.h"
 
+#include <array>
+#include <charconv>
 #include <fstream>
 #include <system_error>
 
@@ -21,6 +26,13 @@ namespace {
 
 Platform::JsonValue Text(std::string_view value) {
     return Platform::JsonValue::FromString(value);
+}
+
+// Invariant texts: the shortest form that reads back as the same value ("12", "0.5", "1.5e+20").
+std::string Invariant(double value) {
+    std::array<char, 64> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? std::string(text.data(), end) : std::string("0");
 }
 
 std::string_view SpendTypeName(Game::PremiumSpendType type) {
@@ -48,7 +60,9 @@ AnalyticsImpl::AnalyticsImpl(std::filesystem::path folder) : _file(std::move(fol
     EventBus::OnPremiumSpent.Add(this, &AnalyticsImpl::OnPremiumSpent);
     EventBus::OnEventStatusChanged.Add(this, &AnalyticsImpl::OnEventStatusChanged);
     EventBus::OnEventMilestoneReached.Add(this, &AnalyticsImpl::OnEventMilestoneReached);
+    EventBus::OnImpressionDataReceived.Add(this, &AnalyticsImpl::OnImpressionDataReceived);
     ProcessIABConsentString();
+    Game::Run::Follow(this, [this] { SetRunProperties(); });
 }
 
 AnalyticsImpl::~AnalyticsImpl() {
@@ -60,11 +74,59 @@ AnalyticsImpl::~AnalyticsImpl() {
     EventBus::OnPremiumSpent.Remove(this, &AnalyticsImpl::OnPremiumSpent);
     EventBus::OnEventStatusChanged.Remove(this, &AnalyticsImpl::OnEventStatusChanged);
     EventBus::OnEventMilestoneReached.Remove(this, &AnalyticsImpl::OnEventMilestoneReached);
+    EventBus::OnImpressionDataReceived.Remove(this, &AnalyticsImpl::OnImpressionDataReceived);
+    Game::Run::Unfollow(this);
+}
+
+void AnalyticsImpl::SendTo(Platform::Backend::BackendAnalytics* intake) {
+    _intake = intake;
+    if (_intake != nullptr) {
+        // Asked again before every batch, so a consent withdrawn anywhere stops the sending.
+        _intake->SetGate([] { return Platform::ConsentPlatform::Current().ConsentInEffect().AnalyticsStorage; });
+    }
 }
 
 void AnalyticsImpl::ProcessIABConsentString() {
     // What the consent platform has in effect: denied in full until the player answered its form.
     _analyticsStorage = Platform::ConsentPlatform::Current().ConsentInEffect().AnalyticsStorage;
+    if (!_analyticsStorage) {
+        // Properties are set again in full once consent is given again.
+        _userProperties.clear();
+        if (_intake != nullptr) {
+            _intake->Discard();
+        }
+    }
+}
+
+bool AnalyticsImpl::SetUserProperty(std::string_view name, std::string_view value) {
+    ProcessIABConsentString();
+    if (!_analyticsStorage) {
+        return false;
+    }
+    const auto known = _userProperties.find(name);
+    if (known != _userProperties.end() && known->second == value) {
+        return false;
+    }
+    _userProperties[std::string(name)] = std::string(value);
+    Platform::JsonValue line = Platform::JsonValue::MakeObject();
+    line.AddMember("property", Text(name));
+    line.AddMember("value", Text(value));
+    line.AddMember("time", Platform::JsonValue::FromInt(Platform::Time::DeviceUnixSeconds()));
+    Append(line);
+    return true;
+}
+
+void AnalyticsImpl::SetRunProperties() {
+    const std::shared_ptr<Game::GameState> state = Game::GameState::Instance;
+    if (state == nullptr) {
+        return;
+    }
+    SetUserProperty("registered_at", std::to_string(state->StartTimestamp));
+    SetUserProperty("main_seed", std::to_string(state->MainSeed));
+    SetUserProperty("light_mode", Game::Settings::SettingsController::IsOn(Game::Settings::SettingsKey::LightMode)
+                                      ? "True"
+                                      : "False");
+    SetUserProperty("number_format", Game::Settings::SettingsController::GetNumberFormat());
 }
 
 bool AnalyticsImpl::LogEvent(std::string_view name, Platform::JsonValue parameters) {
@@ -87,6 +149,9 @@ void AnalyticsImpl::Append(const Platform::JsonValue& line) {
         old += ".1";
         std::filesystem::rename(_file, old, error);
     }
+    if (_intake != nullptr) {
+        _intake->Add(line);
+    }
     std::ofstream out(_file, std::ios::app | std::ios::binary);
     if (!out) {
         Platform::Log::Warning("Analytics: the event log cannot be written");
@@ -100,16 +165,23 @@ void AnalyticsImpl::OnLevelFinished() {
     if (state == nullptr) {
         return;
     }
+    const double collected = state->CollectedSoulballs + state->SoulballsBonus;
+    // The properties first, so the event is read with them.
+    SetRunProperties();
+    SetUserProperty("collected_soulballs", Invariant(collected));
+    SetUserProperty("soulballs", Invariant(state->Soulballs()));
+    SetUserProperty("money", Invariant(state->Money));
+    SetUserProperty("uncollected_money", Invariant(state->UncollectedMoney));
+    SetUserProperty("max_level_reached", std::to_string(state->MaxLevelReached));
+    SetUserProperty("num_ascensions", std::to_string(state->NumAscensions));
     Platform::JsonValue parameters = Platform::JsonValue::MakeObject();
     parameters.AddMember("level", Platform::JsonValue::FromInt(state->CurrentLevel));
     parameters.AddMember("money", Platform::JsonValue::FromDouble(state->Money));
     parameters.AddMember("uncollected_money", Platform::JsonValue::FromDouble(state->UncollectedMoney));
+    parameters.AddMember("soulballs", Platform::JsonValue::FromDouble(state->Soulballs()));
+    parameters.AddMember("collected_soulballs", Platform::JsonValue::FromDouble(collected));
     parameters.AddMember("num_active_boosts", Platform::JsonValue::FromInt(static_cast<int64_t>(
                                                   Game::BoostController::Current().GetAllActiveBoosts().size())));
-    parameters.AddMember("number_format", Text(Game::Settings::SettingsController::GetNumberFormat()));
-    parameters.AddMember(
-        "light_mode",
-        Text(Game::Settings::SettingsController::IsOn(Game::Settings::SettingsKey::LightMode) ? "True" : "False"));
     LogEvent("level_finished", std::move(parameters));
 }
 
@@ -199,6 +271,32 @@ void AnalyticsImpl::OnEventMilestoneReached(std::string_view eventId, int milest
         Platform::JsonValue::FromInt(Service::TimeController::Instance().GetServerTimestamp() - state->StartTimestamp));
     parameters.AddMember("milestoneIndex", Platform::JsonValue::FromInt(milestoneIndex));
     LogEvent(awarded ? "event_milestone_awarded" : "event_milestone_reached", std::move(parameters));
+}
+
+void AnalyticsImpl::OnImpressionDataReceived(const Platform::AdImpression& impression) {
+    // The network's field names and the event's differ: its format goes in "ad_unit_name", its ad unit in
+    // "ad_format", as the dashboards read them.
+    Platform::JsonValue parameters = Platform::JsonValue::MakeObject();
+    if (!impression.AdNetwork.empty()) {
+        parameters.AddMember("ad_platform", Text(impression.AdNetwork));
+    }
+    if (!impression.AdFormat.empty()) {
+        parameters.AddMember("ad_unit_name", Text(impression.AdFormat));
+    }
+    if (!impression.InstanceName.empty()) {
+        parameters.AddMember("ad_format", Text(impression.InstanceName));
+    }
+    parameters.AddMember("currency", Text("USD"));
+    if (impression.Revenue.has_value()) {
+        parameters.AddMember("value", Platform::JsonValue::FromDouble(*impression.Revenue));
+    }
+    LogEvent("ad_impression_data", std::move(parameters));
+}
+
+void AnalyticsImpl::OnAdOfferDecision(bool accepted, Game::RewardType rewardType) {
+    Platform::JsonValue parameters = Platform::JsonValue::MakeObject();
+    parameters.AddMember("rewardType", Text(Game::ToString(rewardType)));
+    LogEvent(accepted ? "ad_offer_accepted" : "ad_offer_denied", std::move(parameters));
 }
 
 void AnalyticsImpl::OnNimbraControlsPurchased() {

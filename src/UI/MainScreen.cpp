@@ -16,6 +16,7 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiParticleSystem.h"
+#include "UI/Balls/BallView.h"
 #include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/DailyOfferHintView.h"
@@ -25,6 +26,7 @@
 #include "UI/Floater/RemoteFloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
 #include "UI/LoadingSpinnerPopup.h"
+#include "UI/LongPressButton.h"
 #include "UI/Main/BoostItemSaleNotificationController.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
@@ -179,6 +181,36 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     refs.banderole = &banderole;
     controller.SetSceneRefs(refs);
     controller.SetTabToggles(bottomMenu.TabToggles());
+    // The tutorial points at the collect button, the speed-up button, the first row's buy button and the second
+    // row's merge button.
+    const Platform::Ref<TopPanelController> topRef(topPanel);
+    const Platform::Ref<Main::BottomPanelView> menuRef(bottomMenu);
+    const Platform::Ref<Platform::GameObject> speedUpRef(speedUp);
+    controller.SetTutorialTargets([topRef, menuRef, speedUpRef](Game::TutorialHighlight highlight) {
+        Platform::GameObject* target = nullptr;
+        const Balls::TabBalls* tab = menuRef ? menuRef->TabBalls() : nullptr;
+        switch (highlight) {
+        case Game::TutorialHighlight::Collect:
+            if (topRef && topRef->CollectButton() != nullptr) {
+                target = &topRef->CollectButton()->GetGameObject();
+            }
+            break;
+        case Game::TutorialHighlight::Speedup:
+            target = speedUpRef.Get();
+            break;
+        case Game::TutorialHighlight::AddBall:
+            if (Balls::BallView* ballRow = tab != nullptr ? tab->GetBallView(0) : nullptr) {
+                target = ballRow->AddBallButton() != nullptr ? &ballRow->AddBallButton()->GetGameObject() : nullptr;
+            }
+            break;
+        case Game::TutorialHighlight::Merge:
+            if (Balls::BallView* ballRow = tab != nullptr ? tab->GetBallView(1) : nullptr) {
+                target = ballRow->UnlockButton() != nullptr ? &ballRow->UnlockButton()->GetGameObject() : nullptr;
+            }
+            break;
+        }
+        return target;
+    });
     controller.SetLandingTargets(bottomMenu.VaultTabRect(), bottomMenu.BoostsTabRect(), RectOf(topPanel.MoneyText()),
                                  RectOf(topPanel.PremiumText()));
     // The menu points to the chapters while a chapter reward waits for the player.

@@ -35,13 +35,16 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "Service/Ads/AdsServiceV2.h"
 #include "Texts.h"
+#include "UI/Achievements/AchievementsOverlay.h"
 #include "UI/AdReplacement/AdReplacementView.h"
 #include "UI/Ads/AdVideoView.h"
 #include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
+#include "UI/HighlightButton.h"
 #include "UI/IBackButtonStackObject.h"
 #include "UI/LoadingSpinnerPopup.h"
 #include "UI/LocaText.h"
@@ -56,11 +59,15 @@
 #include "UI/Skills/PickSkillPopup.h"
 #include "UI/Skills/SkillsPopup.h"
 #include "UI/SpeedupButton.h"
+#include "UI/Sprites.h"
+#include "UI/UiBuild.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <utility>
+#include <variant>
 
 namespace UI {
 
@@ -389,24 +396,42 @@ void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
     } else {
         data.SetupExplicitly(std::move(content.Title));
     }
+    data.CloseCallback = std::move(content.OnClose);
     for (std::size_t i = 0; i <= content.Texts.size(); ++i) {
         if (content.NimbraControlsPreviewAt == static_cast<int>(i)) {
             data.AddNimbraControlsPreview();
         }
-        if (i < content.Texts.size() && content.TextsArePlain) {
+        if (content.RewardDisplayAt == static_cast<int>(i) && content.RewardDisplay != nullptr) {
+            data.AddRewardDisplay(content.RewardDisplay);
+        }
+        if (i == 0 && !content.IconSprite.empty() && !content.Texts.empty()) {
+            data.AddContentLabeledIconWithExplicitText(std::move(content.Texts[0]), Sprites::Get(content.IconSprite));
+        } else if (i < content.Texts.size() && content.TextsArePlain) {
             data.AddPlainText(std::move(content.Texts[i]));
         } else if (i < content.Texts.size()) {
             data.AddTextExplicitly(std::move(content.Texts[i]));
         }
     }
     for (Game::GenericPopupContent::Button& button : content.Buttons) {
-        if (button.IsGenericAccept) {
+        if (button.IsGenericAccept && button.Action) {
+            data.AddButton(std::string(Texts::GetRandomAcceptScriptTerm()), std::move(button.Action));
+        } else if (button.IsGenericAccept) {
             data.AddGenericAcceptButton();
         } else if (button.LabelIsTerm) {
             data.AddButton(std::move(button.Label), std::move(button.Action));
         } else {
             data.AddButtonExplicitly(std::move(button.Label), std::move(button.Action));
         }
+    }
+    for (Game::GenericPopupContent::VideoButton& video : content.VideoButtons) {
+        const std::string placement = video.Placement;
+        data.AddButtonForRewardedVideo(
+            video.Placement, std::move(video.Label),
+            [placement] {
+                Service::Ads::AdsServiceV2* ads = Service::Ads::AdsServiceV2::Instance;
+                return ads != nullptr && ads->HasRewardedVideoForPlacement(placement);
+            },
+            {}, std::move(video.Success), std::move(video.Failure), std::move(video.AllDone));
     }
     AddGenericPopupToStack(std::make_shared<GenericPopupV2::GenericPopupData>(std::move(data)));
 }
@@ -418,10 +443,37 @@ void UIController::AddFloater(Game::FloaterType floaterType, std::shared_ptr<Gam
     }
 }
 
+void UIController::AddFloaterWithRemoval(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                                         std::function<bool()> onTap, std::function<void()> onRemoved) {
+    Floater::FloatersController* floaters = Floater::FloatersController::Instance;
+    Floater::Floater* floater =
+        floaters != nullptr ? floaters->AddFloater(floaterType, std::move(reward), std::move(onTap)) : nullptr;
+    if (floater != nullptr) {
+        // Named for what it offers, so a script of taps can pick it among the others.
+        // The ghost and special sparks start at once: their reward is a boost item marked so.
+        const Game::Reward* offered = floater->Reward().get();
+        const bool special = floaterType == Game::FloaterType::AdOffer && offered != nullptr &&
+                             offered->RewardType == Game::RewardType::BoostItem &&
+                             std::holds_alternative<bool>(offered->ParameterTwo) &&
+                             std::get<bool>(offered->ParameterTwo);
+        floater->GetGameObject().SetName(floaterType == Game::FloaterType::RandomReward ? "RandomFind"
+                                         : special                                      ? "SpecialSpark"
+                                                                                        : "AdOffer");
+        floater->SetOnRemoved(std::move(onRemoved));
+    } else if (onRemoved) {
+        onRemoved();
+    }
+}
+
 void UIController::AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
                                   std::function<bool()> onTap) {
     if (Floater::FloatersController* floaters = Floater::FloatersController::Instance) {
-        floaters->AddFloater(floaterType, titleTerm, std::move(onTap));
+        Floater::Floater* floater = floaters->AddFloater(floaterType, titleTerm, std::move(onTap));
+        if (floater != nullptr && floaterType == Game::FloaterType::Tutorial) {
+            // A hint leads the row, where a full row of gifts cannot push it off the screen.
+            floater->GetGameObject().SetName("Tutorial");
+            floater->GetGameObject().SetAsFirstSibling();
+        }
     }
 }
 
@@ -446,6 +498,10 @@ void UIController::ShowAdReplacement(std::function<void()> done) {
     if (AdReplacement::AdReplacementView* view = AdReplacement::AdReplacementView::Create(*this)) {
         view->Show(std::move(done));
     }
+}
+
+void UIController::ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) {
+    Achievements::AchievementsOverlay::Show(*this, rows, signedIn);
 }
 
 void UIController::ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
@@ -1046,6 +1102,109 @@ void UIController::ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains
     if (const std::shared_ptr<Game::Reward> present = Game::Loot::GetLongTimeAwayReward(days)) {
         present->Apply();
     }
+}
+
+} // namespace UI
+
+namespace UI {
+
+namespace {
+
+// The stand-in review prompt's setting: "dialog" (the default), "requestfail" (no review flow can be had) or
+// "launchfail" (the prompt cannot be shown).
+std::string ReviewSetting() {
+    const char* text = std::getenv("VELMORA_REVIEW");
+    return text != nullptr ? std::string(text) : std::string("dialog");
+}
+
+// A pulse image over the whole button, hidden until it plays.
+HighlightButton& AddTutorialPulse(Platform::GameObject& over) {
+    Platform::GameObject& object = UiBuild::Stretched(over, "TutorialHighlight").GetGameObject();
+    Platform::Ui::Image& image = UiBuild::AddImage(object, {1.0f, 0.95f, 0.6f, 0.0f});
+    image.raycastTarget = false;
+    // A steady glow under the flashes, so the button stands out between them too.
+    Platform::Ui::Image& glow =
+        UiBuild::AddImage(UiBuild::Stretched(object, "Glow").GetGameObject(), {1.0f, 0.9f, 0.35f, 0.45f});
+    glow.raycastTarget = false;
+    auto& pulse = object.AddComponent<HighlightButton>();
+    pulse.SetHighlight(image);
+    return pulse;
+}
+
+} // namespace
+
+HighlightButton* UIController::TutorialPulse(Game::TutorialHighlight highlight) const {
+    return _tutorialPulses[static_cast<std::size_t>(highlight)].Get();
+}
+
+void UIController::PlayTutorialHighlight(Game::TutorialHighlight highlight) {
+    Platform::GameObject* target = _tutorialTargets ? _tutorialTargets(highlight) : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    Platform::Ref<HighlightButton>& pulse = _tutorialPulses[static_cast<std::size_t>(highlight)];
+    if (!pulse) {
+        pulse = Platform::Ref<HighlightButton>(AddTutorialPulse(*target));
+    }
+    pulse->GetGameObject().SetAsLastSibling();
+    pulse->Play();
+}
+
+void UIController::StopTutorialHighlight(Game::TutorialHighlight highlight) {
+    if (HighlightButton* pulse = TutorialPulse(highlight)) {
+        pulse->Stop();
+    }
+}
+
+bool UIController::IsTutorialHighlightVisible(Game::TutorialHighlight highlight) const {
+    Platform::GameObject* target = _tutorialTargets ? _tutorialTargets(highlight) : nullptr;
+    return target != nullptr && target->ActiveInHierarchy();
+}
+
+bool UIController::HasTutorialHighlight(Game::TutorialHighlight highlight) const {
+    return _tutorialTargets && _tutorialTargets(highlight) != nullptr;
+}
+
+void UIController::RequestReviewFlow(std::function<void(const std::string& error)> answered) {
+    answered(ReviewSetting() == "requestfail" ? "RequestFailed" : "");
+}
+
+void UIController::LaunchReviewFlow(std::function<void(const std::string& error)> launched) {
+    if (ReviewSetting() == "launchfail") {
+        launched("LaunchFailed");
+        return;
+    }
+    // The platform's prompt stands in as a dialog; it answers once, however it closes.
+    auto answer = std::make_shared<std::function<void(const std::string&)>>(std::move(launched));
+    GenericPopupV2::GenericPopupData data;
+    data.Setup("Review/DialogTitle", {}, [answer] {
+        if (*answer) {
+            std::function<void(const std::string&)> once = std::move(*answer);
+            *answer = nullptr;
+            once("");
+        }
+    });
+    data.AddText("Review/DialogBody");
+    data.AddButton("Main/ButtonLater", {});
+    data.AddButton("Review/ButtonSubmit", [] { Platform::Log::Info("review: the stand-in prompt was submitted"); });
+    AddGenericPopupToStack(std::make_shared<GenericPopupV2::GenericPopupData>(std::move(data)));
+}
+
+void UIController::ShowAdThanks() {
+    ShowBanderole(std::string(Texts::GetRandomAdThanksTitleScriptTerm()),
+                  std::string(Texts::GetRandomAdThanksBodyScriptTerms()));
+}
+
+bool UIController::OpenStorePage(const std::string& url) {
+    // Only the game's own page: the link is built by the game, never taken from outside.
+    const std::string prefix = "market://details?id=";
+    if (url.rfind(prefix, 0) != 0 || url.size() == prefix.size()) {
+        return false;
+    }
+    // The desktop has no store app: the stand-in says where the player would have gone.
+    ShowBanderoleExplicitly(url, "");
+    Platform::Log::Info("store page: " + url);
+    return true;
 }
 
 } // namespace UI

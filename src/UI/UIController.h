@@ -10,6 +10,7 @@
 #include "Platform/Scene/Routine.h"
 #include "UI/GenericPopupV2/GenericPopupData.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@ class Banderole;
 class IBackButtonStackObject;
 class LoadingSpinnerPopup;
 class SpeedupButton;
+class HighlightButton;
 namespace OfflineProgress {
 class OfflineProgressView;
 }
@@ -119,6 +121,18 @@ public:
     // Through the floaters controller of the main screen; nothing without one.
     void AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                     std::function<bool()> onTap) override;
+    void PlayTutorialHighlight(Game::TutorialHighlight highlight) override;
+    void StopTutorialHighlight(Game::TutorialHighlight highlight) override;
+    bool IsTutorialHighlightVisible(Game::TutorialHighlight highlight) const override;
+    bool HasTutorialHighlight(Game::TutorialHighlight highlight) const override;
+    void RequestReviewFlow(std::function<void(const std::string& error)> answered) override;
+    void LaunchReviewFlow(std::function<void(const std::string& error)> launched) override;
+    bool OpenStorePage(const std::string& url) override;
+    void OpenSoulballsPopup() override { ShowSoulballsPopup(); }
+    void OpenIapShop() override { ShowIapShop(); }
+    void ShowAdThanks() override;
+    void AddFloaterWithRemoval(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
+                               std::function<bool()> onTap, std::function<void()> onRemoved) override;
     void AddTextFloater(Game::FloaterType floaterType, std::string_view titleTerm,
                         std::function<bool()> onTap) override;
     void ShowNotEnoughPrismsPopup() override;
@@ -177,6 +191,7 @@ public:
     void ShowAdVideo(const std::string& placement, int seconds, std::function<void(bool watched)> closed) override;
     void ShowAdReplacement(std::function<void()> done) override;
     void HideAdReplacement();
+    void ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) override;
     void ShowStoreDialog(const std::string& productTitle, const std::string& priceText,
                          std::function<void(bool confirmed)> answered) override;
     void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) override;
@@ -258,6 +273,11 @@ public:
     void SetSceneRefs(const SceneRefs& refs);
     // The bottom menu's tab toggles; index 0 is the sparks tab.
     void SetTabToggles(std::vector<Platform::Ui::Toggle*> toggles);
+    // Where each tutorial highlight goes: the button's object, or null while the screen has none.
+    void SetTutorialTargets(std::function<Platform::GameObject*(Game::TutorialHighlight)> targets) {
+        _tutorialTargets = std::move(targets);
+    }
+    HighlightButton* TutorialPulse(Game::TutorialHighlight highlight) const;
     void SetLandingTargets(Platform::Ui::RectTransform* vaultTab, Platform::Ui::RectTransform* boostsTab,
                            Platform::Ui::RectTransform* moneyText, Platform::Ui::RectTransform* premiumText);
     // The screen size in pixels the first frame decides by, instead of the display's.
@@ -310,6 +330,8 @@ private:
     Platform::Ref<Colored::ColoredElementsController> _coloredElementsController;
     Platform::Ref<OfflineProgress::OfflineProgressView> _offlineProgressView;
     Platform::Ref<SpeedupButton> _speedupButton;
+    std::function<Platform::GameObject*(Game::TutorialHighlight)> _tutorialTargets;
+    std::array<Platform::Ref<HighlightButton>, 4> _tutorialPulses;
     Platform::Ref<Banderole> _banderole;
     Platform::Ref<RewardCeremony::RewardCeremonyView> _rewardCeremonyView;
     std::vector<Platform::Ref<Platform::Ui::Toggle>> _toggles;

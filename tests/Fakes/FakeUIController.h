@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,23 @@ public:
         Game::FloaterType Type;
         std::shared_ptr<Game::Reward> Reward;
         std::function<bool()> OnTap;
+        // Set by AddFloaterWithRemoval: what runs when the floater goes without a tap.
+        std::function<void()> OnRemoved;
     };
     std::vector<FloaterAdded> Floaters;
+    // The tutorial highlights playing now, and the buttons that exist and are visible.
+    std::set<Game::TutorialHighlight> HighlightsPlaying;
+    std::set<Game::TutorialHighlight> HighlightsExisting{
+        Game::TutorialHighlight::Collect, Game::TutorialHighlight::Speedup, Game::TutorialHighlight::AddBall,
+        Game::TutorialHighlight::Merge};
+    std::set<Game::TutorialHighlight> HighlightsVisible{
+        Game::TutorialHighlight::Collect, Game::TutorialHighlight::Speedup, Game::TutorialHighlight::AddBall,
+        Game::TutorialHighlight::Merge};
+    // The review prompt's answers: empty for success, else the error's name.
+    std::string ReviewRequestError;
+    std::string ReviewLaunchError;
+    bool StorePageOpens = true;
+    std::vector<std::string> StorePagesOpened;
     struct CeremonyShown {
         std::shared_ptr<Game::Reward> Reward;
         std::function<void()> Callback;
@@ -54,6 +70,11 @@ public:
         std::function<void(bool)> Answer;
     };
     std::vector<StoreDialog> StoreDialogs;
+    struct AchievementOverlay {
+        std::vector<Game::AchievementOverlayRow> Rows;
+        bool SignedIn = false;
+    };
+    std::vector<AchievementOverlay> AchievementOverlays;
     std::vector<std::string> PurchaseErrors;
     // The product ids of the purchase ceremonies, whose rewards are applied at once as without a screen.
     std::vector<std::string> PurchaseCeremonies;
@@ -64,6 +85,9 @@ public:
 
     void SetTabBalls() override { Calls.push_back("SetTabBalls"); }
     void ShowAdReplacement(std::function<void()> done) override { AdReplacements.push_back(std::move(done)); }
+    void ShowAchievementsOverlay(std::vector<Game::AchievementOverlayRow> rows, bool signedIn) override {
+        AchievementOverlays.push_back({std::move(rows), signedIn});
+    }
     void ShowStoreDialog(const std::string& title, const std::string& price,
                          std::function<void(bool)> answer) override {
         StoreDialogs.push_back({title, price, std::move(answer)});
@@ -89,7 +113,32 @@ public:
     void AddFloater(Game::FloaterType type, std::shared_ptr<Game::Reward> reward,
                     std::function<bool()> onTap) override {
         Calls.push_back("AddFloater");
-        Floaters.push_back({type, std::move(reward), std::move(onTap)});
+        Floaters.push_back({type, std::move(reward), std::move(onTap), {}});
+    }
+    void AddFloaterWithRemoval(Game::FloaterType type, std::shared_ptr<Game::Reward> reward,
+                               std::function<bool()> onTap, std::function<void()> onRemoved) override {
+        Calls.push_back("AddFloater");
+        Floaters.push_back({type, std::move(reward), std::move(onTap), std::move(onRemoved)});
+    }
+    void PlayTutorialHighlight(Game::TutorialHighlight highlight) override { HighlightsPlaying.insert(highlight); }
+    void StopTutorialHighlight(Game::TutorialHighlight highlight) override { HighlightsPlaying.erase(highlight); }
+    bool IsTutorialHighlightVisible(Game::TutorialHighlight highlight) const override {
+        return HighlightsVisible.contains(highlight);
+    }
+    bool HasTutorialHighlight(Game::TutorialHighlight highlight) const override {
+        return HighlightsExisting.contains(highlight);
+    }
+    void RequestReviewFlow(std::function<void(const std::string&)> answered) override {
+        Calls.push_back("RequestReviewFlow");
+        answered(ReviewRequestError);
+    }
+    void LaunchReviewFlow(std::function<void(const std::string&)> launched) override {
+        Calls.push_back("LaunchReviewFlow");
+        launched(ReviewLaunchError);
+    }
+    bool OpenStorePage(const std::string& url) override {
+        StorePagesOpened.push_back(url);
+        return StorePageOpens;
     }
     void ShowRewardCeremony(std::shared_ptr<Game::Reward> reward, std::function<void()> callback,
                             const std::string&) override {

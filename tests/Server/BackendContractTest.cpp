@@ -3,7 +3,9 @@
 
 #include "Backend/Admin.h"
 #include "Backend/BackendService.h"
+#include "Backend/OpenStorage.h"
 #include "Backend/SqliteStorage.h"
+#include "Backend/Storage.h"
 #include "Backend/Tokens.h"
 #include "Platform/Backend/BackendRequest.h"
 #include "Platform/Backend/BackendResponse.h"
@@ -424,6 +426,66 @@ TEST_P(BackendContractTest, EachUserHasABoundedRequestRate) {
     }
     EXPECT_EQ(refused, 1) << "a burst far above the rate is refused";
     EXPECT_EQ(Send("GET", "/v1/remoteconfig", "", b.idToken).Status, 200) << "another user is not held up";
+}
+
+TEST_P(BackendContractTest, UsageEventBatchesAreKeptUnderTheSendersUserAndNothingElse) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    const std::string batch =
+        R"({"events":[{"event":"level_finished","params":{"level":12,"money":1.5,"light_mode":"True"},"time":1700000000},)"
+        R"({"property":"main_seed","value":"42","time":1700000001}]})";
+    const BackendResponse accepted = Send("POST", "/v1/analytics/events", batch, a.idToken);
+    ASSERT_EQ(accepted.Status, 200) << accepted.Body;
+    EXPECT_EQ(Json(accepted).Find("accepted")->AsInt64(), 2);
+    EXPECT_EQ(Send("POST", "/v1/analytics/events", batch).Status, 401) << "a batch needs a token";
+
+    const std::string one = R"({"event":"ascended","params":{"level":1},"time":5})";
+    std::string many = R"({"events":[)";
+    for (std::size_t i = 0; i <= Backend::BackendService::MaxAnalyticsEvents; ++i) {
+        many += (i > 0 ? "," : "") + one;
+    }
+    many += "]}";
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    };
+    const Case refused[] = {
+        {"a batch above 64 KiB",
+         R"({"events":[{"event":"x","params":{"t":")" + std::string(70'000, 'x') + R"("},"time":5}]})", 413},
+        {"more events than a batch holds", many, 400},
+        {"no events", R"({"events":[]})", 400},
+        {"events that are no array", R"({"events":{}})", 400},
+        {"an unknown member of an event", R"({"events":[{"event":"x","params":{},"time":5,"uid":"me"}]})", 400},
+        {"a parameter naming an account", R"({"events":[{"event":"x","params":{"user_id":"u1"},"time":5}]})", 400},
+        {"a parameter carrying a token", R"({"events":[{"event":"x","params":{"idToken":"t"},"time":5}]})", 400},
+        {"a nested parameter", R"({"events":[{"event":"x","params":{"p":{"q":1}},"time":5}]})", 400},
+        {"a parameter text too long",
+         R"({"events":[{"event":"x","params":{"p":")" + std::string(101, 'x') + R"("},"time":5}]})", 400},
+        {"an event name with a space", R"({"events":[{"event":"a b","params":{},"time":5}]})", 400},
+        {"a time that is no number", R"({"events":[{"event":"x","params":{},"time":"now"}]})", 400},
+        {"a property that is no text", R"({"events":[{"property":"p","value":5,"time":5}]})", 400},
+        {"one good and one bad event", R"({"events":[)" + one + R"(,{"event":"x","params":{"email":"a@b"},"time":5}]})",
+         400},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const BackendResponse response = Send("POST", "/v1/analytics/events", c.body, a.idToken);
+        EXPECT_EQ(response.Status, c.status) << response.Body.substr(0, 200);
+        EXPECT_NE(ErrorStatus(response), "(no JSON error)");
+    }
+
+    // What the store keeps: the one accepted batch, under its sender, rebuilt from the known members only.
+    const std::unique_ptr<Backend::Storage> storage =
+        Backend::OpenStorage(folder_, cluster_ != nullptr ? cluster_->Url() : std::string());
+    const std::vector<std::string> kept = storage->AnalyticsBatches(a.uid);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0],
+              R"({"event":"level_finished","params":{"level":12,"money":1.5,"light_mode":"True"},"time":1700000000})"
+              "\n"
+              R"({"property":"main_seed","value":"42","time":1700000001})"
+              "\n");
+    EXPECT_TRUE(storage->AnalyticsBatches(b.uid).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackendContractTest, testing::Values(Way::InProcess, Way::HttpSqlite, Way::HttpPostgres),

@@ -411,6 +411,65 @@ std::vector<IconDefinition> AllIcons() {
         p.Fill(P::Capsule({64, 62}, {64, 76}, 14), White);
         p.Fill(P::Circle({64, 96}, 8), White);
     });
+    // The options' action rows: share, language, number format, help, changelog, feedback and credits.
+    add("options_share", [](P& p) {
+        p.Fill(P::Circle(Centre, 58), Teal);
+        p.Fill(P::Union(P::Capsule({42, 64}, {86, 38}, 8), P::Capsule({42, 64}, {86, 90}, 8)), White);
+        p.Fill(P::Circle({42, 64}, 15), White);
+        p.Fill(P::Circle({86, 38}, 15), White);
+        p.Fill(P::Circle({86, 90}, 15), White);
+    });
+    add("options_language", [](P& p) {
+        // A globe: its rim, the equator, the prime meridian and two curved meridians.
+        p.Fill(P::Circle(Centre, 58), Blue);
+        const P::Shape inside = P::Circle(Centre, 44);
+        p.Fill(P::Ring(Centre, 44, 7), White);
+        p.Fill(P::Capsule({22, 64}, {106, 64}, 6), White);
+        p.Fill(P::Capsule({64, 22}, {64, 106}, 6), White);
+        p.Fill(P::Intersect(P::Ring({118, 64}, 70, 6), inside), White);
+        p.Fill(P::Intersect(P::Ring({10, 64}, 70, 6), inside), White);
+    });
+    add("options_number_format", [](P& p) {
+        // The number sign: two slanted strokes crossed by two level ones.
+        p.Fill(P::RoundedBox(Centre, 56, 56, 16), Violet);
+        p.Fill(P::Union(P::Capsule({56, 30}, {46, 98}, 8), P::Capsule({84, 30}, {74, 98}, 8)), White);
+        p.Fill(P::Union(P::Capsule({32, 52}, {98, 52}, 8), P::Capsule({30, 78}, {96, 78}, 8)), White);
+    });
+    add("options_help", [](P& p) {
+        // A life ring, red with four white bands.
+        const P::Shape ring = P::Ring(Centre, 40, 30);
+        p.Fill(ring, Red);
+        for (const float a : {-45.0f, 45.0f, 135.0f, 225.0f}) {
+            const auto at = [](float degrees) {
+                const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+                return Point{64 + 90 * std::cos(r), 64 + 90 * std::sin(r)};
+            };
+            p.Fill(P::Intersect(ring, P::Polygon({Centre, at(a - 16.0f), at(a + 16.0f)})), White);
+        }
+    });
+    add("options_changelog", [](P& p) {
+        // A page of notes with a new star at its corner.
+        p.Fill(P::RoundedBox({60, 66}, 44, 56, 10), Grey);
+        p.Fill(P::RoundedBox({60, 66}, 38, 50, 7), White);
+        for (const float y : {38.0f, 58.0f, 78.0f, 98.0f}) {
+            p.Fill(P::Capsule({38, y}, {y < 90.0f ? 82.0f : 66.0f, y}, 5), Ink);
+        }
+        p.Fill(P::Star({98, 28}, 26, 11, 5), Orange);
+    });
+    add("options_feedback", [](P& p) {
+        // A letter: the envelope and its flap.
+        p.Fill(P::RoundedBox(Centre, 58, 42, 10), Blue);
+        p.Fill(P::RoundedBox(Centre, 52, 36, 6), White);
+        p.Fill(P::Union(P::Capsule({14, 30}, {64, 70}, 7), P::Capsule({64, 70}, {114, 30}, 7)), Blue);
+    });
+    add("options_about", [](P& p) {
+        // The credits' medal.
+        p.Fill(P::Polygon({{40, 70}, {28, 122}, {52, 110}, {64, 124}, {64, 76}}), Red);
+        p.Fill(P::Polygon({{88, 70}, {100, 122}, {76, 110}, {64, 124}, {64, 76}}), Red);
+        p.Fill(P::Circle({64, 52}, 44), GoldDark);
+        p.Fill(P::Circle({64, 50}, 38), Gold);
+        p.Fill(P::Star({64, 50}, 28, 12, 5), GoldLight);
+    });
     add("safe", [](P& p) {
         p.Fill(P::RoundedBox(Centre, 54, 50, 10), Grey);
         p.Fill(P::RoundedBox(Centre, 44, 40, 6), Ink);

@@ -7,6 +7,7 @@
 #include "Game/Persistence/Statistics/MetaStatistics.h"
 #include "Game/Reward.h"
 #include "Game/Run.h"
+#include "Game/Tutorial/FTUEController.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Log/Log.h"
@@ -203,6 +204,10 @@ void EventStatusControllerImpl::UpdateAvailableEvents(Persistence::Progress::Eve
                 break;
             }
             if (now >= repeatAt) {
+                // The first event that can be played again gets the tutorial's word on repeating.
+                if (FTUEController* ftue = FTUEController::Instance) {
+                    ftue->CheckForFirstRepeatableEventExplanation();
+                }
                 ResetForNextPlayThrough(state);
                 EventBus::EventStatusChanged(state.Id(), EventStatus::Available);
             } else {

@@ -30,8 +30,22 @@ namespace Game::Events {
 
 using Model::EventGameStates::EventState;
 
+EventsControllerImpl::EventsControllerImpl() {
+    // A cloud restore begins a run on another root without a load: the old root's list is gone with it.
+    Run::Follow(this, [this] {
+        if (Run::Root().get() != _root) {
+            Initialize();
+        }
+    });
+}
+
+EventsControllerImpl::~EventsControllerImpl() {
+    Run::Unfollow(this);
+}
+
 void EventsControllerImpl::Initialize() {
     // Every load and cloud restore brings its own list.
+    _root = Run::Root().get();
     _eventStates = &Persistence::StateLoader::EventStates();
     _currentEventState = nullptr;
     _currentGameStateId.reset();

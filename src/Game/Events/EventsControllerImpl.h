@@ -14,6 +14,11 @@ class EventsControllerImpl final : public EventsController {
 public:
     static constexpr std::string_view DefaultGameStateId = "default";
 
+    EventsControllerImpl();
+    ~EventsControllerImpl() override;
+    EventsControllerImpl(const EventsControllerImpl&) = delete;
+    EventsControllerImpl& operator=(const EventsControllerImpl&) = delete;
+
     void Initialize() override;
     void SetCurrentEventState(Model::EventGameStates::EventState& eventState) override;
     Model::EventGameStates::EventState* CurrentEventState() override;
@@ -40,6 +45,8 @@ private:
     std::optional<std::string> _currentGameStateId;
     Model::EventGameStates::EventState* _currentEventState = nullptr;
     Persistence::Progress::EventStateList* _eventStates = nullptr;
+    // The save root the list above belongs to.
+    const Persistence::Progress* _root = nullptr;
     bool _isSwitching = false;
 };
 

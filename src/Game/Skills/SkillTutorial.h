@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Tutorial/FTUEStep.h"
+
 namespace Game::Skills {
 
 // The one tutorial step the skills keep: the first skill pick, a bit of the running game's FTUESteps. The first
@@ -7,7 +9,7 @@ namespace Game::Skills {
 // news wait for it.
 class SkillTutorial {
 public:
-    static constexpr int FirstSkillPickStep = 1024;
+    static constexpr int FirstSkillPickStep = static_cast<int>(FTUEStep::FirstSkillPick);
 
     SkillTutorial() = delete;
 

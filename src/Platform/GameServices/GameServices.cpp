@@ -52,6 +52,10 @@ GameServices::GameServices(Poster post) : post_(std::move(post)) {
     }
 }
 
+int GameServices::AchievementSteps(const std::string& achievementId) const {
+    return achievementId.empty() ? 0 : std::max(0, Preferences::GetInt(AchievementKey(achievementId), 0));
+}
+
 std::string_view GameServices::StatusName(SignInStatus status) {
     return status == SignInStatus::Success ? "Success" : "Canceled";
 }

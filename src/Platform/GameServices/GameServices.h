@@ -34,6 +34,8 @@ public:
     void RequestServerSideAccess(std::function<void(std::string code)> done);
     // Adds steps to the achievement's count; the answer is false when not signed in or the id is empty.
     void IncrementAchievement(const std::string& achievementId, int steps, std::function<void(bool)> done);
+    // The steps counted so far for the achievement (as its overlay shows them); 0 for one never incremented.
+    int AchievementSteps(const std::string& achievementId) const;
 
     static std::string_view StatusName(SignInStatus status);
     // Whether text may serve as a player id: 1 to MaxPlayerIdLength of [A-Za-z0-9_-].

@@ -42,9 +42,17 @@ public:
     void DrawPicture(RenderTargetId picture, std::span<const RenderPoint> topLeft) override;
 
     bool HasVsync() const { return vsync_; }
+    // Translucent and additive shapes drawn into a render target, and additive pictures, are blended by this
+    // renderer itself when SDL draws in software, where SDL would pay a scratch surface and a blit for every
+    // triangle. On unless turned off, which leaves all drawing to SDL (to compare the two).
+    void SetBlendsItself(bool on);
+    bool BlendsItself() const { return blendsItself_; }
     // The SDL renderer underneath, for painters that draw textured geometry themselves (the UI); it stays owned
     // by this object.
-    SDL_Renderer* Native() const { return renderer_; }
+    SDL_Renderer* Native() {
+        Settle();
+        return renderer_;
+    }
 
 protected:
     void DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) override;
@@ -53,6 +61,13 @@ protected:
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool vsync);
     void OutputSize(int& width, int& height) const;
+    // The pixels of the current render target, read once and then blended into here until SDL draws again; null
+    // when this renderer leaves the blending to SDL.
+    uint8_t* BlendedPixels();
+    // Writes what was blended here back into the target.
+    void Settle();
+    enum class Mix { Add, Over, Replace };
+    void BlendTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode);
 
     SDL_Renderer* renderer_;
     // The offscreen surface drawn into; null for a window renderer.
@@ -66,9 +81,21 @@ private:
         SDL_Texture* texture;
         int width;
         int height;
+        // Straight RGBA, for copies blended here.
+        std::vector<uint8_t> rgba;
     };
     std::unordered_map<RenderTargetId, Picture> pictures_;
     RenderTargetId nextPicture_ = 1;
+    bool software_ = false;
+    bool blendsItself_ = true;
+    // The current target's pixels while shapes are blended into them here: which target, its size, and the rows
+    // changed since they were read.
+    std::vector<uint8_t> blended_;
+    RenderTargetId blendedTarget_ = MainOutput;
+    int blendedWidth_ = 0;
+    int blendedHeight_ = 0;
+    int changedTop_ = 0;
+    int changedBottom_ = 0;
 };
 
 } // namespace Platform

@@ -11,7 +11,10 @@
 
 namespace Platform::Ui {
 
-SdlUiPainter::SdlUiPainter(SDL_Renderer* renderer, Renderer* targets) : renderer_(renderer), targets_(targets) {}
+SdlUiPainter::SdlUiPainter(SDL_Renderer* renderer, Renderer* targets) : renderer_(renderer), targets_(targets) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 std::unique_ptr<SdlUiPainter> SdlUiPainter::Offscreen(int width, int height, std::string* error) {
     if (width <= 0 || height <= 0) {
@@ -42,6 +45,9 @@ std::unique_ptr<SdlUiPainter> SdlUiPainter::Offscreen(int width, int height, std
 }
 
 SdlUiPainter::~SdlUiPainter() {
+    for (const FillTile& tile : fillTiles_) {
+        SDL_DestroyTexture(tile.texture);
+    }
     for (auto& [id, uploaded] : textures_) {
         SDL_DestroyTexture(uploaded.sdl);
     }
@@ -184,7 +190,9 @@ void SdlUiPainter::PaintPlain(const int* indices, uint32_t count) {
         const int top = low(v[0].position.y, v[2].position.y);
         const SDL_Rect rect{left, top, high(v[0].position.x, v[2].position.x) - left,
                             high(v[0].position.y, v[2].position.y) - top};
-        if (rect.w > 0 && rect.h > 0 && v[0].color.a != 0) {
+        if (rect.w > 0 && rect.h > 0 && v[0].color.a != 0 && v[0].color.a != 255) {
+            FillTranslucent(rect, v[0].color);
+        } else if (rect.w > 0 && rect.h > 0 && v[0].color.a != 0) {
             SDL_SetRenderDrawBlendMode(renderer_, v[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
             SDL_RenderFillRect(renderer_, &rect);
@@ -194,6 +202,54 @@ void SdlUiPainter::PaintPlain(const int* indices, uint32_t count) {
     }
     flush(count);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlUiPainter::FillTranslucent(const SDL_Rect& rect, const SDL_Color& color) {
+    const auto fill = [&] {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &rect);
+    };
+    // Small fills cost less than the copies' setting up.
+    if (!software_ || rect.w * rect.h < FillTileSide * FillTileSide) {
+        fill();
+        return;
+    }
+    const uint32_t key = static_cast<uint32_t>(color.r) | static_cast<uint32_t>(color.g) << 8 |
+                         static_cast<uint32_t>(color.b) << 16 | static_cast<uint32_t>(color.a) << 24;
+    SDL_Texture* tile = nullptr;
+    for (const FillTile& made : fillTiles_) {
+        if (made.color == key) {
+            tile = made.texture;
+        }
+    }
+    if (tile == nullptr) {
+        // Screens show a handful of dimmer and panel colours; a set grown past that starts over.
+        if (fillTiles_.size() >= 16) {
+            for (const FillTile& made : fillTiles_) {
+                SDL_DestroyTexture(made.texture);
+            }
+            fillTiles_.clear();
+        }
+        tile =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, FillTileSide, FillTileSide);
+        if (tile == nullptr) {
+            fill();
+            return;
+        }
+        const std::vector<uint32_t> pixels(static_cast<std::size_t>(FillTileSide) * FillTileSide, key);
+        SDL_UpdateTexture(tile, nullptr, pixels.data(), FillTileSide * 4);
+        SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+        fillTiles_.push_back({key, tile});
+    }
+    for (int y = rect.y; y < rect.y + rect.h; y += FillTileSide) {
+        for (int x = rect.x; x < rect.x + rect.w; x += FillTileSide) {
+            const SDL_Rect part{0, 0, std::min(FillTileSide, rect.x + rect.w - x),
+                                std::min(FillTileSide, rect.y + rect.h - y)};
+            const SDL_Rect to{x, y, part.w, part.h};
+            SDL_RenderCopy(renderer_, tile, &part, &to);
+        }
+    }
 }
 
 std::vector<uint8_t> SdlUiPainter::ReadPixels() const {

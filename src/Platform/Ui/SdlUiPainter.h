@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -51,7 +53,18 @@ private:
     SDL_Texture* TextureFor(const std::shared_ptr<const UiTexture>& texture);
     // Untextured triangles of the list, by their indices.
     void PaintPlain(const int* indices, uint32_t count);
+    // A translucent rectangle of one colour.
+    void FillTranslucent(const SDL_Rect& rect, const SDL_Color& color);
 
+    // Tiles of one translucent colour: the software renderer blends a copy of a picture several times faster
+    // than a fill of the same colour into this output's pixel layout.
+    struct FillTile {
+        uint32_t color = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    static constexpr int FillTileSide = 64;
+    bool software_ = false;
+    std::vector<FillTile> fillTiles_;
     SDL_Renderer* renderer_;
     Renderer* targets_;
     SDL_Surface* surface_ = nullptr; // owned, with renderer_, when offscreen

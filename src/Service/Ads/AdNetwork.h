@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace Platform {
+struct AdImpression;
+}
+
 namespace Service::Ads {
 
 // What the ads service hears from its ad network. Every report comes on the main thread.
@@ -17,6 +21,8 @@ public:
     virtual void OnAdRewarded(const std::string& placement) = 0;
     virtual void OnAdShowFailed(const std::string& error) = 0;
     virtual void OnAdClosed() = 0;
+    // A video began showing; the network's record of it.
+    virtual void OnImpressionData(const Platform::AdImpression&) {}
 };
 
 // The rewarded-video network the ads service wraps: it loads one video at a time when asked and shows it for a

@@ -5,6 +5,7 @@
 #include "Game/FlowPort.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/PresentationPort.h"
+#include "Platform/Ads/AdImpression.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Random/SharedRandom.h"
 
@@ -35,6 +36,10 @@ void AdsServiceV2Impl::OnAdRewarded(const std::string& placement) {
 void AdsServiceV2Impl::OnAdShowFailed(const std::string& error) {
     _currentError = error;
     _flagAdShowFailed = true;
+}
+
+void AdsServiceV2Impl::OnImpressionData(const Platform::AdImpression& impression) {
+    EventBus::ImpressionDataReceived(impression);
 }
 
 void AdsServiceV2Impl::OnAdClosed() {

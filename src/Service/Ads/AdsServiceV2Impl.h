@@ -51,6 +51,7 @@ private:
     void OnAdRewarded(const std::string& placement) override;
     void OnAdShowFailed(const std::string& error) override;
     void OnAdClosed() override;
+    void OnImpressionData(const Platform::AdImpression& impression) override;
 
     void LoadStep(int64_t now);
     bool HasReplacementAdAvailable() const;

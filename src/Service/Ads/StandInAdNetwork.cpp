@@ -1,5 +1,7 @@
 #include "Service/Ads/StandInAdNetwork.h"
 
+#include "Platform/Ads/AdImpression.h"
+
 #include "Game/PresentationPort.h"
 #include "Platform/Log/Log.h"
 
@@ -104,6 +106,7 @@ void StandInAdNetwork::Show(const std::string& placement) {
     // The video is used up once it shows.
     _ready = false;
     _showing = true;
+    _listener->OnImpressionData(Platform::AdImpression{"stand-in", "rewarded_video", placement, ImpressionRevenue});
     screens->ShowAdVideo(placement, _setting.VideoSeconds, [this, alive = _alive, placement](bool watched) {
         if (!*alive) {
             return;

@@ -33,6 +33,9 @@ struct AdNetworkSetting {
 // video is the full-screen countdown of the screens, which pays when closed after the countdown.
 class StandInAdNetwork final : public AdNetwork {
 public:
+    // What each stand-in video reports having earned, in US dollars.
+    static constexpr double ImpressionRevenue = 0.012;
+
     explicit StandInAdNetwork(AdNetworkSetting setting) : _setting(setting) {}
     ~StandInAdNetwork() override { *_alive = false; }
     StandInAdNetwork(const StandInAdNetwork&) = delete;

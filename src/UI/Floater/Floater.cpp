@@ -196,7 +196,15 @@ void Floater::CatchIcon() {
 
 void Floater::OnTap() {
     if (!_callback || _callback()) {
+        _onRemoved = nullptr;
         GetGameObject().Destroy();
+    }
+}
+
+void Floater::OnDestroy() {
+    if (std::function<void()> onRemoved = std::move(_onRemoved)) {
+        _onRemoved = nullptr;
+        onRemoved();
     }
 }
 

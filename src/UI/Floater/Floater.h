@@ -57,6 +57,8 @@ public:
                      Platform::Ui::RectTransform& floatingRewardIcon);
     // What a tap does.
     void OnTap();
+    // Runs when the floater goes without a tap that removes it.
+    void SetOnRemoved(std::function<void()> onRemoved) { _onRemoved = std::move(onRemoved); }
 
     Game::FloaterType Type() const { return _floaterType; }
     const std::shared_ptr<Game::Reward>& Reward() const { return _reward; }
@@ -71,8 +73,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    std::function<void()> _onRemoved;
     void SlideIn(float delay, std::function<void()> afterRise);
     void CatchIcon();
 

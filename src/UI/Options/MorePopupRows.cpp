@@ -172,6 +172,20 @@ void MorePopupMiscView::Initialize(std::string_view labelTerm, std::string_view 
     }
 }
 
+void MorePopupMiscView::SetIcon(std::shared_ptr<const Platform::Ui::Sprite> sprite) {
+    if (_icon.Get() == nullptr) {
+        Platform::GameObject& icon =
+            UiBuild::Rect(GetGameObject(), "Icon", {76.0f, 76.0f}, {-RowWidth / 2.0f + 52.0f, 0.0f}).GetGameObject();
+        Platform::Ui::Image& image = UiBuild::AddImage(icon, {1.0f, 1.0f, 1.0f, 1.0f});
+        image.raycastTarget = false;
+        _icon = Platform::Ref<Platform::Ui::Image>(image);
+        Platform::Ui::RectTransform& label = Platform::Ui::RectTransform::Of(_label->GetGameObject());
+        label.sizeDelta = {390.0f, 96.0f};
+        label.anchoredPosition = {-170.0f, 0.0f};
+    }
+    _icon->sprite = std::move(sprite);
+}
+
 void MorePopupMiscView::OnDestroy() {
     if (Platform::Ui::Button* button = _button.Get()) {
         button->onClick.RemoveListener(_listener);

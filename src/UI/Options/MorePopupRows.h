@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ class Button;
 class Image;
 class Label;
 class Slider;
+struct Sprite;
 class Toggle;
 } // namespace Platform::Ui
 
@@ -79,14 +81,19 @@ public:
     void Initialize(std::string_view labelTerm, std::string_view buttonLabelTerm, std::function<void()> buttonCallback,
                     std::string_view secondButtonLabelTerm = {}, std::function<void()> secondButtonCallback = {});
 
+    // The row's picture at its left, the label moved right of it.
+    void SetIcon(std::shared_ptr<const Platform::Ui::Sprite> sprite);
+
     Platform::Ui::Button* Button() const { return _button.Get(); }
     Platform::Ui::Button* SecondButton() const { return _secondButton.Get(); }
+    Platform::Ui::Image* Icon() const { return _icon.Get(); }
 
 protected:
     void OnDestroy() override;
 
 private:
     Platform::Ref<Platform::Ui::Label> _label;
+    Platform::Ref<Platform::Ui::Image> _icon;
     Platform::Ref<Platform::Ui::Button> _button;
     Platform::Ref<Platform::Ui::Label> _buttonLabel;
     Platform::Ref<Platform::Ui::Button> _secondButton;

@@ -39,6 +39,7 @@
 #include "UI/Options/MorePopupOverlays.h"
 #include "UI/Options/MorePopupRows.h"
 #include "UI/PaginatedHelpViewKeys.h"
+#include "UI/Sprites.h"
 #include "UI/TopPanelController.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -46,6 +47,27 @@
 namespace UI::Options {
 
 namespace {
+
+// The pictures of the action rows, by row.
+std::string_view RowIcon(std::string_view row) {
+    static constexpr std::pair<std::string_view, std::string_view> Icons[] = {
+        {"TellAFriend", "options_share"},
+        {"Language", "options_language"},
+        {"NumberFormat", "options_number_format"},
+        {"ResetHintPanels", "options_help"},
+        {"Help", "options_help"},
+        {"Changelog", "options_changelog"},
+        {"Feedback", "options_feedback"},
+        {"About", "options_about"},
+        {"Privacy", "options_help"},
+    };
+    for (const auto& [name, icon] : Icons) {
+        if (name == row) {
+            return icon;
+        }
+    }
+    return {};
+}
 
 Platform::Ref<MorePopupV2>& OpenPopup() {
     static Platform::Ref<MorePopupV2> popup;
@@ -168,8 +190,12 @@ MorePopupMiscView& MorePopupV2::AddMiscView(std::string name, std::string_view l
                                             std::string_view secondButtonLabelTerm,
                                             std::function<void()> secondCallback) {
     _rowNames.push_back(name);
+    const std::string_view icon = RowIcon(name);
     MorePopupMiscView& view = MorePopupMiscView::Create(*_viewsParent.Get(), std::move(name));
     view.Initialize(labelTerm, buttonLabelTerm, std::move(callback), secondButtonLabelTerm, std::move(secondCallback));
+    if (!icon.empty()) {
+        view.SetIcon(Sprites::Get(icon));
+    }
     return view;
 }
 

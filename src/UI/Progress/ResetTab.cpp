@@ -4,6 +4,7 @@
 #include "Game/Balancing.h"
 #include "Game/Format.h"
 #include "Game/GameState.h"
+#include "Game/SocialController.h"
 #include "Game/UpgradeController.h"
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
@@ -119,6 +120,11 @@ ResetTab& ResetTab::Create(Platform::GameObject& parent) {
     tab._ascendButtonText = Platform::Ref<Platform::Ui::Label>(ascend.label);
     current.button->onClick.AddListener([] { Statistics::StatisticsDisplayHelper::ShowCurrentStatsPopup(); });
     overall.button->onClick.AddListener([] { Statistics::StatisticsDisplayHelper::ShowOverallStatsPopup(); });
+    achievements.button->onClick.AddListener([] {
+        if (Game::SocialController::Instance != nullptr) {
+            Game::SocialController::Instance->ShowAchievements();
+        }
+    });
     ascend.button->onClick.AddListener([&tab] { tab.OnAscendButton(); });
     object.SetActive(true);
     return tab;
@@ -230,10 +236,6 @@ void ResetTab::Start() {
     }
     if (Platform::Ui::Label* label = _achievementsButtonLabel.Get()) {
         label->SetText(Library::Loca::GetUpper("Progress/RestartStatsButtonAchievements"));
-    }
-    // The platform's achievements screen is not built yet: its button stays off.
-    if (Platform::Ui::Button* achievements = _achievementsButton.Get()) {
-        achievements->SetInteractable(false);
     }
 }
 

@@ -513,5 +513,65 @@ TEST_F(FieldScreenshotTest, HalosDrawnAsPicturesLookAsTheTrianglesTheyStandFor) 
     EXPECT_LT(static_cast<double>(apart) / static_cast<double>(pixels), 0.005) << apart << " pixels apart";
 }
 
+// Trails, their particles, halos and hit sparkles are light that the renderer blends into the field's picture
+// itself, where SDL blended every triangle through a scratch surface: a crowded late field looks the same either
+// way, all but a few pixels in a thousand within four levels, and the light shows around every spark.
+TEST_F(FieldScreenshotTest, LightBlendedByTheRendererLooksAsSdlBlendsIt) {
+    Env.State().CurrentLevel = 1931;
+    Env.State().CurrentBalls = {20, 15, 10, 8, 5, 2};
+    Env.State().UnlockedMergeLevels = {0, 1, 2, 3, 4, 5};
+    Build(false);
+    Field->StartLevel(1931, nullptr, 0.0, true, false);
+    RunSeconds(2.0, 1.0 / 30.0);
+    for (const auto& obstacle : Field->Obstacles()) {
+        if (!obstacle->IsDead()) {
+            Effects().PlayHitSparkle(obstacle->SitePosition());
+        }
+    }
+    RunFrames(2);
+    ASSERT_GT(Effects().Effects().size(), 20U);
+    ASSERT_TRUE(Screen->BlendsItself());
+    Paint();
+    const std::vector<uint8_t> own = Pixels;
+    Screen->SetBlendsItself(false);
+    Paint();
+    const std::vector<uint8_t> sdl = Pixels;
+    Screen->SetBlendsItself(true);
+    ScreenPicture::SavePng("light-blended-by-the-renderer-field.png", 540, 540, own);
+    ScreenPicture::SavePng("light-blended-by-sdl-field.png", 540, 540, sdl);
+    ASSERT_EQ(own.size(), sdl.size());
+    int largest = 0;
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < own.size(); i += 4) {
+        int difference = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            difference = std::max(difference, std::abs(own[i + c] - sdl[i + c]));
+        }
+        largest = std::max(largest, difference);
+        apart += difference > 4 ? 1 : 0;
+    }
+    const std::size_t pixels = own.size() / 4;
+    // Where SDL rounds a corner to half a pixel an edge pixel may go the other way.
+    EXPECT_LE(largest, 60);
+    EXPECT_LT(static_cast<double>(apart) / static_cast<double>(pixels), 0.005) << apart << " pixels apart";
+    // Probes beside each spark, inside its halo: lit alike both ways.
+    Pixels = own;
+    std::vector<Color> ownProbes;
+    for (const auto& ball : Field->Balls()) {
+        const float r = ball->Values().Radius * ball->Scale();
+        ownProbes.push_back(At({ball->Position().x + 1.7f * r, ball->Position().y}));
+    }
+    Pixels = sdl;
+    std::size_t i = 0;
+    for (const auto& ball : Field->Balls()) {
+        const float r = ball->Values().Radius * ball->Scale();
+        const Color seen = At({ball->Position().x + 1.7f * r, ball->Position().y});
+        const Color mine = ownProbes[i++];
+        EXPECT_NEAR(mine.r, seen.r, 6);
+        EXPECT_NEAR(mine.g, seen.g, 6);
+        EXPECT_NEAR(mine.b, seen.b, 6);
+    }
+}
+
 } // namespace
 } // namespace RenderTests

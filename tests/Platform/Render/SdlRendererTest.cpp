@@ -192,3 +192,106 @@ TEST(SdlRendererTest, TranslucentShapesBlendOverWhatLiesBeneathAndOpaqueOnesRepl
         EXPECT_NEAR(seen.b, c.expected.b, 2);
     }
 }
+
+namespace {
+
+// Light drawn into a render target, once blended by the renderer itself and once by SDL.
+struct LightScene {
+    const char* name;
+    std::vector<Platform::ColorVertex> vertices;
+    std::vector<int> indices;
+};
+
+std::vector<uint8_t> DrawLight(SdlRenderer& renderer, Platform::RenderTargetId target, const LightScene& scene,
+                               bool itself) {
+    renderer.SetBlendsItself(itself);
+    renderer.SetTarget(target);
+    renderer.Clear({20, 24, 36, 255});
+    // Something SDL drew first, so that the light must land on it and not under it.
+    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+    renderer.FillRect({10, 10, 30, 60}, {180, 40, 40, 255});
+    renderer.SetBlendMode(Platform::BlendMode::Additive);
+    renderer.FillTriangles(scene.vertices, scene.indices);
+    // And something SDL drew after, which the light must not cover again.
+    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+    renderer.FillRect({60, 60, 20, 20}, {40, 180, 40, 255});
+    renderer.SetBlendMode(Platform::BlendMode::Additive);
+    renderer.FillTriangles(scene.vertices, scene.indices);
+    renderer.SetBlendMode(Platform::BlendMode::Alpha);
+    std::vector<uint8_t> pixels = renderer.ReadPixels();
+    renderer.SetTarget(Platform::Renderer::MainOutput);
+    return pixels;
+}
+
+} // namespace
+
+TEST(SdlRendererTest, LightBlendedByTheRendererMatchesWhatSdlBlends) {
+    auto renderer = SdlRenderer::Offscreen(100, 100);
+    ASSERT_NE(renderer, nullptr);
+    const Platform::RenderTargetId target = renderer->CreateTarget(100, 100);
+    ASSERT_NE(target, Platform::Renderer::MainOutput);
+    const Color warm{255, 160, 60, 200};
+    const Color clear{255, 160, 60, 0};
+    const LightScene scenes[] = {
+        // A glint: bright at its heart, clear at its tips.
+        {"diamond",
+         {{{50, 50}, warm}, {{50, 30}, clear}, {{70, 50}, clear}, {{50, 70}, clear}, {{30, 50}, clear}},
+         {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1}},
+        // A ribbon of quads fading along its length, crossing the red and green squares.
+        {"ribbon",
+         {{{5, 20}, warm},
+          {{5, 26}, warm},
+          {{50, 40}, {200, 200, 255, 120}},
+          {{48, 45}, {200, 200, 255, 120}},
+          {{95, 90}, clear},
+          {{94, 91}, clear}},
+         {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4}},
+        // Reaching past the target's edges on every side, and bright enough to saturate where it doubles.
+        {"beyond the edges",
+         {{{-40, -30}, {255, 255, 255, 255}}, {{150, -10}, {255, 255, 255, 255}}, {{40, 160}, {90, 90, 90, 255}}},
+         {0, 1, 2}},
+    };
+    for (const LightScene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        const std::vector<uint8_t> own = DrawLight(*renderer, target, scene, true);
+        const std::vector<uint8_t> sdl = DrawLight(*renderer, target, scene, false);
+        ASSERT_EQ(own.size(), sdl.size());
+        int largest = 0;
+        std::size_t apart = 0;
+        for (std::size_t i = 0; i < own.size(); i += 4) {
+            int difference = 0;
+            for (std::size_t c = 0; c < 4; ++c) {
+                difference = std::max(difference, std::abs(own[i + c] - sdl[i + c]));
+            }
+            largest = std::max(largest, difference);
+            apart += difference > 3 ? 1 : 0;
+        }
+        // Colours within rounding, an edge pixel here and there the other way.
+        EXPECT_LT(apart, own.size() / 4 / 50) << apart << " pixels apart, largest " << largest;
+        // The green square drawn between the two passes of light keeps one pass over it, not two.
+        const Color ownGreen = PixelAt(own, 100, 61, 61);
+        const Color sdlGreen = PixelAt(sdl, 100, 61, 61);
+        EXPECT_NEAR(ownGreen.r, sdlGreen.r, 2);
+        EXPECT_NEAR(ownGreen.g, sdlGreen.g, 2);
+        EXPECT_NEAR(ownGreen.b, sdlGreen.b, 2);
+        EXPECT_EQ(PixelAt(own, 100, 2, 95), PixelAt(sdl, 100, 2, 95)) << "the background outside all light";
+    }
+    // Two triangles sharing an edge light each pixel of the edge once.
+    const LightScene square{"square",
+                            {{{20, 20}, {100, 100, 100, 255}},
+                             {{80, 20}, {100, 100, 100, 255}},
+                             {{80, 80}, {100, 100, 100, 255}},
+                             {{20, 80}, {100, 100, 100, 255}}},
+                            {0, 1, 2, 0, 2, 3}};
+    renderer->SetBlendsItself(true);
+    renderer->SetTarget(target);
+    renderer->Clear({0, 0, 0, 255});
+    renderer->SetBlendMode(Platform::BlendMode::Additive);
+    renderer->FillTriangles(square.vertices, square.indices);
+    renderer->SetBlendMode(Platform::BlendMode::Alpha);
+    const std::vector<uint8_t> lit = renderer->ReadPixels();
+    for (int i = 21; i < 79; ++i) {
+        EXPECT_EQ(PixelAt(lit, 100, i, i).r, 100) << "on the diagonal at " << i;
+    }
+    renderer->DestroyTarget(target);
+}

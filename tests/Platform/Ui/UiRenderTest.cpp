@@ -134,7 +134,8 @@ TEST_F(UiRenderTest, DrawsImagesSlicesMasksOpacityAndTextToAPicture) {
 }
 
 // Upright quads of one colour (dimmers, panels, bars) are filled as rectangles: a picture of opaque and translucent
-// ones, with edges between pixels, over a turned quad and under a fan, looks as the same shapes drawn as triangles.
+// ones (large translucent ones copied from a tile of their colour), with edges between pixels, over a turned quad
+// and under a fan, looks as the same shapes drawn as triangles.
 TEST(UiPlainFills, UprightQuadsFilledAsRectanglesLookAsTheirTriangles) {
     using Platform::RenderPoint;
     using Platform::Ui::UiDrawList;

@@ -1,5 +1,6 @@
 #include "Harness/GameHarness.h"
 
+#include "AppController.h"
 #include "Game/ActiveBoost.h"
 #include "Game/Audio/AudioSettings.h"
 #include "Game/BoostType.h"
@@ -10,14 +11,19 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Storage/Preferences.h"
 #include "Platform/Ui/Button.h"
+#include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
+#include "Platform/Ui/Sprite.h"
 #include "Platform/Ui/Toggle.h"
 #include "Service/Notifications/NotificationSettings.h"
 #include "UI/Options/MorePopupOverlays.h"
 #include "UI/Options/MorePopupRows.h"
 #include "UI/Options/MorePopupV2.h"
 #include "UI/PaginatedHelpViewKeys.h"
+#include "UI/ScreenPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +116,55 @@ TEST(MorePopupRowsTest, TheRowsFollowWhatIsUnlocked) {
         EXPECT_EQ(autoMerge->IsLocked(), !c.autoMergeChapter);
         EXPECT_EQ(adOffers->IsLocked(), !c.adsFreeBundle);
         EXPECT_EQ(adOffers->Toggle()->IsInteractable(), c.adsFreeBundle);
+    }
+}
+
+TEST(MorePopupRowsTest, EachActionRowShowsItsPictureLeftOfItsLabel) {
+    MorePopupGame game({});
+    struct Case {
+        const char* row;
+        const char* icon;
+    };
+    for (const Case& c :
+         {Case{"TellAFriend", "options_share"}, Case{"Language", "options_language"},
+          Case{"NumberFormat", "options_number_format"}, Case{"ResetHintPanels", "options_help"},
+          Case{"Help", "options_help"}, Case{"Changelog", "options_changelog"}, Case{"Feedback", "options_feedback"},
+          Case{"About", "options_about"}, Case{"Privacy", "options_help"}}) {
+        SCOPED_TRACE(c.row);
+        const Platform::GameObject& icon = game.Find(Popup + "Views/Rows/" + c.row + "/Icon");
+        const auto* image = icon.GetComponent<Platform::Ui::Image>();
+        ASSERT_TRUE(image != nullptr && image->sprite != nullptr);
+        EXPECT_EQ(image->sprite->name, c.icon);
+        const Platform::Ui::UiRect label = game.Find(Popup + "Views/Rows/" + c.row + "/Label")
+                                               .GetComponent<Platform::Ui::RectTransform>()
+                                               ->WorldBounds();
+        EXPECT_LE(icon.GetComponent<Platform::Ui::RectTransform>()->WorldBounds().XMax(), label.x);
+    }
+
+    // Drawn: the share picture's teal disc and the globe's blue, where no white stroke of theirs crosses.
+    Platform::Ui::Canvas& canvas = *AppController::Instance->MainCanvas();
+    canvas.SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
+    game.Advance(0.1);
+    const ScreenPicture picture = ScreenPicture::Of(canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("options-icons.png");
+    struct Probe {
+        const char* row;
+        // From the picture's centre, in its own 128 units (y down, as drawn).
+        Platform::Vec2 offset;
+        Platform::Color color;
+    };
+    for (const Probe& p : {Probe{"TellAFriend", {0.0f, 36.0f}, {51, 158, 158, 255}},
+                           Probe{"Language", {-24.0f, -24.0f}, {82, 140, 250, 255}}}) {
+        SCOPED_TRACE(p.row);
+        const Platform::Ui::UiRect box = game.Find(Popup + "Views/Rows/" + p.row + "/Icon")
+                                             .GetComponent<Platform::Ui::RectTransform>()
+                                             ->WorldBounds();
+        const float scale = box.width / 128.0f;
+        const uint8_t* pixel = picture.At({box.Center().x + p.offset.x * scale, box.Center().y - p.offset.y * scale});
+        EXPECT_NEAR(pixel[0], p.color.r, 12);
+        EXPECT_NEAR(pixel[1], p.color.g, 12);
+        EXPECT_NEAR(pixel[2], p.color.b, 12);
     }
 }
 

@@ -303,9 +303,9 @@ TEST_F(ResetTabStatisticsTest, EachStatisticsButtonShowsItsPopupWithTheRowsOfThe
     }
 }
 
-TEST_F(ResetTabStatisticsTest, BeforeTheFirstRunBothButtonsSayNotYetAndAchievementsStayOff) {
+TEST_F(ResetTabStatisticsTest, BeforeTheFirstRunBothButtonsSayNotYet) {
     env.State().GameStatistics->LastRestartTimestamp = -1;
-    ResetTab& tab = *OpenRestart().Restart();
+    OpenRestart();
     Platform::Ui::PointerDispatcher pointers(*canvas);
     for (const char* button : {"CurrentRunStatsButton", "OverallStatsButton"}) {
         SCOPED_TRACE(button);
@@ -316,9 +316,6 @@ TEST_F(ResetTabStatisticsTest, BeforeTheFirstRunBothButtonsSayNotYetAndAchieveme
         generic->Hide();
         Frame();
     }
-    EXPECT_FALSE(tab.AchievementsButton()->Interactable());
-    Tap(pointers, "Popups/ProgressPopup/Panel/Pages/Restart/ResetTab/AchievementsButton");
-    EXPECT_FALSE(generic->IsShowing());
 }
 
 TEST_F(ProgressPopupTest, WithoutAPopupLayerNothingOpens) {

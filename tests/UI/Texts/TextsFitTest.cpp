@@ -19,6 +19,7 @@
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Service/Achievements/AchievementsControllerImpl.h"
 #include "TestOutput.h"
 #include "UI/UIController.h"
 
@@ -181,6 +182,18 @@ TEST_P(TextsFitScreenshotTest, TheMainScreenAPopupAndTheOptionsFitTheirBoxes) {
     game->Advance(1.0);
     Expect("progress popup");
     Shot("progress-popup");
+    // The game services' list over it, every achievement under way or unlocked.
+    std::vector<Game::AchievementOverlayRow> rows;
+    for (const auto& config : Service::Achievements::AchievementsControllerImpl::Table()) {
+        rows.push_back(
+            {"Achievements/" + std::string(config.Name), rows.size() % 2 == 0 ? config.MaxLevel : 0, config.MaxLevel});
+    }
+    UI::UIController::Instance->ShowAchievementsOverlay(rows, true);
+    game->Advance(0.5);
+    Expect("achievements");
+    Shot("achievements");
+    game->Back();
+    game->Advance(0.5);
     game->Back();
     game->Advance(0.5);
     game->Tap("MainScreen/MoreButton");
