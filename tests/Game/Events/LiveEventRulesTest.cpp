@@ -7,6 +7,7 @@
 #include "Game/Persistence/ProgressJson.h"
 #include "Game/Persistence/Statistics/MetaStatistics.h"
 #include "Game/Reward.h"
+#include "Game/Tutorial/FTUEController.h"
 #include "Library/Loca.h"
 #include "Model/EventGameStates/EventConfiguration.h"
 
@@ -245,6 +246,28 @@ TEST_F(LiveEventStatusTest, TheStatusFollowsTheClockAndTheGoals) {
             EXPECT_EQ(state.StartTimestamp, 0);
         }
     }
+}
+
+// The tutorial explains repeating when a cleared event first comes back from its cooldown, not before.
+TEST_F(LiveEventStatusTest, AClearedEventBackFromItsCooldownOffersTheTutorialsWordOnRepeating) {
+    constexpr int64_t T = Fakes::GameTestEnvironment::Now;
+    Game::FTUEController ftue;
+    Env.Install(Game::FTUEController::Instance, &ftue);
+    EventState& intro = State("intro_01");
+    intro.Status = EventStatus::Cleared;
+    intro.StartTimestamp = T;
+    intro.NumRepeats = 1;
+    intro.RewardedMilestones = {0, 1, 2, 3};
+    const auto offered = [this] {
+        return std::count_if(Env.Ui.TextFloaters.begin(), Env.Ui.TextFloaters.end(),
+                             [](const auto& floater) { return floater.Term == "Tutorial/EventClearedTitle"; });
+    };
+
+    Pass(T + 14400 + 86399);
+    EXPECT_EQ(offered(), 0);
+    Pass(T + 14400 + 86400);
+    EXPECT_EQ(intro.Status, EventStatus::Available);
+    EXPECT_EQ(offered(), 1);
 }
 
 TEST_F(LiveEventStatusTest, AnEndedEventSendsItsUncollectedMilestoneRewardsHome) {
