@@ -22,6 +22,7 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Scene/ManualClock.h"
+#include "Platform/Scene/Resources.h"
 #include "Platform/Tween/Tweens.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,8 @@ class HomeAndPreview {
 public:
     HomeAndPreview() : loop_(clock_) {
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
+        // The themes come from the source tree's assets wherever the benchmark is started.
+        Platform::Resources::SetRoot(VELMORA_ASSETS_DIR);
         Platform::SharedRandom::InitState(11);
         Platform::Tweens::Reset();
         Platform::RenderPasses::Reset();
