@@ -2,12 +2,14 @@
 
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
+#include "Platform/Ui/ContentSizeFitter.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/UiObjects.h"
+#include "Platform/Ui/VerticalLayoutGroup.h"
 
 #include <utility>
 
@@ -68,6 +70,33 @@ UiBuild::ScrollRow UiBuild::AddHorizontalScrollRow(Platform::GameObject& object,
     content.pivot = {0.0f, 0.5f};
     scroll.content = Platform::Ref<Platform::Ui::RectTransform>(content);
     return {scroll, content};
+}
+
+Platform::GameObject& UiBuild::AddVerticalScrollColumn(Platform::GameObject& object, std::string contentName,
+                                                       float spacing) {
+    // A clear backdrop, so that a drag between the column's items reaches the scroll view.
+    AddImage(object, {0.0f, 0.0f, 0.0f, 0.0f});
+    object.AddComponent<Platform::Ui::RectMask>();
+    auto& scroll = object.AddComponent<Platform::Ui::ScrollRect>();
+    scroll.horizontal = false;
+    scroll.vertical = true;
+    scroll.inertia = true;
+    Platform::Ui::RectTransform& column = Rect(object, std::move(contentName), {0.0f, 0.0f});
+    column.anchorMin = {0.0f, 1.0f};
+    column.anchorMax = {1.0f, 1.0f};
+    column.pivot = {0.5f, 1.0f};
+    column.anchoredPosition = {0.0f, 0.0f};
+    auto& layout = column.GetGameObject().AddComponent<Platform::Ui::VerticalLayoutGroup>();
+    layout.spacing = spacing;
+    layout.padding.top = 10.0f;
+    layout.padding.bottom = 40.0f;
+    layout.childControlWidth = false;
+    layout.childControlHeight = false;
+    layout.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
+    auto& fitter = column.GetGameObject().AddComponent<Platform::Ui::ContentSizeFitter>();
+    fitter.verticalFit = Platform::Ui::ContentSizeFitter::Fit::PreferredSize;
+    scroll.content = Platform::Ref<Platform::Ui::RectTransform>(column);
+    return column.GetGameObject();
 }
 
 } // namespace UI

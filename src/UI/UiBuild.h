@@ -47,6 +47,10 @@ public:
         Platform::Ui::RectTransform& content;
     };
     static ScrollRow AddHorizontalScrollRow(Platform::GameObject& object, std::string contentName, float height);
+    // A column that scrolls up and down inside the object, which masks it, and glides on after a release; its items
+    // are laid out from the top, centred, `spacing` apart, and the column grows with them. Returns the column.
+    static Platform::GameObject& AddVerticalScrollColumn(Platform::GameObject& object, std::string contentName,
+                                                         float spacing);
 };
 
 } // namespace UI

@@ -1,69 +1,12 @@
 #include "Service/Admin/AdminMessage.h"
 
+#include "Game/RewardModelJson.h"
+#include "Platform/Json/JsonMembers.h"
 #include "Platform/Json/JsonValue.h"
 
 namespace Service::Admin {
 
-namespace {
-
-bool ReadText(const Platform::JsonValue& object, std::string_view name, std::string& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr || value->IsNull()) {
-        return true;
-    }
-    if (!value->IsString()) {
-        return false;
-    }
-    target = *value->AsString();
-    return true;
-}
-
-bool ReadDouble(const Platform::JsonValue& object, std::string_view name, double& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr) {
-        return true;
-    }
-    const std::optional<double> number = value->IsNumber() ? value->AsDouble() : std::nullopt;
-    if (!number) {
-        return false;
-    }
-    target = *number;
-    return true;
-}
-
-bool ReadBool(const Platform::JsonValue& object, std::string_view name, bool& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr) {
-        return true;
-    }
-    const std::optional<bool> flag = value->AsBool();
-    if (!flag) {
-        return false;
-    }
-    target = *flag;
-    return true;
-}
-
-std::optional<Game::RewardModel> ReadRewardModel(const Platform::JsonValue& object) {
-    Game::RewardModel model;
-    if (const Platform::JsonValue* type = object.Find("RewardType")) {
-        const std::optional<int32_t> number = type->AsInt32();
-        if (!number) {
-            return std::nullopt;
-        }
-        model.RewardType = static_cast<Game::RewardType>(*number);
-    }
-    if (!ReadDouble(object, "NumValue", model.NumValue) ||
-        !ReadDouble(object, "RandomNumValueMin", model.RandomNumValueMin) ||
-        !ReadDouble(object, "RandomNumValueMax", model.RandomNumValueMax) ||
-        !ReadText(object, "StringValue", model.StringValue) || !ReadBool(object, "BoolValue", model.BoolValue) ||
-        !ReadBool(object, "RequiresAd", model.RequiresAd)) {
-        return std::nullopt;
-    }
-    return model;
-}
-
-} // namespace
+using Platform::JsonMembers::ReadText;
 
 std::optional<AdminMessage> AdminMessage::FromJson(const Platform::JsonValue& object) {
     if (!object.IsObject()) {
@@ -85,7 +28,7 @@ std::optional<AdminMessage> AdminMessage::FromJson(const Platform::JsonValue& ob
         if (!reward->IsObject()) {
             return std::nullopt;
         }
-        message.RewardModel = ReadRewardModel(*reward);
+        message.RewardModel = Game::RewardModelFromJson(*reward);
         if (!message.RewardModel) {
             return std::nullopt;
         }

@@ -1,7 +1,9 @@
 #include "Service/InAppPurchases/IapShopConfig.h"
 
 #include "Game/Format.h"
+#include "Game/RewardModelJson.h"
 #include "Library/Loca.h"
+#include "Platform/Json/JsonMembers.h"
 #include "Platform/Json/JsonValue.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace {
 
 using Size = IapShopSlot::IapShopSlotSize;
 using Game::RewardType;
+using Platform::JsonMembers::ReadText;
 
 std::string Product(std::string_view suffix) {
     return std::string(IapShopConfig::PackageId) + ".1." + std::string(suffix);
@@ -98,76 +101,6 @@ Platform::JsonValue RewardModelJson(const Game::RewardModel& model) {
     object.AddMember("BoolValue", Platform::JsonValue::FromBool(model.BoolValue));
     object.AddMember("RequiresAd", Platform::JsonValue::FromBool(model.RequiresAd));
     return object;
-}
-
-// Members are read by name; a member missing or null keeps its default, one of another type refuses the text.
-bool ReadText(const Platform::JsonValue& object, std::string_view name, std::optional<std::string>& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr || value->IsNull()) {
-        return true;
-    }
-    if (!value->IsString()) {
-        return false;
-    }
-    target = *value->AsString();
-    return true;
-}
-
-bool ReadText(const Platform::JsonValue& object, std::string_view name, std::string& target) {
-    std::optional<std::string> text;
-    if (!ReadText(object, name, text)) {
-        return false;
-    }
-    target = text.value_or(std::string());
-    return true;
-}
-
-bool ReadDouble(const Platform::JsonValue& object, std::string_view name, double& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr || value->IsNull()) {
-        return true;
-    }
-    const std::optional<double> number = value->IsNumber() ? value->AsDouble() : std::nullopt;
-    if (!number) {
-        return false;
-    }
-    target = *number;
-    return true;
-}
-
-bool ReadBool(const Platform::JsonValue& object, std::string_view name, bool& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr || value->IsNull()) {
-        return true;
-    }
-    const std::optional<bool> flag = value->AsBool();
-    if (!flag) {
-        return false;
-    }
-    target = *flag;
-    return true;
-}
-
-std::optional<Game::RewardModel> ReadRewardModel(const Platform::JsonValue& object) {
-    if (!object.IsObject()) {
-        return std::nullopt;
-    }
-    Game::RewardModel model;
-    if (const Platform::JsonValue* type = object.Find("RewardType")) {
-        const std::optional<int32_t> number = type->AsInt32();
-        if (!number || *number < 0 || *number > 64) {
-            return std::nullopt;
-        }
-        model.RewardType = static_cast<RewardType>(*number);
-    }
-    if (!ReadDouble(object, "NumValue", model.NumValue) ||
-        !ReadDouble(object, "RandomNumValueMin", model.RandomNumValueMin) ||
-        !ReadDouble(object, "RandomNumValueMax", model.RandomNumValueMax) ||
-        !ReadText(object, "StringValue", model.StringValue) || !ReadBool(object, "BoolValue", model.BoolValue) ||
-        !ReadBool(object, "RequiresAd", model.RequiresAd)) {
-        return std::nullopt;
-    }
-    return model;
 }
 
 const std::vector<Platform::JsonValue>* ArrayMember(const Platform::JsonValue& object, std::string_view name,
@@ -325,7 +258,7 @@ std::optional<IapShopConfig> IapShopConfig::Parse(std::string_view text, std::st
             bool badRewards = false;
             if (const auto* rewards = ArrayMember(item, "RewardModels", badRewards)) {
                 for (const Platform::JsonValue& reward : *rewards) {
-                    std::optional<Game::RewardModel> model = ReadRewardModel(reward);
+                    std::optional<Game::RewardModel> model = Game::RewardModelFromJson(reward);
                     if (!model) {
                         return fail("a reward of " + product.ProductId + " is not a reward");
                     }

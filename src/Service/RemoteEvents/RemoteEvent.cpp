@@ -1,5 +1,6 @@
 #include "Service/RemoteEvents/RemoteEvent.h"
 
+#include "Platform/Json/JsonMembers.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Service/TimeController.h"
@@ -10,30 +11,7 @@ namespace Service::RemoteEvents {
 
 namespace {
 
-bool ReadText(const Platform::JsonValue& object, std::string_view name, std::string& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr || value->IsNull()) {
-        return true;
-    }
-    if (!value->IsString()) {
-        return false;
-    }
-    target = *value->AsString();
-    return true;
-}
-
-bool ReadLong(const Platform::JsonValue& object, std::string_view name, int64_t& target) {
-    const Platform::JsonValue* value = object.Find(name);
-    if (value == nullptr) {
-        return true;
-    }
-    const std::optional<int64_t> number = value->IsNumber() ? value->AsInt64() : std::nullopt;
-    if (!number) {
-        return false;
-    }
-    target = *number;
-    return true;
-}
+using Platform::JsonMembers::ReadText;
 
 std::optional<RemoteEvent> ReadEvent(const Platform::JsonValue& object, std::string& why) {
     if (!object.IsObject()) {
@@ -58,8 +36,8 @@ std::optional<RemoteEvent> ReadEvent(const Platform::JsonValue& object, std::str
         }
         event.DoubleValue = *number;
     }
-    if (!ReadLong(object, "StartServerTimestamp", event.StartServerTimestamp) ||
-        !ReadLong(object, "EndServerTimestamp", event.EndServerTimestamp)) {
+    if (!Platform::JsonMembers::ReadInt64(object, "StartServerTimestamp", event.StartServerTimestamp) ||
+        !Platform::JsonMembers::ReadInt64(object, "EndServerTimestamp", event.EndServerTimestamp)) {
         why = "an entry's timestamps are no whole numbers";
         return std::nullopt;
     }

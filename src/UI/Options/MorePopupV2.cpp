@@ -78,28 +78,7 @@ const Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
 
 // The masked, vertically scrolling list the rows stack in, top down in the order they are added.
 Platform::GameObject& AddColumn(Platform::GameObject& views) {
-    UiBuild::AddImage(views, {0.0f, 0.0f, 0.0f, 0.0f});
-    views.AddComponent<Platform::Ui::RectMask>();
-    auto& scroll = views.AddComponent<Platform::Ui::ScrollRect>();
-    scroll.horizontal = false;
-    scroll.vertical = true;
-    scroll.inertia = true;
-    Platform::Ui::RectTransform& column = UiBuild::Rect(views, "Rows", {0.0f, 0.0f});
-    column.anchorMin = {0.0f, 1.0f};
-    column.anchorMax = {1.0f, 1.0f};
-    column.pivot = {0.5f, 1.0f};
-    column.anchoredPosition = {0.0f, 0.0f};
-    auto& layout = column.GetGameObject().AddComponent<Platform::Ui::VerticalLayoutGroup>();
-    layout.spacing = 12.0f;
-    layout.padding.top = 10.0f;
-    layout.padding.bottom = 40.0f;
-    layout.childControlWidth = false;
-    layout.childControlHeight = false;
-    layout.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
-    auto& fitter = column.GetGameObject().AddComponent<Platform::Ui::ContentSizeFitter>();
-    fitter.verticalFit = Platform::Ui::ContentSizeFitter::Fit::PreferredSize;
-    scroll.content = Platform::Ref<Platform::Ui::RectTransform>(column);
-    return column.GetGameObject();
+    return UiBuild::AddVerticalScrollColumn(views, "Rows", 12.0f);
 }
 
 } // namespace
