@@ -46,6 +46,7 @@ set(VELMORA_LAYER_OF
   "^Game/(Obstacle|ObstacleExplosion|SpawnerSpark|SpawnerSparkProjectile|SpecialSparkController|TrailView)[.]" field
   "^Game/GiftParticles[.]"                                               field
   "^Game/(FieldPreviewController|FieldPreviewCamera)[.]"                 field
+  "^Game/FieldEditing/"                                                  field
   "^Game/Persistence/(SavegameController|SavegameCryptography|SaveCipherSetting|SaveCipherKey)[.]"             persistence
   "^Game/Persistence/(RotatingFilePath|StateLoader|SaveIntervalController)[.]"                                 persistence
   ".*"                                                                   rules)

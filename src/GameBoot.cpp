@@ -1,6 +1,7 @@
 #include "GameBoot.h"
 
 #include "AppController.h"
+#include "Game/FieldEditing/FieldEditingController.h"
 #include "Game/GameController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
@@ -15,6 +16,7 @@
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Service/Notifications/NotificationController.h"
+#include "UI/BottomMenu/CheatsPanel.h"
 #include "UI/GDPRConsentPopup.h"
 #include "UI/StartFailureScreen.h"
 #include "UI/UIController.h"
@@ -54,6 +56,10 @@ GameBoot::GameBoot(std::unique_ptr<Platform::AppHost> host, ConsentPrompt prompt
     host_->AddLowMemoryHandler([] { Platform::Log::Warning("Low memory"); });
     // Escape on the desktop: the topmost popup closes.
     UI::UIController::ConnectBackKey(*host_);
+#if defined(VELMORA_DEV_TOOLS)
+    host_->AddKeyHandler([](char key) { Game::FieldEditing::FieldEditingController::OnKeyDown(key); });
+    UI::BottomMenu::CheatsPanel::QuitApp = [this] { host_->Quit(); };
+#endif
     // The screen on show gets the window's pointers. The host may still report a pause while it shuts down,
     // after the dispatcher is gone.
     host_->AddPointerHandler([this](const Platform::PointerEvent& event) {
@@ -129,6 +135,9 @@ UI::StartFailureScreen* GameBoot::StartFailure() const {
 }
 
 GameBoot::~GameBoot() {
+#if defined(VELMORA_DEV_TOOLS)
+    UI::BottomMenu::CheatsPanel::QuitApp = nullptr;
+#endif
     pointers_.reset();
     host_.reset();
     // The root goes last: the systems and the running states outlive nothing that used them.

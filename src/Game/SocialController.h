@@ -25,6 +25,10 @@ public:
                                    std::function<void(bool)> callback) = 0;
     // The game services' own screen of the achievements with their steps; signed out, it asks for the sign-in.
     virtual void ShowAchievements() {}
+#if defined(VELMORA_DEV_TOOLS)
+    // The developer panel's reset of the platform's achievements; the platform here keeps none to reset.
+    virtual void CheatResetAchievements() {}
+#endif
 };
 
 } // namespace Game

@@ -311,6 +311,9 @@ void AppHost::Dispatch(const DeviceEvent& event) {
     case DeviceEventType::BackKey:
         CallAll(backKeyHandlers_);
         return;
+    case DeviceEventType::Key:
+        CallAll(keyHandlers_, event.key);
+        return;
     case DeviceEventType::Pointer:
         CallAll(pointerHandlers_, event.pointer);
         return;
@@ -479,6 +482,10 @@ void AppHost::AddQuitHandler(std::function<void()> handler) {
 
 void AppHost::AddBackKeyHandler(std::function<void()> handler) {
     backKeyHandlers_.push_back(std::move(handler));
+}
+
+void AppHost::AddKeyHandler(std::function<void(char key)> handler) {
+    keyHandlers_.push_back(std::move(handler));
 }
 
 void AppHost::AddPointerHandler(std::function<void(const PointerEvent&)> handler) {

@@ -65,6 +65,8 @@ public:
     void AddPausedTickHandler(std::function<void()> handler);
     void AddQuitHandler(std::function<void()> handler);
     void AddBackKeyHandler(std::function<void()> handler);
+    // The letter keys of a developer build's tools.
+    void AddKeyHandler(std::function<void(char key)> handler);
     void AddPointerHandler(std::function<void(const PointerEvent&)> handler);
     void AddLowMemoryHandler(std::function<void()> handler);
     // Draws the screen in canvas units; the default draws the field backdrop with the field's picture
@@ -127,6 +129,7 @@ private:
     std::vector<std::function<void()>> pausedTickHandlers_;
     std::vector<std::function<void()>> quitHandlers_;
     std::vector<std::function<void()>> backKeyHandlers_;
+    std::vector<std::function<void(char)>> keyHandlers_;
     std::vector<std::function<void(const PointerEvent&)>> pointerHandlers_;
     std::vector<std::function<void()>> lowMemoryHandlers_;
     std::function<void(Renderer&)> painter_;

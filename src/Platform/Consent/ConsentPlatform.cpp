@@ -91,6 +91,15 @@ const ConsentFlags& ConsentPlatform::ApplyStoredConsent() {
     return _inEffect;
 }
 
+#if defined(VELMORA_DEV_TOOLS)
+void ConsentPlatform::ResetConsentInformation() {
+    Preferences::DeleteKey(GdprAppliesKey);
+    Preferences::DeleteKey(PurposeConsentsKey);
+    Preferences::Save();
+    _inEffect = {};
+}
+#endif
+
 void ConsentPlatform::ResetForTests() {
     _inEffect = {};
     _answeredWithoutAsking = false;

@@ -61,6 +61,11 @@ public:
     // Denied in full until ApplyStoredConsent has run.
     const ConsentFlags& ConsentInEffect() const { return _inEffect; }
 
+#if defined(VELMORA_DEV_TOOLS)
+    // Forgets the stored answer and whether the rules apply, as on a new installation (the developer panel).
+    void ResetConsentInformation();
+#endif
+
     // The stand-in as a new process finds it: nothing answered, nothing in effect, no form.
     void ResetForTests();
 

@@ -36,6 +36,11 @@ void Device::Translate(const SDL_Event& event, std::vector<DeviceEvent>& out) {
             (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
             out.push_back({DeviceEventType::BackKey, {}});
         }
+#if defined(VELMORA_DEV_TOOLS)
+        if (!paused_ && event.key.repeat == 0 && event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z) {
+            out.push_back({DeviceEventType::Key, {}, static_cast<char>('a' + (event.key.keysym.sym - SDLK_a))});
+        }
+#endif
         return;
     case SDL_MOUSEBUTTONDOWN:
         // SDL mirrors touches as mouse events; the fingers are handled as themselves.

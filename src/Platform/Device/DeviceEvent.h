@@ -16,6 +16,8 @@ enum class DeviceEventType {
     LowMemory,
     // The window needs drawing again although no frame runs (exposed while paused).
     Redraw,
+    // A letter key went down (not its repeats); only developer builds report it.
+    Key,
 };
 
 // A device notice as the app sees it, independent of SDL.
@@ -23,6 +25,8 @@ struct DeviceEvent {
     DeviceEventType type = DeviceEventType::Redraw;
     // Only for Pointer.
     PointerEvent pointer;
+    // Only for Key: the lower-case letter.
+    char key = 0;
 };
 
 } // namespace Platform

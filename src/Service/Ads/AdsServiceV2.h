@@ -27,6 +27,10 @@ public:
     // shown, allDone when the whole flow is over (after success, also after the replacement screen).
     virtual void ShowAd(const std::string& placement, std::function<void()> success,
                         std::function<void(const std::string&)> failure, std::function<void()> allDone) = 0;
+#if defined(VELMORA_DEV_TOOLS)
+    // The ad network's own integration test suite (the developer panel).
+    virtual void LaunchTestSuite() {}
+#endif
 };
 
 } // namespace Service::Ads

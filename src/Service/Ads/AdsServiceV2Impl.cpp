@@ -184,6 +184,12 @@ void AdsServiceV2Impl::ClearCallbacks() {
     _allDoneCallback = nullptr;
 }
 
+#if defined(VELMORA_DEV_TOOLS)
+void AdsServiceV2Impl::LaunchTestSuite() {
+    Platform::Log::Info(std::string("Ads: test suite; the network is ") + (_initialized ? "set up" : "not set up yet"));
+}
+#endif
+
 void AdsServiceV2Impl::ShowAd(const std::string& placement, std::function<void()> success,
                               std::function<void(const std::string&)> failure, std::function<void()> allDone) {
     const bool replacement = HasReplacementAdAvailable() && Game::PresentationPort::Instance != nullptr;

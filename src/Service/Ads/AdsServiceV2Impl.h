@@ -37,16 +37,28 @@ public:
     void UpdateAvailability(int64_t nowTimestamp) override;
     void ShowAd(const std::string& placement, std::function<void()> success,
                 std::function<void(const std::string&)> failure, std::function<void()> allDone) override;
+#if defined(VELMORA_DEV_TOOLS)
+    // The stand-in network has no suite of its own: it says what it holds.
+    void LaunchTestSuite() override;
+#endif
 
     // The wait before the next load; negative while none is pending.
-    double LoadVideoDelay() const { return _loadVideoDelay; }
-    bool IsLoading() const { return _isLoading; }
+    double LoadVideoDelay() const {
+        return _loadVideoDelay;
+    }
+    bool IsLoading() const {
+        return _isLoading;
+    }
     // The draw of the thank-you screen; a test replaces it to choose.
     std::function<bool()> DrawReplacement;
 
 private:
-    void OnInitializationCompleted() override { _flagInitializationCompleted = true; }
-    void OnAdReady() override { _flagAdReady = true; }
+    void OnInitializationCompleted() override {
+        _flagInitializationCompleted = true;
+    }
+    void OnAdReady() override {
+        _flagAdReady = true;
+    }
     void OnAdLoadFailed(const std::string& error) override;
     void OnAdRewarded(const std::string& placement) override;
     void OnAdShowFailed(const std::string& error) override;

@@ -32,6 +32,7 @@
 #include "Service/Notifications/NotificationController.h"
 #include "Service/Notifications/NotificationSettings.h"
 #include "Texts.h"
+#include "UI/BottomMenu/CheatsPanel.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupData.h"
@@ -138,6 +139,9 @@ MorePopupV2& MorePopupV2::Build(Platform::GameObject& parent) {
     popup._overlay = Platform::Ref<MorePopupSimpleOverlay>(MorePopupSimpleOverlay::Create(panel));
     popup._languageOverlay = Platform::Ref<LanguageOverlay>(LanguageOverlay::Create(panel));
     popup._numberFormatOverlay = Platform::Ref<NumberFormatOverlay>(NumberFormatOverlay::Create(panel));
+#if defined(VELMORA_DEV_TOOLS)
+    popup._cheatsPanel = Platform::Ref<BottomMenu::CheatsPanel>(BottomMenu::CheatsPanel::Create(panel));
+#endif
     popup._closeListener = popup._closeButton->onClick.AddListener([&popup] { popup.Hide(); });
     return popup;
 }
@@ -183,6 +187,9 @@ void MorePopupV2::BuildRows() {
     using Game::Settings::SettingsKey;
     AddMiscView("TellAFriend", "More/TellAFriend", "More/ButtonShare", [this] { Share(); });
     AddMiscView("Language", "More/Language", "Main/ButtonShow", [this] { ShowLanguageOverlay(); });
+#if defined(VELMORA_DEV_TOOLS)
+    AddMiscView("Cheats", "More/LabelDeveloperCheats", "Main/ButtonShow", [this] { ShowCheats(); });
+#endif
     _audioSettingsView = Platform::Ref<AudioSettingsView>(AudioSettingsView::Create(*_viewsParent.Get()));
     _rowNames.push_back("AudioSettingsView");
 
@@ -359,6 +366,18 @@ void MorePopupV2::ResetHintPanels() {
     }
     Platform::Preferences::Save();
 }
+
+#if defined(VELMORA_DEV_TOOLS)
+void MorePopupV2::ShowCheats() {
+    if (BottomMenu::CheatsPanel* cheats = _cheatsPanel.Get()) {
+        cheats->Show();
+    }
+}
+
+BottomMenu::CheatsPanel* MorePopupV2::Cheats() const {
+    return _cheatsPanel.Get();
+}
+#endif
 
 void MorePopupV2::ShowLanguageOverlay() {
     if (LanguageOverlay* overlay = _languageOverlay.Get()) {

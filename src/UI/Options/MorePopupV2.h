@@ -21,6 +21,9 @@ class Label;
 namespace UI {
 class UIController;
 }
+namespace UI::BottomMenu {
+class CheatsPanel;
+}
 
 namespace UI::Options {
 
@@ -55,12 +58,23 @@ public:
     void ShowHelp();
     void ShowAbout();
     void HideOverlay();
+#if defined(VELMORA_DEV_TOOLS)
+    // The developer cheats over the rows (a developer build's own row opens it).
+    void ShowCheats();
+    BottomMenu::CheatsPanel* Cheats() const;
+#endif
 
-    Platform::Ui::Label* Title() const { return _title.Get(); }
-    Platform::Ui::Button* CloseButton() const { return _closeButton.Get(); }
+    Platform::Ui::Label* Title() const {
+        return _title.Get();
+    }
+    Platform::Ui::Button* CloseButton() const {
+        return _closeButton.Get();
+    }
     CloudSyncView* CloudSync() const;
     SettingView* Setting(std::string_view settingsKey) const;
-    const std::vector<std::string>& RowNames() const { return _rowNames; }
+    const std::vector<std::string>& RowNames() const {
+        return _rowNames;
+    }
     LanguageOverlay* Languages() const;
     NumberFormatOverlay* NumberFormats() const;
     MorePopupSimpleOverlay* TextOverlay() const;
@@ -96,6 +110,9 @@ private:
     Platform::Ref<LanguageOverlay> _languageOverlay;
     Platform::Ref<NumberFormatOverlay> _numberFormatOverlay;
     Platform::Ref<CloudSyncView> _cloudSyncView;
+#if defined(VELMORA_DEV_TOOLS)
+    Platform::Ref<BottomMenu::CheatsPanel> _cheatsPanel;
+#endif
     Platform::Ref<AudioSettingsView> _audioSettingsView;
     std::vector<Platform::Ref<SettingView>> _settingViews;
     Platform::Ref<SettingView> _notificationSettingViewReminders;

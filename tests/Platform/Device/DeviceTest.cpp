@@ -63,7 +63,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID
 }
 
 // One letter per event, so a sequence reads as a word: P pause, R resume, Q quit, B back, L low memory,
-// D redraw; pointers as phase letter and id: d0 m0 u0 c0.
+// D redraw, K and the letter for a letter key; pointers as phase letter and id: d0 m0 u0 c0.
 std::string Describe(const std::vector<DeviceEvent>& events) {
     std::string text;
     for (const DeviceEvent& e : events) {
@@ -88,6 +88,10 @@ std::string Describe(const std::vector<DeviceEvent>& events) {
             break;
         case DeviceEventType::Redraw:
             text += 'D';
+            break;
+        case DeviceEventType::Key:
+            text += 'K';
+            text += e.key;
             break;
         case DeviceEventType::Pointer:
             text += "dmuc"[static_cast<int>(e.pointer.phase)];
