@@ -262,6 +262,20 @@ Platform::Vec2 FieldPreviewController::SparkPosition(const Spark& spark) const {
     return _world->Position(spark.Body);
 }
 
+#if defined(VELMORA_DEV_TOOLS)
+void FieldPreviewController::SetupForTrailScreenshot(int sparkIndex) {
+    for (std::size_t i = 0; i < _balls.size(); ++i) {
+        Spark& spark = _balls[i];
+        spark.Shown = static_cast<int>(i) == sparkIndex;
+        if (spark.Shown) {
+            _world->SetPosition(spark.Body, {-0.86f, -0.86f});
+            _world->SetVelocity(spark.Body, Platform::Vec2{0.70710677f, 0.70710677f} * SparkSpeed);
+            spark.Trail->Clear();
+        }
+    }
+}
+#endif
+
 Platform::Vec2 FieldPreviewController::SparkVelocity(const Spark& spark) const {
     return _world->Velocity(spark.Body);
 }

@@ -91,7 +91,14 @@ public:
     const Platform::PhysicsWorld& World() const { return *_world; }
     Platform::Vec2 SparkPosition(const Spark& spark) const;
     Platform::Vec2 SparkVelocity(const Spark& spark) const;
-    int ActiveObstacles() const { return _obstaclePool ? _obstaclePool->CurrentlyActiveObjects() : 0; }
+#if defined(VELMORA_DEV_TOOLS)
+    // The trail photographs: only this spark shown, launched from the lower left corner along the diagonal with a
+    // fresh trail.
+    void SetupForTrailScreenshot(int sparkIndex);
+#endif
+    int ActiveObstacles() const {
+        return _obstaclePool ? _obstaclePool->CurrentlyActiveObjects() : 0;
+    }
 
 protected:
     void OnDestroy() override;

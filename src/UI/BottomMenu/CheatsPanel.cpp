@@ -42,6 +42,7 @@
 #include "Service/Notifications/NotificationControllerImpl.h"
 #include "Service/TimeController.h"
 #include "UI/DevTools/FieldEditorPopup.h"
+#include "UI/DevTools/TrailPhotosPopup.h"
 #include "UI/Floater/FloatersController.h"
 #include "UI/GenericPopupV2/GenericPopupData.h"
 #include "UI/UIController.h"
@@ -497,6 +498,12 @@ const std::vector<CheatsPanel::Cheat>& CheatsPanel::Cheats() {
         {"ShowStarterBundleOffer", ShowStarterBundleOffer},
         // The developer field tools.
         {"Field Editor", OpenFieldEditor},
+        {"Trail Photos",
+         [] {
+             if (UIController* ui = UIController::Instance) {
+                 DevTools::TrailPhotosPopup::Open(*ui);
+             }
+         }},
         {"Print Damage\nStats", [] { Game::DebugStats::Instance.Print(); }},
     };
     return cheats;
@@ -510,15 +517,6 @@ std::string CheatsPanel::ButtonName(std::string_view label) {
         }
     }
     return name;
-}
-
-CheatsPanel::Action CheatsPanel::Find(std::string_view label) {
-    for (const auto& [text, action] : Cheats()) {
-        if (text == label) {
-            return action;
-        }
-    }
-    return {};
 }
 
 CheatsPanel& CheatsPanel::Create(Platform::GameObject& panel) {

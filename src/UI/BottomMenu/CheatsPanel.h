@@ -38,8 +38,6 @@ public:
     static const std::vector<Cheat>& Cheats();
     // The name of a label's button: its letters and digits.
     static std::string ButtonName(std::string_view label);
-    // The action of a label; an empty function for an unknown one.
-    static Action Find(std::string_view label);
 
     void Show();
     void Hide();

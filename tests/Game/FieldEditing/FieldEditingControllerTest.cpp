@@ -1,6 +1,7 @@
 #if defined(VELMORA_DEV_TOOLS)
 
 #include "Harness/GameHarness.h"
+#include "TestOutput.h"
 
 #include "Game/DebugStats.h"
 #include "Game/FieldEditing/FieldEditingController.h"
@@ -9,10 +10,12 @@
 #include "Platform/Log/Log.h"
 #include "UI/BottomMenu/CheatsPanel.h"
 #include "UI/DevTools/FieldEditorPopup.h"
+#include "UI/DevTools/TrailPhotosPopup.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,48 @@ TEST(FieldEditingControllerTest, TheVKeyAndTheButtonAddAPointInTheLowerLeftQuart
     EXPECT_EQ(FieldEditorPopup::Current(), nullptr);
     game.PressKey(SDLK_v);
     game.Steps(1);
+}
+
+// The trail photographs from the cheats: three pictures of every trail theme, their faint pixels strengthened.
+TEST(TrailScreenshotsTest, EveryTrailThemeLeavesThreePictures) {
+    // The pictures go to the working folder, here the test's own.
+    const std::filesystem::path folder = TestOutput::Folder() / "TrailPhotosWork";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    Harness::GameHarness game("TrailPhotos", false);
+    game.UseMainScreen = true;
+    game.RenderOffscreen = true;
+    game.Boot();
+    game.Advance(1.0);
+    game.Tap("MainScreen/MoreButton");
+    game.Advance(0.5);
+    game.Tap("MainScreen/Popups/MorePopup/Panel/Views/Rows/Cheats/Button");
+    game.Advance(0.2);
+    game.Tap("MainScreen/Popups/MorePopup/Panel/CheatsPanel/Grid/" + CheatsPanel::ButtonName("Trail Photos"));
+    game.Advance(0.2);
+    UI::DevTools::TrailPhotosPopup* popup = UI::DevTools::TrailPhotosPopup::Current();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->Tool(), nullptr);
+    const int pictures = popup->Tool()->NumPictures();
+    ASSERT_GT(pictures, 0);
+    for (int i = 0; i < 200 && !popup->Tool()->IsDone(); ++i) {
+        game.Advance(1.0);
+    }
+    ASSERT_TRUE(popup->Tool()->IsDone());
+    ASSERT_EQ(static_cast<int>(popup->Tool()->Written().size()), pictures);
+    for (const std::filesystem::path& file : popup->Tool()->Written()) {
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(file.parent_path().parent_path(), folder / "TrailScreenshots") << file;
+    }
+    EXPECT_EQ(popup->Tool()->Written().front().filename(), "ball1.png");
+
+    std::vector<uint8_t> rgba{9, 9, 9, 0, 9, 9, 9, 100, 9, 9, 9, 200, 9, 9, 9, 253, 9, 9, 9, 255};
+    Game::FieldEditing::TrailScreenshots::DoubleLowAlpha(rgba);
+    EXPECT_EQ(rgba[3], 0);
+    EXPECT_EQ(rgba[7], 200);
+    EXPECT_EQ(rgba[11], 255);
+    EXPECT_EQ(rgba[15], 253);
+    EXPECT_EQ(rgba[19], 255);
 }
 
 TEST(DebugStatsTest, CountsTheDamageOfSpecialSparksAndPrintsItsSummary) {
