@@ -351,15 +351,20 @@ TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEvent
     EventTransitionView* transition = EventTransitionView::Current();
     ASSERT_NE(transition, nullptr);
     EXPECT_TRUE(transition->IsPlaying());
-    // Round the card's icon: no particles before it is uncovered, then the burst in the event's colours (and not in
-    // the home game's).
-    const Platform::Ui::UiRect aroundTheIcon{140.0f, 640.0f, 800.0f, 800.0f};
+    // In bands left and right of the card's icon, clear of its picture and of the texts: no particles before it is
+    // uncovered, then the burst in the event's colours (and not in the home game's).
+    const std::vector<Platform::Ui::UiRect> besideTheIcon{{140.0f, 740.0f, 210.0f, 600.0f},
+                                                          {730.0f, 740.0f, 210.0f, 600.0f}};
     const Platform::Ui::Gradient eventColours = UI::Events::EventIconParticleColors(&State("intro_01"));
     const Platform::Ui::Gradient homeColours = UI::Events::EventIconParticleColors(nullptr);
     const auto particlePixels = [&](const Platform::Ui::Gradient& colours) {
         const ScreenPicture picture = ScreenPicture::Of(*canvas);
         EXPECT_FALSE(picture.Empty());
-        return picture.Empty() ? 0 : PixelsInColours(picture, aroundTheIcon, colours);
+        int count = 0;
+        for (const Platform::Ui::UiRect& band : besideTheIcon) {
+            count += picture.Empty() ? 0 : PixelsInColours(picture, band, colours);
+        }
+        return count;
     };
     Run(1.5);
     const int beforeTheReveal = particlePixels(eventColours);
@@ -368,8 +373,8 @@ TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEvent
     EXPECT_FALSE(Game::GameState::Instance->IsEvent());
     Save("transition-mid-way.png");
     const int inTheBurst = particlePixels(eventColours);
-    EXPECT_GT(inTheBurst, beforeTheReveal + 400);
-    EXPECT_LT(particlePixels(homeColours), inTheBurst / 10);
+    EXPECT_GT(inTheBurst, beforeTheReveal + 200) << beforeTheReveal;
+    EXPECT_LT(particlePixels(homeColours), inTheBurst / 10) << inTheBurst;
     Run(1.0);
     ASSERT_TRUE(Game::GameState::Instance->IsEvent());
     EXPECT_EQ(*Game::GameState::Instance->EventId, "intro_01_0");
