@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -223,6 +225,43 @@ TEST_F(CloudSaveTest, RestoreFromCloudReplacesTheRunWithTheCloudCopyAndConnects)
     EventBus::AuthStateChanged(device.Auth.CurrentUser(), true);
     device.Pump();
     EXPECT_EQ(next.State(), CloudState::Connected);
+}
+
+std::string LegacyRecord(const char* name) {
+    const std::filesystem::path path =
+        std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tests" / "Fixtures" / "Saves" / "legacy" / name;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An account of the earliest versions has no cloud copy, only the legacy pair: it is offered like a cloud copy, and
+// restoring it raises its game state of version 19 by the ladder.
+TEST_F(CloudSaveTest, TheLegacyPairIsOfferedAndRestoredThroughTheLadder) {
+    userId = device.SignIn("player-1");
+    other.SignIn("player-1");
+    other.Write("players/" + userId, LegacyRecord("players.json"));
+    other.Write("game_progress/" + userId, LegacyRecord("game_progress.json"));
+    EventBus::AuthStateChanged(device.Auth.CurrentUser(), true);
+    device.Pump();
+    ASSERT_EQ(cloud.State(), CloudState::Conflict);
+    Press(env.Ui.Popups.back().Buttons[0].Label);
+    Press("Main/ButtonYes");
+    EXPECT_EQ(Local().SavegameVersion, 63);
+    EXPECT_EQ(Local().StartTimestamp, 1550000000);
+    EXPECT_EQ(Local().MetaState->Premium, 35 + 1675);
+    EXPECT_EQ(Game::GameState::Instance->CurrentLevel, 320);
+    EXPECT_EQ(cloud.State(), CloudState::Connected);
+}
+
+TEST_F(CloudSaveTest, APlayerRecordWithoutItsProgressRecordIsNoLegacySave) {
+    userId = device.SignIn("player-1");
+    other.SignIn("player-1");
+    other.Write("players/" + userId, LegacyRecord("players.json"));
+    EventBus::AuthStateChanged(device.Auth.CurrentUser(), true);
+    device.Pump();
+    EXPECT_EQ(cloud.State(), CloudState::Connected);
+    EXPECT_TRUE(env.Ui.Popups.empty());
+    ASSERT_NE(Cloud(), nullptr) << "the local save became the cloud copy";
 }
 
 TEST_F(CloudSaveTest, KeepLocalOverwritesTheCloudCopyAndAFailedUploadOffersARetry) {
