@@ -42,7 +42,7 @@ TEST(OldSaveUpdateScriptTest, AnOldSaveShowsItsUpdatePopupsByTapsAndPlaysOn) {
     };
     // 10 of the save, 50 for 0.22.2 and 100 for v0.23 (and whatever the minute of play found).
     EXPECT_GE(number("premium"), 160.0) << r.out;
-    EXPECT_GE(number("level"), 40.0) << r.out;
+    EXPECT_GT(number("level"), 40.0) << "the saved level 40 was broken and play went on: " << r.out;
     EXPECT_EQ(number("numAscensions"), 2.0) << r.out;
 }
 

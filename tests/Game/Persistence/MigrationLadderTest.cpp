@@ -74,7 +74,7 @@ int Levels(const GameState& gs, UpgradeType type) {
 int Fragments(const MetaState& ms) {
     int sum = 0;
     for (const auto& item : ms.SkillCollection->Items) {
-        sum += item.NumFragments;
+        sum += item.Amount;
     }
     return sum;
 }
@@ -89,7 +89,7 @@ std::string Said(const Game::GenericPopupContent& popup) {
 }
 
 class MigrationLadderTest : public PersistenceTesting::PersistenceFixture {
-protected:
+public:
     MigrationLadderTest() { Game::Persistence::SavegameCryptography::Configure(FixtureKey()); }
 
     Fakes::TestLanguage Language{{{"Updates/UpdatePopupTitle", "New in {REP}"},
@@ -108,6 +108,7 @@ protected:
     }
 
     Progress& Root() { return *Game::Run::Root(); }
+    std::vector<Game::GenericPopupContent>& Popups() { return Env.Ui.Popups; }
     GameState& Home() { return *Root().DefaultGameState; }
     GameState& Event() { return *Root().EventStates.at(0)->GameState; }
     MetaState& Account() { return *Root().MetaState; }
@@ -203,11 +204,11 @@ TEST_F(MigrationLadderTest, SavesOfEachVersionLoadWithTheirGiftsPopupsAndChanges
          [](MigrationLadderTest& t) {
              // A veteran of 800 actions gets them into the safe, and 500 more with 0.10.1.
              EXPECT_EQ(t.Account().PlayerActionsBonus, 1300);
-             const Game::GenericPopupContent& update = t.Env.Ui.Popups.at(2);
+             const Game::GenericPopupContent& update = t.Popups().at(2);
              ASSERT_EQ(update.Buttons.size(), 2u);
              update.Buttons[1].Action();
-             EXPECT_EQ(t.Env.Ui.Popups.back().Title, "One more thing");
-             EXPECT_NE(t.Env.Ui.Popups.back().Texts.at(0).find("800"), std::string::npos);
+             EXPECT_EQ(t.Popups().back().Title, "One more thing");
+             EXPECT_NE(t.Popups().back().Texts.at(0).find("800"), std::string::npos);
          }},
         {"v29-home", 10, 1375, withSkills,
          [](MigrationLadderTest& t) {
@@ -248,7 +249,7 @@ TEST_F(MigrationLadderTest, SavesOfEachVersionLoadWithTheirGiftsPopupsAndChanges
          [](MigrationLadderTest& t) {
              EXPECT_EQ(t.Home().Money, 1e12);
              EXPECT_EQ(t.Home().UncollectedMoney, 1e12);
-             EXPECT_NE(t.Env.Ui.Popups.at(0).Texts.at(0).find("Bug fixes!"), std::string::npos);
+             EXPECT_NE(t.Popups().at(0).Texts.at(0).find("Bug fixes!"), std::string::npos);
          }},
         {"v45-event", 10, 850, from45,
          [](MigrationLadderTest& t) {
