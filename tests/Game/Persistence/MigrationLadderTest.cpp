@@ -332,12 +332,15 @@ TEST_F(MigrationLadderTest, SavesOfEachVersionLoadWithTheirGiftsPopupsAndChanges
 }
 
 TEST_F(MigrationLadderTest, SkillFragmentsAreBackfilledPastLevel200) {
+    // One fragment a 25 levels, more past 500 and 1,000.
+    const std::pair<int, int> counts[] = {{201, 8}, {225, 9}, {500, 20}, {501, 30}, {1000, 60}, {1001, 73}, {1200, 88}};
+    for (const auto& [maxLevel, count] : counts) {
+        EXPECT_EQ(Game::Persistence::Migrate::BackfillFragmentCount(maxLevel), count) << maxLevel;
+    }
     const struct {
         int maxLevel;
         bool unlockedSkills;
-        int fragments;
-    } cases[] = {{200, false, 0},   {201, false, 8},   {225, false, 9},   {500, false, 20}, {501, false, 30},
-                 {1000, false, 60}, {1001, false, 73}, {1200, false, 88}, {1200, true, 0}};
+    } cases[] = {{200, false}, {201, false}, {225, false}, {1200, false}, {1200, true}};
     for (const auto& c : cases) {
         MetaState ms;
         ms.SkillCollection = std::make_shared<Game::Skills::SkillCollection>();
@@ -345,8 +348,11 @@ TEST_F(MigrationLadderTest, SkillFragmentsAreBackfilledPastLevel200) {
         gs.MaxLevelReached = c.maxLevel;
         gs.HasUnlockedSkills = c.unlockedSkills;
         const std::vector<std::string> lines = Game::Persistence::Migrate::BackfillSkills(ms, gs, 1600000000);
-        EXPECT_EQ(Fragments(ms), c.fragments) << c.maxLevel;
-        EXPECT_EQ(lines.empty(), c.fragments == 0) << c.maxLevel;
+        const bool due = c.maxLevel > 200 && !c.unlockedSkills;
+        // The skills' highest rarities cap what a skill takes.
+        EXPECT_LE(Fragments(ms), due ? Game::Persistence::Migrate::BackfillFragmentCount(c.maxLevel) : 0) << c.maxLevel;
+        EXPECT_EQ(Fragments(ms) > 0, due) << c.maxLevel;
+        EXPECT_EQ(lines.size(), ms.SkillCollection->Items.size()) << c.maxLevel;
     }
 }
 

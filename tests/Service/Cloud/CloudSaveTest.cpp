@@ -4,6 +4,7 @@
 #include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/CloudProgressDocument.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Game/Run.h"
 #include "Platform/Backend/AuthUser.h"
@@ -234,15 +235,35 @@ std::string LegacyRecord(const char* name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The legacy documents are read only through the backend's API: the store answers for them as it holds them.
+void ServeLegacyRecords(Fakes::TestBackend& backend, bool withProgress) {
+    backend.Override =
+        [withProgress](
+            const Platform::Backend::BackendRequest& request) -> std::optional<Platform::Backend::BackendResponse> {
+        const bool player = request.Path.find("players/") != std::string::npos;
+        const bool progress = request.Path.find("game_progress/") != std::string::npos;
+        if (request.Method != "GET" || (!player && !progress)) {
+            return std::nullopt;
+        }
+        Platform::Backend::BackendResponse response;
+        if (progress && !withProgress) {
+            response.Status = 404;
+            response.Body = R"({"error":{"status":"NotFound","message":"no such document"}})";
+            return response;
+        }
+        response.Status = 200;
+        response.Body = LegacyRecord(player ? "players.json" : "game_progress.json");
+        response.Revision = 1;
+        response.UpdateTimeMs = 1551000000456;
+        return response;
+    };
+}
+
 // An account of the earliest versions has no cloud copy, only the legacy pair: it is offered like a cloud copy, and
 // restoring it raises its game state of version 19 by the ladder.
 TEST_F(CloudSaveTest, TheLegacyPairIsOfferedAndRestoredThroughTheLadder) {
-    userId = device.SignIn("player-1");
-    other.SignIn("player-1");
-    other.Write("players/" + userId, LegacyRecord("players.json"));
-    other.Write("game_progress/" + userId, LegacyRecord("game_progress.json"));
-    EventBus::AuthStateChanged(device.Auth.CurrentUser(), true);
-    device.Pump();
+    ServeLegacyRecords(device, true);
+    SignIn();
     ASSERT_EQ(cloud.State(), CloudState::Conflict);
     Press(env.Ui.Popups.back().Buttons[0].Label);
     Press("Main/ButtonYes");
@@ -254,11 +275,8 @@ TEST_F(CloudSaveTest, TheLegacyPairIsOfferedAndRestoredThroughTheLadder) {
 }
 
 TEST_F(CloudSaveTest, APlayerRecordWithoutItsProgressRecordIsNoLegacySave) {
-    userId = device.SignIn("player-1");
-    other.SignIn("player-1");
-    other.Write("players/" + userId, LegacyRecord("players.json"));
-    EventBus::AuthStateChanged(device.Auth.CurrentUser(), true);
-    device.Pump();
+    ServeLegacyRecords(device, false);
+    SignIn();
     EXPECT_EQ(cloud.State(), CloudState::Connected);
     EXPECT_TRUE(env.Ui.Popups.empty());
     ASSERT_NE(Cloud(), nullptr) << "the local save became the cloud copy";
