@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,8 +71,10 @@ int main(int argc, char** argv) {
     }
     std::sort(sources.begin(), sources.end());
     for (const std::filesystem::path& source : sources) {
-        std::ifstream in(source, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::ifstream in(source, std::ios::binary | std::ios::ate);
+        std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+        in.seekg(0);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
         const std::vector<uint8_t> bytes = Game::Persistence::SavegameCryptography::Encrypt(Compact(text));
         std::filesystem::path target = source;
         target.replace_extension(".dat");

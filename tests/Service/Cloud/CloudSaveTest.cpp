@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -231,8 +231,11 @@ TEST_F(CloudSaveTest, RestoreFromCloudReplacesTheRunWithTheCloudCopyAndConnects)
 std::string LegacyRecord(const char* name) {
     const std::filesystem::path path =
         std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tests" / "Fixtures" / "Saves" / "legacy" / name;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The legacy documents are read only through the backend's API: the store answers for them as it holds them.
