@@ -126,6 +126,10 @@ public:
     // The soul-spark popup and the shop, opened by a tutorial popup's button.
     virtual void OpenSoulballsPopup() {}
     virtual void OpenIapShop() {}
+    // The changelog, the boost-item inventory and the permanent enhancements, opened by an update popup's button.
+    virtual void ShowChangelog() {}
+    virtual void ShowBoostItems() {}
+    virtual void ShowPermanentUpgrades() {}
     // Opens the game's page in the store; false when it could not be opened.
     virtual bool OpenStorePage(const std::string& url) {
         (void)url;

@@ -147,8 +147,8 @@ public:
     bool PlayEventTransition(int transitionType, Model::EventGameStates::EventState* from,
                              Model::EventGameStates::EventState* to, std::function<void()> start,
                              std::function<void()> middle, std::function<void()> end) override;
-    virtual void ShowBoostItems();
-    virtual void ShowChangelog();
+    void ShowBoostItems() override;
+    void ShowChangelog() override;
     void ShowCollectionLevelThemes() override;
     void ShowCollectionSparkThemes() override;
     void ShowCollectionTrailThemes() override;
@@ -166,7 +166,7 @@ public:
     Game::FieldPreviewController* MakeFieldPreview() const;
     // The marketplace on its shop tab, or on its enhancements tab (ShowBoostItems: its boost-items tab).
     virtual void ShowIapShop();
-    virtual void ShowPermanentUpgrades();
+    void ShowPermanentUpgrades() override;
     virtual void ShowSoulballsPopup();
     // The progress popup on its chapters tab (the restart tab in a live event).
     virtual void ShowChapters();

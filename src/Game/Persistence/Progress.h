@@ -17,6 +17,9 @@ class EventState;
 namespace Game::Persistence {
 
 class MetaState;
+struct LegacyGameState;
+struct LegacyPlayer;
+struct LegacyGameProgress;
 
 // The root of everything the game keeps: a small header, the home game, the account state and every live
 // event's state. The same record goes to the local save file and, as three JSON strings, to the cloud document.
@@ -61,12 +64,20 @@ public:
     void Fill(std::shared_ptr<Game::GameState> gameState, std::shared_ptr<Persistence::MetaState> metaState,
               EventStateList eventStates, int64_t now);
 
-    // Raises the content to the current version and stamps it. A save of the current version passes unchanged
-    // and a newer one is stamped; an older one needs the migration ladder, which this build does not have, so it
-    // is refused (logged, left exactly as it was) and false returned.
-    bool Migrate();
-    // True when the stored version is older than this build's and would need the migration ladder.
+    // Raises the content to the current version and stamps it: the migration ladder runs on the home game state,
+    // then on every event's game state, with the account state. It works on a copy of the three states, held
+    // against what the game can reach (SaveValueCheck) afterwards, and swaps the copy in only when all of it came
+    // through; then it queues the ladder's popups. Otherwise false, with the reason in error, and the root is left
+    // exactly as it was. A save of the current version or a newer one is only stamped.
+    bool Migrate(std::string* error = nullptr);
+    // True when the stored version is older than this build's and needs the migration ladder.
     bool NeedsMigrationLadder() const;
+
+    // A root for the single-record save of the earliest versions, after its own ladder, and for the legacy cloud
+    // pair (without that ladder); the current ladder then starts at their stored version.
+    static std::shared_ptr<Progress> FromLegacyGameState(const LegacyGameState& legacy);
+    static std::shared_ptr<Progress> FromLegacyCloud(const LegacyPlayer& player, const LegacyGameProgress& gameProgress,
+                                                     std::string* error = nullptr);
 
     // Fills the three serialized-state strings for an upload.
     void SerializeStates();

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Game/GameState.h"
+#include "Game/Persistence/LegacyGameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Game/Persistence/ProgressJson.h"
@@ -28,6 +29,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -65,6 +67,8 @@ struct ControllerState {
     std::string lastSaveFailure;
     std::string cipherError;
     std::vector<std::filesystem::path> unreadableFiles;
+    // Why the last load found a save it could not raise to this build's version; empty when none.
+    std::string migrationFailure;
 };
 
 ControllerState& State() {
@@ -233,8 +237,10 @@ void ChooseCurrentFile() {
     }
 }
 
-// Reads one file into a save root; null with the reason in error.
-std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, std::string& error) {
+// Reads one file into a save root, raised to this build's version; null with the reason in error, and the version
+// of a save whose migration failed in failedMigrationVersion.
+std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, std::string& error,
+                                           int* failedMigrationVersion) {
     const std::optional<std::string> text = ReadSaveText(path, nullptr, error);
     if (!text) {
         return nullptr;
@@ -244,9 +250,16 @@ std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, st
         return nullptr;
     }
     if (progress->NeedsMigrationLadder()) {
-        error = "the save has version " + std::to_string(progress->SavegameVersion) + ", older than this build's " +
-                std::to_string(AppInfo::SavegameVersion) + ", and this build has no migration for it";
-        return nullptr;
+        const int version = progress->SavegameVersion;
+        std::string reason;
+        if (!progress->Migrate(&reason)) {
+            error = "the save of version " + std::to_string(version) + " could not be raised to " +
+                    std::to_string(AppInfo::SavegameVersion) + ": " + reason;
+            if (failedMigrationVersion != nullptr) {
+                *failedMigrationVersion = version;
+            }
+            return nullptr;
+        }
     }
     const SaveValueCheck::Result check = SaveValueCheck::Check(*progress);
     if (!check.IsReadable()) {
@@ -297,8 +310,8 @@ bool BackUpNewerSave(const std::filesystem::path& path, int version, std::string
         if (!Platform::WriteFileAtomically(backup, bytes, &error)) {
             return false;
         }
-        Platform::Log::Info("The save " + path.filename().string() + " comes from a newer version (" +
-                            std::to_string(version) + "); kept a copy as " + backup.filename().string());
+        Platform::Log::Info("The save " + path.filename().string() + " of version " + std::to_string(version) +
+                            " is not this build's; kept a copy as " + backup.filename().string());
         return true;
     }
 }
@@ -399,6 +412,7 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
     ControllerState& state = State();
     if (!state.isRetryingLoad) {
         state.unreadableFiles.clear();
+        state.migrationFailure.clear();
     }
     const std::filesystem::path path = state.files->GetCurrentFilePath();
     if (!EntryExists(path)) {
@@ -406,7 +420,25 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
         return nullptr;
     }
     std::string error;
-    std::shared_ptr<Progress> progress = ReadProgressFile(path, error);
+    int failedMigrationVersion = 0;
+    std::shared_ptr<Progress> progress = ReadProgressFile(path, error, &failedMigrationVersion);
+    if (progress == nullptr && failedMigrationVersion > 0) {
+        // Left exactly as it is, not set aside: it is copied before any save of this build writes over it.
+        Platform::Log::Error("The save " + path.filename().string() + " is kept unchanged: " + error);
+        state.migrationFailure = error;
+        FileInfo& info = state.info[static_cast<std::size_t>(state.files->CurrentIndex())];
+        info = LookAt(path);
+        info.newerVersion = failedMigrationVersion;
+        if (state.isRetryingLoad) {
+            state.isRetryingLoad = false;
+            return nullptr;
+        }
+        state.isRetryingLoad = true;
+        state.files->SetCurrentIndex(state.files->CurrentIndex() + 1);
+        std::shared_ptr<Progress> fallback = LoadProgress();
+        state.isRetryingLoad = false;
+        return fallback;
+    }
     if (progress != nullptr) {
         if (progress->SaveCount) {
             state.saveCount = std::max(state.saveCount, *progress->SaveCount);
@@ -458,6 +490,26 @@ std::vector<std::filesystem::path> SavegameController::SetAsideUnreadableFiles(i
 bool SavegameController::HasLegacySavegame() {
     std::error_code code;
     return std::filesystem::exists(FilePath(LegacySavegameFileName), code);
+}
+
+std::optional<LegacyGameState> SavegameController::LoadLegacySavegame(std::string* error) {
+    const std::filesystem::path path = FilePath(LegacySavegameFileName);
+    if (!EntryExists(path)) {
+        throw std::runtime_error("no legacy savegame available!");
+    }
+    std::string text;
+    if (!Platform::ReadOutsideFile(path, Platform::OutsideFiles::Save, text, error)) {
+        return std::nullopt;
+    }
+    std::optional<LegacyGameState> legacy = LegacyGameState::FromJson(text, error);
+    if (legacy) {
+        LegacyGameState::Migrate(&*legacy);
+    }
+    return legacy;
+}
+
+const std::string& SavegameController::MigrationFailure() {
+    return State().migrationFailure;
 }
 
 void SavegameController::RemoveLegacySavegame() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Game/Persistence/LegacyGameState.h"
 #include "Game/Persistence/RotatingFilePath.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +61,15 @@ public:
     // turns saving off for the run, so that no save replaces it.
     static std::vector<std::filesystem::path> SetAsideUnreadableFiles(int64_t unixSeconds);
 
+    // Why the last LoadProgress found a save it could not raise to this build's version; empty when it found none.
+    // Such a file is left as it is (not set aside) and copied to "<file>.v<version>.bak" before a save of this
+    // build writes over it.
+    static const std::string& MigrationFailure();
+
     static bool HasLegacySavegame();
+    // The legacy file's record after its own ladder; none, with the reason, when it cannot be read. Throws
+    // std::runtime_error "no legacy savegame available!" without the file.
+    static std::optional<LegacyGameState> LoadLegacySavegame(std::string* error = nullptr);
     // Copies "savegame.json" to "backup_savegame.json" unless that exists already, then deletes it.
     static void RemoveLegacySavegame();
     // The developer reset: deletes every preference and every save file, and turns saving off until the process

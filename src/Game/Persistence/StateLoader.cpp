@@ -5,6 +5,7 @@
 #include "Game/Collectibles/ThemeUnlockController.h"
 #include "Game/Events/EventsController.h"
 #include "Game/GameState.h"
+#include "Game/Persistence/LegacyGameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/SavegameController.h"
 #include "Game/PresentationPort.h"
@@ -76,6 +77,20 @@ void SetAsideUnreadableSaves() {
         Game::GenericPopupContent popup;
         popup.Title = "Popups/ErrorTitle";
         popup.Texts.push_back(Library::Loca::Get("Popups/SavegameUnreadableBody").value_or("") + " " + names);
+        popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
+        Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
+    }
+}
+
+// A save this build could not raise to its version stays as it was; the player is told, and a new game begins.
+void ShowMigrationFailure() {
+    Platform::Log::Error("something went wrong! The save could not be converted to this version; it is kept "
+                         "unchanged and a new game starts: " +
+                         SavegameController::MigrationFailure());
+    if (Game::PresentationPort::Instance != nullptr) {
+        Game::GenericPopupContent popup;
+        popup.Title = "Popups/ErrorTitle";
+        popup.Texts.push_back(Library::Loca::Get("Popups/SavegameMigrationFailedBody").value_or(""));
         popup.Buttons.push_back({"Main/ButtonOk", true, nullptr});
         Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
     }
@@ -162,8 +177,7 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
     }
     StartFailureText().clear();
     if (!SavegameController::HasProgress() && SavegameController::HasLegacySavegame()) {
-        Platform::Log::Warning("Found the legacy savegame " + std::string(SavegameController::LegacySavegameFileName) +
-                               "; this build cannot convert it and leaves it untouched");
+        MigrateFromMonolithGameState();
     }
 
     // A save that loads begins the run with its home game; the running game state is chosen below.
@@ -174,6 +188,8 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
             RemoveEventsWithoutConfig(progress->EventStates);
         } else if (!SavegameController::UnreadableFiles().empty()) {
             SetAsideUnreadableSaves();
+        } else if (!SavegameController::MigrationFailure().empty()) {
+            ShowMigrationFailure();
         }
     }
     if (!loaded) {
@@ -207,6 +223,31 @@ void StateLoader::LoadOrInitialize(std::string_view lastGameStateId) {
     }
     EventBus::MoneyChanged(running->Money, true);
     EventBus::UncollectedMoneyChanged(running->UncollectedMoney);
+}
+
+void StateLoader::MigrateFromMonolithGameState() {
+    std::string error;
+    std::optional<LegacyGameState> legacy = SavegameController::LoadLegacySavegame(&error);
+    if (!legacy) {
+        // Kept for a build that can read it; a new game starts beside it.
+        Platform::Log::Error("Cannot read the legacy savegame " +
+                             std::string(SavegameController::LegacySavegameFileName) + ", left as it is: " + error);
+        return;
+    }
+    const std::shared_ptr<Persistence::Progress> progress = Persistence::Progress::FromLegacyGameState(*legacy);
+    if (!progress->Migrate(&error)) {
+        Platform::Log::Error("The legacy savegame could not be converted and is left as it is: " + error);
+        return;
+    }
+    Run::Begin(progress);
+    SavegameController::Save(true);
+    if (SavegameController::HasProgress() && GameState::Instance != nullptr && MetaState::Instance != nullptr) {
+        SavegameController::RemoveLegacySavegame();
+        Platform::Log::Info("Converted the legacy savegame of version " + std::to_string(legacy->SavegameVersion) +
+                            " into " + std::string(SavegameController::ProgressFileName));
+    } else {
+        Platform::Log::Warning("The converted legacy savegame was not written; it is converted again next start");
+    }
 }
 
 void StateLoader::ResetForTests() {

@@ -35,6 +35,10 @@ public:
     // error popup is queued and a new game starts, so that play, saving and a cloud restore go on. Throws
     // std::runtime_error, leaving every file untouched, when the save cipher setting is unusable.
     static void LoadOrInitialize(std::string_view lastGameStateId);
+    // The one-time conversion of the single-record save of the earliest versions, when it is all there is: its
+    // own ladder, the current one, a save, and the legacy file copied to "backup_savegame.json" (once) and deleted.
+    // A legacy file that cannot be read or converted stays for a later build.
+    static void MigrateFromMonolithGameState();
     // Why the last LoadOrInitialize brought no state into memory; empty once one was loaded or created.
     static const std::string& StartFailure();
 

@@ -6,6 +6,7 @@
 #include "Game/GameState.h"
 #include "Game/GenericPopupContent.h"
 #include "Game/Persistence/CloudProgressDocument.h"
+#include "Game/Persistence/LegacyGameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Game/PresentationPort.h"
@@ -164,26 +165,90 @@ void CloudControllerV2Impl::Connect(std::optional<std::string> overrideUserId) {
                            ProcessCloudProgress(cloud, false);
                            return;
                        }
-                       // No cloud copy yet: the local save becomes it.
-                       const std::shared_ptr<Progress> local = Game::Run::Root();
-                       if (local == nullptr) {
-                           _state = CloudState::Disconnected;
-                           return;
-                       }
-                       const int64_t now = Now();
-                       UploadProgress(*local, true, 0,
-                                      [this, alive, local, now](std::optional<std::string> error, bool) {
-                                          if (!*alive) {
-                                              return;
-                                          }
-                                          if (error) {
-                                              _state = CloudState::Disconnected;
-                                              return;
-                                          }
-                                          _lastSyncTimestamp = now;
-                                          ProcessCloudProgress(local, true);
-                                      });
+                       // No cloud copy yet: the legacy pair of the earliest versions, if the account has one, is
+                       // offered like a cloud copy; else the local save becomes it.
+                       TryLegacyRecords(generation);
                    });
+}
+
+void CloudControllerV2Impl::TryLegacyRecords(uint64_t generation) {
+    const std::optional<std::string> userId = SignedInUserId();
+    if (!userId) {
+        _state = CloudState::Disconnected;
+        return;
+    }
+    const auto current = [this, generation] {
+        return generation == _connectGeneration && _state == CloudState::Connecting;
+    };
+    _documents.Get(
+        std::string(LegacyPlayerCollection) + *userId,
+        [this, alive = _alive, current, userId = *userId](Platform::Backend::BackendDocuments::ReadResult player) {
+            if (!*alive || !current()) {
+                return;
+            }
+            if (player.Error || !player.Document || !player.Document->Exists) {
+                UploadFirstCopy(nullptr);
+                return;
+            }
+            _documents.Get(std::string(LegacyProgressCollection) + userId,
+                           [this, alive, current, playerBytes = player.Document->Bytes](
+                               Platform::Backend::BackendDocuments::ReadResult progress) {
+                               if (!*alive || !current()) {
+                                   return;
+                               }
+                               if (progress.Error || !progress.Document || !progress.Document->Exists) {
+                                   UploadFirstCopy(nullptr);
+                                   return;
+                               }
+                               UploadFirstCopy(ReadLegacyPair(playerBytes, progress.Document->Bytes));
+                           });
+        });
+}
+
+std::shared_ptr<Progress> CloudControllerV2Impl::ReadLegacyPair(const std::string& playerBytes,
+                                                                const std::string& progressBytes) {
+    const std::optional<Game::Persistence::LegacyPlayer> player =
+        Game::Persistence::LegacyPlayer::FromJson(playerBytes);
+    const std::optional<Game::Persistence::LegacyGameProgress> progress =
+        Game::Persistence::LegacyGameProgress::FromJson(progressBytes);
+    if (!player || !progress) {
+        Platform::Log::Warning("The legacy cloud records cannot be read; they are left as they are");
+        return nullptr;
+    }
+    Platform::Log::Info("Found the legacy cloud records " + player->ToString() + " " + progress->ToString());
+    std::string error;
+    std::shared_ptr<Progress> legacy = Progress::FromLegacyCloud(*player, *progress, &error);
+    if (legacy == nullptr) {
+        Platform::Log::Warning("The legacy cloud game state cannot be read (" + error + "); it is left as it is");
+        return nullptr;
+    }
+    legacy->SerializeStates();
+    return legacy;
+}
+
+// The legacy pair is offered like a cloud copy; without one the local save becomes the cloud copy.
+void CloudControllerV2Impl::UploadFirstCopy(std::shared_ptr<Progress> legacy) {
+    if (legacy != nullptr) {
+        ProcessCloudProgress(legacy, false);
+        return;
+    }
+    const std::shared_ptr<Progress> local = Game::Run::Root();
+    if (local == nullptr) {
+        _state = CloudState::Disconnected;
+        return;
+    }
+    const int64_t now = Now();
+    UploadProgress(*local, true, 0, [this, alive = _alive, local, now](std::optional<std::string> error, bool) {
+        if (!*alive) {
+            return;
+        }
+        if (error) {
+            _state = CloudState::Disconnected;
+            return;
+        }
+        _lastSyncTimestamp = now;
+        ProcessCloudProgress(local, true);
+    });
 }
 
 void CloudControllerV2Impl::ProcessCloudProgress(const std::shared_ptr<Progress>& cloudProgress, bool ownUpload) {

@@ -31,6 +31,9 @@ class CloudControllerV2Impl final : public CloudControllerV2 {
 public:
     static constexpr int64_t SyncInterval = 180;
     static constexpr std::string_view DocumentCollection = "progress/";
+    // The legacy pair of the earliest versions, read (never written) when the account has no cloud copy yet.
+    static constexpr std::string_view LegacyPlayerCollection = "players/";
+    static constexpr std::string_view LegacyProgressCollection = "game_progress/";
     // Preference, one per user: LastClientSyncTimestamp of the copy this device last uploaded or restored.
     static constexpr std::string_view LastUploadedKeyPrefix = "cloud.lastUploaded.";
 
@@ -52,6 +55,10 @@ private:
     using Done = std::function<void(std::optional<std::string> error, bool stale)>;
 
     void Connect(std::optional<std::string> overrideUserId);
+    void TryLegacyRecords(uint64_t generation);
+    static std::shared_ptr<Game::Persistence::Progress> ReadLegacyPair(const std::string& playerBytes,
+                                                                       const std::string& progressBytes);
+    void UploadFirstCopy(std::shared_ptr<Game::Persistence::Progress> legacy);
     void ProcessCloudProgress(const std::shared_ptr<Game::Persistence::Progress>& cloudProgress, bool ownUpload);
     void ShowRestorePopup(std::shared_ptr<Game::Persistence::Progress> cloudProgress);
     void ShowConfirmation(bool restore, std::shared_ptr<Game::Persistence::Progress> cloudProgress);

@@ -404,7 +404,8 @@ TEST_F(ProgressJsonTest, BrokenCloudStringsLeaveTheStatesUntouched) {
     EXPECT_FALSE(progress->DeserializeStates());
 }
 
-TEST_F(ProgressJsonTest, MigrateStampsCurrentAndNewerSavesAndRefusesOlderOnes) {
+// An older root without its states has nothing the ladder could raise: it is left as it was.
+TEST_F(ProgressJsonTest, MigrateStampsCurrentAndNewerSavesAndLeavesAnOlderOneWithoutStates) {
     struct Case {
         int version;
         bool accepted;
@@ -419,7 +420,7 @@ TEST_F(ProgressJsonTest, MigrateStampsCurrentAndNewerSavesAndRefusesOlderOnes) {
         EXPECT_EQ(progress.SavegameVersion, c.versionAfter) << c.version;
         EXPECT_EQ(*progress.ClientVersion, c.accepted ? "0.23.1" : "0.99.0") << c.version;
     }
-    EXPECT_TRUE(Env.Logged("Refused a save of version 62"));
+    EXPECT_TRUE(Env.Logged("Cannot migrate gameState, gs is NULL"));
 }
 
 } // namespace

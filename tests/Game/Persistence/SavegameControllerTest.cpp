@@ -214,7 +214,6 @@ TEST_F(SavegameControllerTest, DamagedNewerFileFallsBackToTheOlderOne) {
         {"garbage", std::string(4096, '\x5a')},
         {"no save root", encipher(R"({"DefaultGameState":null,"MetaState":{}})")},
         {"no JSON", encipher("definitely not JSON")},
-        {"older version", encipher(SaveText(9.0, 62))},
     };
     for (const Case& c : cases) {
         Restart();

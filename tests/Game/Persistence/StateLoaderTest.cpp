@@ -236,17 +236,18 @@ TEST_F(StateLoaderTest, UnreadableSaveThatCannotBeMovedAsideIsNeverWrittenOver) 
     EXPECT_EQ(Env.Ui.Popups.size(), 2u);
 }
 
-// A save of an older version needs the migration ladder: it is refused with a clear line and kept unchanged.
-TEST_F(StateLoaderTest, OlderSaveIsRefusedAndKeptUnchanged) {
+// A save of the previous version is raised by the ladder as it loads: its one update popup and gift.
+TEST_F(StateLoaderTest, OlderSaveIsRaisedAsItLoads) {
     auto progress = PersistenceTesting::LateGameProgress();
-    progress->SavegameVersion = 50;
+    progress->SavegameVersion = 62;
+    const int premium = progress->MetaState->Premium;
     WriteEncipheredFile(SaveFile(0), ProgressJson::Write(*progress));
-    const std::string original = ReadBytes(SaveFile(0));
     Boot();
-    EXPECT_TRUE(Env.Logged("version 50, older than this build's 63"));
-    const std::string kept = "progress.dat_0.unreadable-" + std::to_string(Fakes::GameTestEnvironment::Now);
-    EXPECT_EQ(ReadBytes(Folder / kept), original);
     EXPECT_EQ(Game::Run::Root()->SavegameVersion, 63);
+    EXPECT_EQ(Game::Run::Root()->MetaState->Premium, premium + 100);
+    EXPECT_EQ(Game::GameState::Instance->CurrentLevel, 1312);
+    ASSERT_FALSE(Env.Ui.Popups.empty());
+    EXPECT_NE(Env.Ui.Popups[0].RewardDisplay, nullptr) << "the update popup shows its gift";
 }
 
 TEST_F(StateLoaderTest, UnusableCipherSettingStopsTheStartAndTouchesNothing) {

@@ -4,6 +4,7 @@
 #include "Game/Format.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/CloudProgressDocument.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Game/Run.h"
 #include "Platform/Backend/AuthUser.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -223,6 +226,63 @@ TEST_F(CloudSaveTest, RestoreFromCloudReplacesTheRunWithTheCloudCopyAndConnects)
     EventBus::AuthStateChanged(device.Auth.CurrentUser(), true);
     device.Pump();
     EXPECT_EQ(next.State(), CloudState::Connected);
+}
+
+std::string LegacyRecord(const char* name) {
+    const std::filesystem::path path =
+        std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tests" / "Fixtures" / "Saves" / "legacy" / name;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// The legacy documents are read only through the backend's API: the store answers for them as it holds them.
+void ServeLegacyRecords(Fakes::TestBackend& backend, bool withProgress) {
+    backend.Override =
+        [withProgress](
+            const Platform::Backend::BackendRequest& request) -> std::optional<Platform::Backend::BackendResponse> {
+        const bool player = request.Path.find("players/") != std::string::npos;
+        const bool progress = request.Path.find("game_progress/") != std::string::npos;
+        if (request.Method != "GET" || (!player && !progress)) {
+            return std::nullopt;
+        }
+        Platform::Backend::BackendResponse response;
+        if (progress && !withProgress) {
+            response.Status = 404;
+            response.Body = R"({"error":{"status":"NotFound","message":"no such document"}})";
+            return response;
+        }
+        response.Status = 200;
+        response.Body = LegacyRecord(player ? "players.json" : "game_progress.json");
+        response.Revision = 1;
+        response.UpdateTimeMs = 1551000000456;
+        return response;
+    };
+}
+
+// An account of the earliest versions has no cloud copy, only the legacy pair: it is offered like a cloud copy, and
+// restoring it raises its game state of version 19 by the ladder.
+TEST_F(CloudSaveTest, TheLegacyPairIsOfferedAndRestoredThroughTheLadder) {
+    ServeLegacyRecords(device, true);
+    SignIn();
+    ASSERT_EQ(cloud.State(), CloudState::Conflict);
+    Press(env.Ui.Popups.back().Buttons[0].Label);
+    Press("Main/ButtonYes");
+    EXPECT_EQ(Local().SavegameVersion, 63);
+    EXPECT_EQ(Local().StartTimestamp, 1550000000);
+    EXPECT_EQ(Local().MetaState->Premium, 35 + 1675);
+    EXPECT_EQ(Game::GameState::Instance->CurrentLevel, 320);
+    EXPECT_EQ(cloud.State(), CloudState::Connected);
+}
+
+TEST_F(CloudSaveTest, APlayerRecordWithoutItsProgressRecordIsNoLegacySave) {
+    ServeLegacyRecords(device, false);
+    SignIn();
+    EXPECT_EQ(cloud.State(), CloudState::Connected);
+    EXPECT_TRUE(env.Ui.Popups.empty());
+    ASSERT_NE(Cloud(), nullptr) << "the local save became the cloud copy";
 }
 
 TEST_F(CloudSaveTest, KeepLocalOverwritesTheCloudCopyAndAFailedUploadOffersARetry) {
