@@ -1,3 +1,9 @@
+// The loops here touch every pixel of a frame: a debug build optimises them all the same, or drawing the screen
+// would cost a script or a test run many times what SDL's own optimised blending cost it.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__OPTIMIZE__)
+#pragma GCC optimize("O2")
+#endif
+
 #include "Platform/Render/PixelBlend.h"
 
 #include <algorithm>

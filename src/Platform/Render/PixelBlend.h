@@ -27,7 +27,6 @@ struct PixelCanvas {
     static PixelCanvas Whole(uint8_t* pixels, int width, int height, int pitch);
     // The clip cut down to the given rectangle (within the picture).
     void ClipTo(int left, int top, int right, int bottom);
-    bool Changed() const { return changedBottom > changedTop; }
 };
 
 enum class PixelMix {

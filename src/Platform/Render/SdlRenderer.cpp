@@ -175,6 +175,10 @@ void SdlRenderer::DrawTarget(RenderTargetId source, const RenderRect& dest) {
 }
 
 void SdlRenderer::SetTargetOpaque(RenderTargetId target) {
+    // A graphics card blends a copy at no cost: only the software renderer is spared the blending.
+    if (!software_) {
+        return;
+    }
     const auto it = targets_.find(target);
     if (it != targets_.end()) {
         SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_NONE);

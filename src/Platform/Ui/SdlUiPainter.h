@@ -27,8 +27,8 @@ class SdlRenderer;
 namespace Platform::Ui {
 
 // Paints UI draw lists with an SDL renderer: textures uploaded once per version, triangles through
-// SDL_RenderGeometry, masks as clip rectangles. It can draw into a renderer it is given (a window's) or into an
-// offscreen picture of its own, which needs no video driver.
+// SDL_RenderGeometry (or blended here, see SetBlendsItself), masks as clip rectangles. It can draw into a renderer it
+// is given (a window's) or into an offscreen picture of its own, which needs no video driver.
 class SdlUiPainter final : public UiPainter {
 public:
     // Does not take ownership. `targets`, when given, draws the render targets that raw images show.
@@ -49,10 +49,11 @@ public:
     int Width() const;
     int Height() const;
     std::size_t UploadedTextureCount() const { return textures_.size(); }
-    // Plain shapes and translucent fills are blended into the output's pixels here, within the clip rectangles,
-    // where SDL's software renderer draws a translucent triangle through a scratch surface of its own. Only where
-    // the output is an offscreen RGBA surface; on unless turned off, which leaves all drawing to SDL (to compare
-    // the two). A painter on an SdlRenderer follows the renderer's switch instead.
+    // Plain shapes, fills and upright textured quads (sprites, glyphs) are blended into the output's pixels here,
+    // within the clip rectangles, to the pixels SDL's software renderer would give them, where it draws a
+    // translucent triangle through a scratch surface of its own and a textured one a triangle at a time. Only
+    // where the output is an offscreen RGBA surface; on unless turned off, which leaves all drawing to SDL (to
+    // compare the two). A painter on an SdlRenderer follows the renderer's switch instead.
     void SetBlendsItself(bool on) { blendsItself_ = on; }
 
 private:
