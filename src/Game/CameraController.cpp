@@ -321,6 +321,8 @@ void CameraController::RenderField(Platform::Renderer& renderer) {
         if (_renderTexture == 0) {
             return;
         }
+        // Every frame starts with the opaque scenery over the whole picture.
+        renderer.SetTargetOpaque(_renderTexture);
     }
     if (!_shownOnFieldImage) {
         ShowOnFieldImage();

@@ -78,6 +78,8 @@ void FieldPreviewCamera::Render(Platform::Renderer& renderer) {
         if (_renderTexture == 0) {
             return;
         }
+        // Every frame starts with the opaque scenery over the whole picture.
+        renderer.SetTargetOpaque(_renderTexture);
         _owner = &renderer;
         if (Platform::Ui::RawImage* image = _fieldImage.Get()) {
             image->target = _renderTexture;
@@ -121,6 +123,7 @@ void FieldPreviewCamera::DrawScenery(Platform::Renderer& renderer, const Platfor
     if (_sceneryOwner == nullptr) {
         _sceneryOwner = &renderer;
         _scenery = renderer.CreateTarget(view.pixels, view.pixels);
+        renderer.SetTargetOpaque(_scenery);
     }
     if (_scenery == 0 || _sceneryOwner != &renderer) {
         renderer.Clear(Platform::ToColor(FieldRenderer::BackgroundColor));

@@ -269,10 +269,12 @@ void FieldRenderer::DrawScenery(Platform::Renderer& renderer, const Platform::Wo
     if (_backgroundOwner == nullptr) {
         _backgroundOwner = &renderer;
         _background = renderer.CreateTarget(view.pixels, view.pixels);
+        renderer.SetTargetOpaque(_background);
     }
     if (_backgroundOwner == &renderer && _background != 0 && _scenery == 0 && !_sceneryTried) {
         _sceneryTried = true;
         _scenery = renderer.CreateTarget(view.pixels, view.pixels);
+        renderer.SetTargetOpaque(_scenery);
     }
     if (_scenery == 0 || _backgroundOwner != &renderer) {
         DrawCachedBackground(renderer, view, light, reach);
@@ -354,6 +356,7 @@ void FieldRenderer::DrawCachedBackground(Platform::Renderer& renderer, const Pla
     if (_background == 0 && _backgroundOwner == nullptr) {
         _backgroundOwner = &renderer;
         _background = renderer.CreateTarget(view.pixels, view.pixels);
+        renderer.SetTargetOpaque(_background);
     }
     if (_background == 0 || _backgroundOwner != &renderer) {
         renderer.Clear(Platform::ToColor(BackgroundColor));

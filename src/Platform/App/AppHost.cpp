@@ -393,7 +393,7 @@ bool AppHost::DrawFrameIfChanged() {
     Ui::Canvas* canvas = uiCanvas_.Get();
     if (canvas != nullptr && uiPainter_ == nullptr) {
         if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get())) {
-            uiPainter_ = std::make_unique<Ui::SdlUiPainter>(sdl->Native(), renderer_.get());
+            uiPainter_ = std::make_unique<Ui::SdlUiPainter>(*sdl);
         }
     }
     const Ui::UiDrawList* ui = nullptr;
@@ -439,7 +439,7 @@ void AppHost::DrawFrame() {
     if (Ui::Canvas* canvas = uiCanvas_.Get()) {
         if (uiPainter_ == nullptr) {
             if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer_.get())) {
-                uiPainter_ = std::make_unique<Ui::SdlUiPainter>(sdl->Native(), renderer_.get());
+                uiPainter_ = std::make_unique<Ui::SdlUiPainter>(*sdl);
             }
         }
         if (uiPainter_ != nullptr) {

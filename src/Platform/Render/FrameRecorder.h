@@ -31,6 +31,7 @@ public:
     bool SetTarget(RenderTargetId target) override;
     RenderTargetId CurrentTarget() const override { return real_->CurrentTarget(); }
     void DrawTarget(RenderTargetId source, const RenderRect& dest) override;
+    void SetTargetOpaque(RenderTargetId target) override { real_->SetTargetOpaque(target); }
     // Draws what was kept so far first, so the pixels are those of the frame up to here.
     std::vector<uint8_t> ReadPixels() override;
     void Present() override {}

@@ -39,6 +39,10 @@ public:
     virtual RenderTargetId CurrentTarget() const = 0;
     // Draws a target's picture stretched over dest (canvas units) of the current target.
     virtual void DrawTarget(RenderTargetId source, const RenderRect& dest) = 0;
+    // Says that whoever draws into the target covers every pixel of it with opaque colour each time: a copy of it
+    // then replaces what lies beneath instead of blending over it, which costs the software renderer a row copy
+    // instead of a blend per pixel.
+    virtual void SetTargetOpaque(RenderTargetId /*target*/) {}
 
     // The current target's pixels, row by row from the top, 4 bytes RGBA each; empty on failure.
     virtual std::vector<uint8_t> ReadPixels() = 0;

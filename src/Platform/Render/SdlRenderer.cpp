@@ -1,5 +1,7 @@
 #include "Platform/Render/SdlRenderer.h"
 
+#include "Platform/Render/PixelBlend.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -172,6 +174,17 @@ void SdlRenderer::DrawTarget(RenderTargetId source, const RenderRect& dest) {
     SDL_RenderCopyF(renderer_, it->second, nullptr, &rect);
 }
 
+void SdlRenderer::SetTargetOpaque(RenderTargetId target) {
+    // A graphics card blends a copy at no cost: only the software renderer is spared the blending.
+    if (!software_) {
+        return;
+    }
+    const auto it = targets_.find(target);
+    if (it != targets_.end()) {
+        SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_NONE);
+    }
+}
+
 std::vector<uint8_t> SdlRenderer::ReadPixels() {
     Settle();
     int width = 0;
@@ -300,6 +313,21 @@ uint8_t* SdlRenderer::BlendedPixels() {
     return blended_.data();
 }
 
+PixelCanvas SdlRenderer::BlendedCanvas() {
+    PixelCanvas canvas = PixelCanvas::Whole(blended_.data(), blendedWidth_, blendedHeight_, blendedWidth_ * 4);
+    canvas.changedTop = changedTop_;
+    canvas.changedBottom = changedBottom_;
+    return canvas;
+}
+
+SDL_Surface* SdlRenderer::OutputSurface() {
+    if (!software_ || surface_ == nullptr || surface_->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        SDL_MUSTLOCK(surface_)) {
+        return nullptr;
+    }
+    return surface_;
+}
+
 void SdlRenderer::Settle() {
     if (blendedTarget_ == MainOutput) {
         return;
@@ -319,172 +347,6 @@ void SdlRenderer::Settle() {
                       blendedWidth_ * 4);
 }
 
-void SdlRenderer::BlendTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode) {
-    uint8_t* pixels = blended_.data();
-    const int width = blendedWidth_;
-    const int height = blendedHeight_;
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        ColorVertex v0 = vertices[static_cast<std::size_t>(indices[t])];
-        ColorVertex v1 = vertices[static_cast<std::size_t>(indices[t + 1])];
-        ColorVertex v2 = vertices[static_cast<std::size_t>(indices[t + 2])];
-        // SDL puts corners on whole pixels, cut towards zero; the shapes here land on the same pixels.
-        for (ColorVertex* v : {&v0, &v1, &v2}) {
-            v->position = {std::trunc(v->position.x), std::trunc(v->position.y)};
-        }
-        float area = (v1.position.x - v0.position.x) * (v2.position.y - v0.position.y) -
-                     (v1.position.y - v0.position.y) * (v2.position.x - v0.position.x);
-        if (area < 0.0f) {
-            std::swap(v1, v2);
-            area = -area;
-        }
-        if (!(area > 1e-6f)) {
-            continue;
-        }
-        const float minX = std::min({v0.position.x, v1.position.x, v2.position.x});
-        const float maxX = std::max({v0.position.x, v1.position.x, v2.position.x});
-        const float minY = std::min({v0.position.y, v1.position.y, v2.position.y});
-        const float maxY = std::max({v0.position.y, v1.position.y, v2.position.y});
-        // Pixels whose centres lie inside, those on an edge only on its top or left side, as neighbours sharing
-        // an edge must not both light a pixel.
-        const int x0 = std::max(0, static_cast<int>(std::floor(minX - 0.5f)));
-        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(maxX - 0.5f)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(minY - 0.5f)));
-        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(maxY - 0.5f)));
-        if (x0 > x1 || y0 > y1) {
-            continue;
-        }
-        struct Edge {
-            float dx;
-            float dy;
-            float ax;
-            float ay;
-            bool topLeft;
-            float At(float x, float y) const { return dx * (y - ay) - dy * (x - ax); }
-        };
-        const auto edge = [](const RenderPoint& a, const RenderPoint& b) {
-            const float dx = b.x - a.x;
-            const float dy = b.y - a.y;
-            return Edge{dx, dy, a.x, a.y, dy < 0.0f || (dy == 0.0f && dx > 0.0f)};
-        };
-        // Each edge weighs the corner across from it.
-        const Edge e0 = edge(v1.position, v2.position);
-        const Edge e1 = edge(v2.position, v0.position);
-        const Edge e2 = edge(v0.position, v1.position);
-        const float inverse = 1.0f / area;
-        const Color c0 = v0.color;
-        const Color c1 = v1.color;
-        const Color c2 = v2.color;
-        const bool uniform = c0 == c1 && c0 == c2;
-        const auto channels = [](Color c) {
-            return std::array<float, 4>{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                                        static_cast<float>(c.a)};
-        };
-        const std::array<float, 4> corner0 = channels(c0);
-        const std::array<float, 4> corner1 = channels(c1);
-        const std::array<float, 4> corner2 = channels(c2);
-        std::array<float, 4> slope{};
-        for (std::size_t c = 0; c < 4; ++c) {
-            slope[c] = -(e0.dy * corner0[c] + e1.dy * corner1[c] + e2.dy * corner2[c]) * inverse;
-        }
-        for (int y = y0; y <= y1; ++y) {
-            const float py = static_cast<float>(y) + 0.5f;
-            // The row's pixels between the edges, found from where each edge crosses it and a pixel to spare
-            // either side; each pixel is then tested as it lies.
-            int lo = x0;
-            int hi = x1;
-            for (const Edge* e : {&e0, &e1, &e2}) {
-                const float start = e->At(static_cast<float>(x0) + 0.5f, py);
-                if (e->dy == 0.0f) {
-                    hi = start < 0.0f ? lo - 1 : hi;
-                    continue;
-                }
-                const float crossing = std::clamp(static_cast<float>(x0) + start / e->dy, static_cast<float>(x0 - 2),
-                                                  static_cast<float>(x1 + 2));
-                if (e->dy > 0.0f) {
-                    hi = std::min(hi, static_cast<int>(std::floor(crossing)) + 1);
-                } else {
-                    lo = std::max(lo, static_cast<int>(std::ceil(crossing)) - 1);
-                }
-            }
-            lo = std::max(lo, x0);
-            hi = std::min(hi, x1);
-            if (lo > hi) {
-                continue;
-            }
-            float w0 = e0.At(static_cast<float>(lo) + 0.5f, py);
-            float w1 = e1.At(static_cast<float>(lo) + 0.5f, py);
-            float w2 = e2.At(static_cast<float>(lo) + 0.5f, py);
-            // The colour at the row's first pixel, moved on by its slope across the row.
-            std::array<float, 4> colour{};
-            for (std::size_t c = 0; c < 4; ++c) {
-                // Cut down to whole levels as SDL does, with a little to spare for the float's rounding.
-                colour[c] = (w0 * corner0[c] + w1 * corner1[c] + w2 * corner2[c]) * inverse + 1e-3f;
-            }
-            uint8_t* to =
-                pixels +
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(lo)) * 4;
-            bool any = false;
-            for (int x = lo; x <= hi; ++x, to += 4, w0 -= e0.dy, w1 -= e1.dy, w2 -= e2.dy, colour[0] += slope[0],
-                     colour[1] += slope[1], colour[2] += slope[2], colour[3] += slope[3]) {
-                if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f || (w0 == 0.0f && !e0.topLeft) || (w1 == 0.0f && !e1.topLeft) ||
-                    (w2 == 0.0f && !e2.topLeft)) {
-                    continue;
-                }
-                any = true;
-                unsigned r = c0.r;
-                unsigned g = c0.g;
-                unsigned b = c0.b;
-                unsigned alpha = c0.a;
-                if (!uniform) {
-                    const auto channel = [](float v) { return static_cast<unsigned>(std::clamp(v, 0.0f, 255.0f)); };
-                    r = channel(colour[0]);
-                    g = channel(colour[1]);
-                    b = channel(colour[2]);
-                    alpha = channel(colour[3]);
-                }
-                if (mode == Mix::Replace) {
-                    to[0] = static_cast<uint8_t>(r);
-                    to[1] = static_cast<uint8_t>(g);
-                    to[2] = static_cast<uint8_t>(b);
-                    to[3] = static_cast<uint8_t>(alpha);
-                    continue;
-                }
-                if (alpha == 0) {
-                    continue;
-                }
-                if (mode == Mix::Add) {
-                    // As SDL adds: the colour times its alpha onto the target, each channel held at white.
-                    to[0] = static_cast<uint8_t>(std::min(255U, to[0] + r * alpha / 255U));
-                    to[1] = static_cast<uint8_t>(std::min(255U, to[1] + g * alpha / 255U));
-                    to[2] = static_cast<uint8_t>(std::min(255U, to[2] + b * alpha / 255U));
-                    continue;
-                }
-                if (alpha == 255) {
-                    to[0] = static_cast<uint8_t>(r);
-                    to[1] = static_cast<uint8_t>(g);
-                    to[2] = static_cast<uint8_t>(b);
-                    to[3] = 255;
-                    continue;
-                }
-                // As SDL blends a translucent pixel over another, to the same roundings.
-                const auto over = [alpha](unsigned src, unsigned dst) {
-                    return static_cast<uint8_t>(
-                        (dst + ((static_cast<int>(src) - static_cast<int>(dst)) * static_cast<int>(alpha) >> 8)) &
-                        0xff);
-                };
-                to[0] = over(r, to[0]);
-                to[1] = over(g, to[1]);
-                to[2] = over(b, to[2]);
-                to[3] = static_cast<uint8_t>(alpha + (to[3] * (alpha ^ 0xffU) >> 8));
-            }
-            if (any) {
-                changedTop_ = std::min(changedTop_, y);
-                changedBottom_ = std::max(changedBottom_, y + 1);
-            }
-        }
-    }
-}
-
 void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<const int> indices) {
     bool opaque = true;
     for (const ColorVertex& v : vertices) {
@@ -493,7 +355,10 @@ void SdlRenderer::DrawGeometry(std::span<const ColorVertex> vertices, std::span<
     // SDL fills opaque shapes without blending at about the cost of doing it here.
     const bool additive = GetBlendMode() == BlendMode::Additive;
     if ((additive || !opaque) && BlendedPixels() != nullptr) {
-        BlendTriangles(vertices, indices, additive ? Mix::Add : Mix::Over);
+        PixelCanvas canvas = BlendedCanvas();
+        BlendTriangles(canvas, vertices, indices, additive ? PixelMix::Add : PixelMix::Over);
+        changedTop_ = canvas.changedTop;
+        changedBottom_ = canvas.changedBottom;
         return;
     }
     Settle();

@@ -15,6 +15,8 @@ struct SDL_Window;
 
 namespace Platform {
 
+struct PixelCanvas;
+
 // The renderer on SDL2: into a window (accelerated when the driver offers it, else software), or into an
 // offscreen RGBA surface drawn by SDL's software renderer, which needs no video driver at all.
 class SdlRenderer final : public Renderer {
@@ -35,6 +37,7 @@ public:
     bool SetTarget(RenderTargetId target) override;
     RenderTargetId CurrentTarget() const override { return current_; }
     void DrawTarget(RenderTargetId source, const RenderRect& dest) override;
+    void SetTargetOpaque(RenderTargetId target) override;
     std::vector<uint8_t> ReadPixels() override;
     void Present() override;
     RenderTargetId CreatePicture(int width, int height, std::span<const uint8_t> rgba) override;
@@ -47,6 +50,10 @@ public:
     // triangle. On unless turned off, which leaves all drawing to SDL (to compare the two).
     void SetBlendsItself(bool on);
     bool BlendsItself() const { return blendsItself_; }
+    // The offscreen surface that is the main output, for painters that blend into its pixels themselves: RGBA,
+    // drawn into by SDL's software renderer; null for a window, or where its pixels cannot be written directly.
+    // SDL's queued drawing must be flushed before its pixels are touched.
+    SDL_Surface* OutputSurface();
     // The SDL renderer underneath, for painters that draw textured geometry themselves (the UI); it stays owned
     // by this object.
     SDL_Renderer* Native() {
@@ -66,8 +73,8 @@ private:
     uint8_t* BlendedPixels();
     // Writes what was blended here back into the target.
     void Settle();
-    enum class Mix { Add, Over, Replace };
-    void BlendTriangles(std::span<const ColorVertex> vertices, std::span<const int> indices, Mix mode);
+    // The blended pixels as a canvas to draw into, with the rows changed so far.
+    PixelCanvas BlendedCanvas();
 
     SDL_Renderer* renderer_;
     // The offscreen surface drawn into; null for a window renderer.

@@ -1,6 +1,7 @@
 #include "Platform/Ui/SdlUiPainter.h"
 
 #include "Platform/Render/Renderer.h"
+#include "Platform/Render/SdlRenderer.h"
 #include "Platform/Ui/UiDrawList.h"
 
 #include <SDL.h>
@@ -14,6 +15,10 @@ namespace Platform::Ui {
 SdlUiPainter::SdlUiPainter(SDL_Renderer* renderer, Renderer* targets) : renderer_(renderer), targets_(targets) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlUiPainter::SdlUiPainter(SdlRenderer& renderer) : SdlUiPainter(renderer.Native(), &renderer) {
+    owner_ = &renderer;
 }
 
 std::unique_ptr<SdlUiPainter> SdlUiPainter::Offscreen(int width, int height, std::string* error) {
@@ -99,13 +104,46 @@ SDL_Texture* SdlUiPainter::TextureFor(const std::shared_ptr<const UiTexture>& te
     return uploaded.sdl;
 }
 
+SDL_Surface* SdlUiPainter::BlendedOutput() {
+    if (!software_) {
+        return nullptr;
+    }
+    SDL_Surface* output = nullptr;
+    if (owner_ != nullptr) {
+        output = owner_->BlendsItself() ? owner_->OutputSurface() : nullptr;
+    } else if (blendsItself_ && surface_ != nullptr && surface_->format->format == SDL_PIXELFORMAT_RGBA32 &&
+               !SDL_MUSTLOCK(surface_)) {
+        output = surface_;
+    }
+    // Drawing into a render target leaves the output's pixels alone.
+    return output != nullptr && SDL_GetRenderTarget(renderer_) == nullptr ? output : nullptr;
+}
+
+void SdlUiPainter::SettleSdl() {
+    if (sdlDrew_) {
+        SDL_RenderFlush(renderer_);
+        sdlDrew_ = false;
+    }
+}
+
 void SdlUiPainter::Paint(const UiDrawList& list, const CanvasTransform& transform) {
+    SDL_Surface* output = BlendedOutput();
     vertices_.resize(list.Vertices().size());
     for (std::size_t i = 0; i < vertices_.size(); ++i) {
         const UiVertex& v = list.Vertices()[i];
         vertices_[i].position = {v.x * transform.scale + transform.offsetX, v.y * transform.scale + transform.offsetY};
         vertices_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         vertices_[i].tex_coord = {v.u, v.v};
+    }
+    PixelCanvas canvas;
+    if (output != nullptr) {
+        plain_.resize(vertices_.size());
+        for (std::size_t i = 0; i < vertices_.size(); ++i) {
+            const UiVertex& v = list.Vertices()[i];
+            plain_[i] = {{vertices_[i].position.x, vertices_[i].position.y}, v.color};
+        }
+        canvas = PixelCanvas::Whole(static_cast<uint8_t*>(output->pixels), output->w, output->h, output->pitch);
+        sdlDrew_ = true;
     }
     for (const UiDrawBatch& batch : list.Batches()) {
         if (batch.clipped) {
@@ -116,12 +154,15 @@ void SdlUiPainter::Paint(const UiDrawList& list, const CanvasTransform& transfor
                                 static_cast<int>(std::ceil(high.x) - std::floor(low.x)),
                                 static_cast<int>(std::ceil(high.y) - std::floor(low.y))};
             SDL_RenderSetClipRect(renderer_, &clip);
+            canvas.ClipTo(clip.x, clip.y, clip.x + clip.w, clip.y + clip.h);
         } else {
             SDL_RenderSetClipRect(renderer_, nullptr);
+            canvas.ClipTo(0, 0, canvas.width, canvas.height);
         }
         if (batch.target != 0) {
             if (targets_ != nullptr) {
                 targets_->DrawTarget(batch.target, batch.dest);
+                sdlDrew_ = true;
             }
             continue;
         }
@@ -129,9 +170,19 @@ void SdlUiPainter::Paint(const UiDrawList& list, const CanvasTransform& transfor
             continue;
         }
         SDL_Texture* texture = TextureFor(batch.texture);
+        if (texture != nullptr && output != nullptr) {
+            BlendTextured(canvas, *batch.texture, texture, list.Indices().data() + batch.firstIndex, batch.indexCount);
+            continue;
+        }
         if (texture != nullptr) {
             SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                                list.Indices().data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+            sdlDrew_ = true;
+            continue;
+        }
+        if (output != nullptr) {
+            SettleSdl();
+            BlendPlain(canvas, list.Indices().data() + batch.firstIndex, batch.indexCount);
             continue;
         }
         PaintPlain(list.Indices().data() + batch.firstIndex, batch.indexCount);
@@ -202,6 +253,121 @@ void SdlUiPainter::PaintPlain(const int* indices, uint32_t count) {
     }
     flush(count);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlUiPainter::BlendPlain(PixelCanvas& canvas, const int* indices, uint32_t count) {
+    // Upright quads of one colour are filled as rectangles, as PaintPlain does; the rest are triangles.
+    uint32_t run = 0;
+    const auto flush = [&](uint32_t end) {
+        if (end > run) {
+            BlendTriangles(canvas, plain_, {indices + run, end - run}, PixelMix::Over);
+        }
+    };
+    uint32_t at = 0;
+    while (at + 3 <= count) {
+        const int a = indices[at];
+        const bool quadIndices = at + 6 <= count && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 &&
+                                 indices[at + 3] == a && indices[at + 4] == a + 2 && indices[at + 5] == a + 3 &&
+                                 a + 3 < static_cast<int>(plain_.size());
+        if (!quadIndices) {
+            at += 3;
+            continue;
+        }
+        const ColorVertex* v = &plain_[static_cast<std::size_t>(a)];
+        const bool upright = (v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+                              v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y) ||
+                             (v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                              v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x);
+        if (!upright || v[0].color != v[1].color || v[0].color != v[2].color || v[0].color != v[3].color) {
+            at += 3;
+            continue;
+        }
+        flush(at);
+        // The pixels the triangles would cover: their corners fall on whole pixels, rounded down.
+        const auto low = [](float p, float q) { return static_cast<int>(std::floor(std::min(p, q))); };
+        const auto high = [](float p, float q) { return static_cast<int>(std::floor(std::max(p, q))); };
+        BlendRectangle(canvas, low(v[0].position.x, v[2].position.x), low(v[0].position.y, v[2].position.y),
+                       high(v[0].position.x, v[2].position.x), high(v[0].position.y, v[2].position.y), v[0].color);
+        at += 6;
+        run = at;
+    }
+    flush(count);
+}
+
+void SdlUiPainter::BlendTextured(PixelCanvas& canvas, const UiTexture& picture, SDL_Texture* texture,
+                                 const int* indices, uint32_t count) {
+    uint32_t run = 0;
+    const auto flush = [&](uint32_t end) {
+        if (end > run) {
+            SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices + run,
+                               static_cast<int>(end - run));
+            sdlDrew_ = true;
+        }
+    };
+    const int textureWidth = picture.Width();
+    const int textureHeight = picture.Height();
+    const auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    uint32_t at = 0;
+    while (at + 3 <= count) {
+        const int a = indices[at];
+        const bool quadIndices = at + 6 <= count && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 &&
+                                 indices[at + 3] == a && indices[at + 4] == a + 2 && indices[at + 5] == a + 3 &&
+                                 a + 3 < static_cast<int>(vertices_.size());
+        if (!quadIndices) {
+            at += 3;
+            continue;
+        }
+        const SDL_Vertex* v = &vertices_[static_cast<std::size_t>(a)];
+        // An upright quad of one colour whose texture coordinates run along its sides, as SDL's triangles draw
+        // it: corners cut to whole pixels and whole texels, each pixel taking the texel at its centre's place on
+        // the line from the first corner's texel to the one before the last corner's. Flipped or turned ones
+        // stay triangles.
+        const SDL_Vertex* topLeft = v;
+        const SDL_Vertex* bottomRight = v;
+        bool aligned = same(v[0].color, v[1].color) && same(v[0].color, v[2].color) && same(v[0].color, v[3].color);
+        for (int i = 0; i < 4 && aligned; ++i) {
+            const SDL_Vertex& p = v[i];
+            const SDL_Vertex& q = v[(i + 1) % 4];
+            const bool vertical = p.position.x == q.position.x && p.tex_coord.x == q.tex_coord.x;
+            const bool horizontal = p.position.y == q.position.y && p.tex_coord.y == q.tex_coord.y;
+            aligned = vertical != horizontal;
+            if (p.position.x <= topLeft->position.x && p.position.y <= topLeft->position.y) {
+                topLeft = &p;
+            }
+            if (p.position.x >= bottomRight->position.x && p.position.y >= bottomRight->position.y) {
+                bottomRight = &p;
+            }
+        }
+        PicturePart part{picture.Pixels().data(), textureWidth, 0, 0, 0, 0};
+        const auto inside = [](float c) { return c >= 0.0f && c <= 1.0f; };
+        aligned = aligned && inside(topLeft->tex_coord.x) && inside(topLeft->tex_coord.y) &&
+                  inside(bottomRight->tex_coord.x) && inside(bottomRight->tex_coord.y);
+        if (aligned) {
+            const auto wide = static_cast<float>(textureWidth);
+            const auto high = static_cast<float>(textureHeight);
+            part.x = static_cast<int>(topLeft->tex_coord.x * wide);
+            part.y = static_cast<int>(topLeft->tex_coord.y * high);
+            part.w = static_cast<int>(bottomRight->tex_coord.x * wide) - 1 - part.x;
+            part.h = static_cast<int>(bottomRight->tex_coord.y * high) - 1 - part.y;
+            aligned = part.w >= 0 && part.h >= 0 && part.x + part.w < textureWidth && part.y + part.h < textureHeight;
+        }
+        if (!aligned) {
+            at += 3;
+            continue;
+        }
+        flush(at);
+        SettleSdl();
+        const SDL_Color& tint = v[0].color;
+        const int left = static_cast<int>(topLeft->position.x);
+        const int top = static_cast<int>(topLeft->position.y);
+        BlendPicture(canvas, part, left, top, static_cast<int>(bottomRight->position.x) - left,
+                     static_cast<int>(bottomRight->position.y) - top, {tint.r, tint.g, tint.b, tint.a});
+        at += 6;
+        run = at;
+    }
+    flush(count);
 }
 
 void SdlUiPainter::FillTranslucent(const SDL_Rect& rect, const SDL_Color& color) {

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "Platform/Render/Png.h"
+#include "Platform/Render/SdlRenderer.h"
 #include "Platform/Ui/CanvasGroup.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectMask.h"
@@ -13,7 +14,10 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -262,6 +266,138 @@ TEST_F(UiRenderTest, ParticlesBurstFadeAndDie) {
     emitter.Play();
     emitter.Simulate(0.2f);
     EXPECT_EQ(emitter.ParticleCount(), 10u);
+}
+
+// The painter blends plain shapes and translucent fills into the output's pixels itself: scenes mixing them with
+// textured quads, render targets and clip rectangles look as SDL draws them, in the same order, with nothing
+// drawn outside a clip.
+TEST(UiBlendedByThePainter, ScenesLookAsSdlDrawsThemInOrderAndWithinTheirClips) {
+    using Platform::RenderPoint;
+    using Platform::Ui::UiDrawList;
+    using Platform::Ui::UiVertex;
+    constexpr int Side = 100;
+    auto renderer = Platform::SdlRenderer::Offscreen(Side, Side);
+    ASSERT_NE(renderer, nullptr);
+    const Platform::RenderTargetId green = renderer->CreateTarget(20, 20);
+    ASSERT_TRUE(renderer->SetTarget(green));
+    renderer->Clear({0, 200, 0, 255});
+    renderer->SetTarget(Platform::Renderer::MainOutput);
+    SdlUiPainter painter(*renderer);
+    const auto white = std::make_shared<UiTexture>(2, 2, std::vector<uint8_t>(16, 255));
+    // 8 x 8 texels: red across, green down, blue where both are low, and alpha falling off towards the right.
+    std::vector<uint8_t> texels(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &texels[static_cast<std::size_t>((y * 8 + x) * 4)];
+            p[0] = static_cast<uint8_t>(x * 36);
+            p[1] = static_cast<uint8_t>(y * 36);
+            p[2] = x + y == 0 ? 255 : static_cast<uint8_t>(100 - (x + y) * 7);
+            p[3] = static_cast<uint8_t>(x < 5 ? 255 : 255 - (x - 4) * 60);
+        }
+    }
+    const auto ramp = std::make_shared<UiTexture>(8, 8, std::move(texels));
+    const std::array<RenderPoint, 4> uvs{RenderPoint{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const auto quad = [&](UiDrawList& list, float x0, float y0, float x1, float y1, Color color,
+                          std::shared_ptr<const UiTexture> texture = nullptr) {
+        list.AddQuad(texture, {RenderPoint{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}}, uvs, color);
+    };
+    const Color background{30, 40, 90, 255};
+    struct Probe {
+        int x;
+        int y;
+        Color expected;
+    };
+    struct Scene {
+        const char* name;
+        std::function<void(UiDrawList&)> build;
+        std::vector<Probe> probes;
+    };
+    const Scene scenes[] = {
+        {"a translucent triangle clipped to a square",
+         [&](UiDrawList& list) {
+             list.SetClip(true, {20, 20, 40, 40});
+             const UiVertex fan[3] = {{-50, -50, 0, 0, {255, 0, 0, 128}},
+                                      {150, -50, 0, 0, {255, 0, 0, 128}},
+                                      {-50, 150, 0, 0, {255, 0, 0, 128}}};
+             list.AddFan(nullptr, fan, 3);
+             list.SetClip(false, {});
+         },
+         {{10, 10, background},
+          {30, 30, {142, 20, 45, 255}},
+          {59, 30, {142, 20, 45, 255}},
+          {61, 30, background},
+          {30, 61, background}}},
+        {"a textured quad between two translucent shapes",
+         [&](UiDrawList& list) {
+             const UiVertex fan[3] = {{0, 0, 0, 0, {255, 255, 255, 100}},
+                                      {60, 0, 0, 0, {255, 255, 255, 100}},
+                                      {0, 99, 0, 0, {255, 255, 255, 100}}};
+             list.AddFan(nullptr, fan, 3);
+             quad(list, 10, 10, 40, 40, {0, 0, 255, 255}, white);
+             quad(list, 30, 30, 70, 70, {255, 0, 0, 128});
+         },
+         {{15, 15, {0, 0, 255, 255}},
+          {35, 35, {127, 0, 127, 255}},
+          {5, 50, {117, 123, 154, 255}},
+          {65, 65, {142, 20, 45, 255}},
+          {90, 10, background}}},
+        {"a render target between two translucent fills",
+         [&](UiDrawList& list) {
+             quad(list, 0, 0, 100, 50, {255, 255, 255, 100});
+             list.AddTarget(green, {40, 40, 20, 20});
+             quad(list, 50, 50, 100, 100, {0, 0, 0, 128});
+         },
+         {{10, 10, {117, 123, 154, 255}},
+          {45, 45, {0, 200, 0, 255}},
+          {55, 55, {0, 100, 0, 255}},
+          {80, 80, {15, 20, 45, 255}},
+          {10, 80, background}}},
+        {"pictures copied as they are, stretched, shrunk and tinted, one over the other",
+         [&](UiDrawList& list) {
+             quad(list, 2, 2, 10, 10, {255, 255, 255, 255}, ramp);
+             quad(list, 12.7f, 3.2f, 49.9f, 26.6f, {255, 255, 255, 255}, ramp);
+             quad(list, 30.5f, 20.5f, 35.5f, 25.5f, {200, 180, 255, 200}, ramp);
+             quad(list, 5, 40, 95, 95, {90, 255, 40, 160}, ramp);
+         },
+         {{2, 2, {0, 0, 255, 255}}, {3, 3, {36, 36, 86, 255}}, {90, 10, background}}},
+        {"an opaque panel off the grid under a dimmer and a translucent panel",
+         [&](UiDrawList& list) {
+             quad(list, 10.4f, 10.6f, 60.5f, 70.2f, {230, 200, 20, 255});
+             quad(list, 0, 0, 100, 100, {0, 0, 0, 140});
+             quad(list, 31.25f, 20.75f, 90.5f, 95.4f, {255, 60, 60, 90});
+         },
+         {{5, 5, {13, 18, 40, 255}}, {20, 15, {104, 90, 9, 255}}}},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        UiDrawList list;
+        quad(list, 0, 0, Side, Side, background);
+        scene.build(list);
+        std::vector<uint8_t> pictures[2];
+        for (const bool itself : {true, false}) {
+            renderer->SetBlendsItself(itself);
+            renderer->SetTarget(Platform::Renderer::MainOutput);
+            renderer->Clear({0, 0, 0, 255});
+            painter.Paint(list, {});
+            pictures[itself ? 0 : 1] = renderer->ReadPixels();
+        }
+        renderer->SetBlendsItself(true);
+        ASSERT_EQ(pictures[0].size(), static_cast<std::size_t>(Side * Side * 4));
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        int largest = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); i += 4) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                largest = std::max(largest, std::abs(pictures[0][i + c] - pictures[1][i + c]));
+            }
+        }
+        EXPECT_LE(largest, 2);
+        for (const Probe& probe : scene.probes) {
+            const std::size_t i = (static_cast<std::size_t>(probe.y) * Side + static_cast<std::size_t>(probe.x)) * 4;
+            const std::string where = std::to_string(probe.x) + "," + std::to_string(probe.y);
+            ExpectColor({pictures[0][i], pictures[0][i + 1], pictures[0][i + 2], 255}, probe.expected, 2,
+                        where.c_str());
+        }
+    }
 }
 
 // Local particles belong to their emitter and move with it; world particles stay where they were emitted.
