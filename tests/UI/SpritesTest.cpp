@@ -90,6 +90,11 @@ TEST_F(SpritesTest, AtlasHoldsEveryIconTheGameNames) {
             wanted.insert(model->SpriteBackground);
         }
     }
+    // Every event's icon, and the home game's that the event screens show beside them.
+    for (const Game::Events::EventStateVisualModel& model : Game::Events::EventStateVisualModel::LoadAll()) {
+        wanted.insert(model.EventIcon);
+    }
+    wanted.insert("event_home");
     wanted.erase("");
     for (const std::string& name : wanted) {
         EXPECT_TRUE(Sprites::Has(name)) << name;

@@ -109,7 +109,14 @@ bool EventMilestonesController::CollectMilestone(EventState& eventState, int mil
         Platform::Log::Warning("Reward invalid!");
         return false;
     }
+    // The milestone and its reward are saved together: the reward waits among the running run's pending ones
+    // (shown, so nothing else offers it meanwhile) until the ceremony applies it, even behind another ceremony. A
+    // game closed before then hands it over at its next start, as a bought reward, and the milestone stays taken.
     ConsumeReward(&eventState, milestoneIndex);
+    if (const std::shared_ptr<GameState>& running = GameState::Instance; running != nullptr) {
+        reward->IsBeingDisplayed = true;
+        running->UncollectedRewards.push_back(reward);
+    }
     const std::string id = eventState.Id();
     const auto announce = [id, milestoneIndex] { EventBus::EventMilestoneReached(id, milestoneIndex, true); };
     if (PresentationPort::Instance != nullptr) {

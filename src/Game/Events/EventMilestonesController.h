@@ -38,8 +38,9 @@ public:
     // Marks the milestone collected (the caller grants its reward); nothing for a null state, a collected
     // milestone or an index past the list.
     static void ConsumeReward(Model::EventGameStates::EventState* eventState, int milestoneIndex);
-    // Collects a reached milestone: the reward ceremony grants it to the running run, then the collection is
-    // announced. False when the milestone is not reached, already collected or has no reward.
+    // Collects a reached milestone: marked collected with its reward kept among the running run's pending rewards,
+    // the reward ceremony then grants it, and the collection is announced. False when the milestone is not
+    // reached, already collected or has no reward.
     bool CollectMilestone(Model::EventGameStates::EventState& eventState, int milestoneIndex);
 
     void OnGameStateChanged(GameState& gameState);

@@ -18,7 +18,9 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "Service/TimeController.h"
+#include "UI/Events/EventParticleColors.h"
 #include "UI/Events/EventScreenTexts.h"
 #include "UI/Events/EventsPopup.h"
 #include "UI/Sprites.h"
@@ -146,6 +148,101 @@ void EventIcon::OnEventStatusChanged(std::string_view eventId, EventStatus) {
     }
 }
 
+// ----- EventTransitionViewItem
+
+EventTransitionViewItem& EventTransitionViewItem::Create(Platform::GameObject& parent, std::string name) {
+    Platform::GameObject& root = UiBuild::Rect(parent, std::move(name), {560.0f, 700.0f}).GetGameObject();
+    Platform::Ui::Image& back = UiBuild::AddImage(root, {0.16f, 0.17f, 0.26f, 1.0f});
+    back.raycastTarget = false;
+    auto& item = root.AddComponent<EventTransitionViewItem>();
+    // Behind the icon, from its middle: the burst shows round the icon as it is uncovered.
+    Platform::GameObject& particles = UiBuild::Rect(root, "Particles", {10.0f, 10.0f}, {0.0f, 80.0f}).GetGameObject();
+    auto& emitter = particles.AddComponent<Platform::Ui::UiParticleSystem>();
+    emitter.sprite = Sprites::Get("glow");
+    emitter.rate = 30.0f;
+    emitter.lifetime = 1.6f;
+    emitter.minSpeed = 220.0f;
+    emitter.maxSpeed = 620.0f;
+    emitter.startSize = 56.0f;
+    emitter.endSize = 14.0f;
+    emitter.gravity = {0.0f, -120.0f};
+    emitter.colorOverLife = Platform::Ui::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    emitter.raycastTarget = false;
+    item._particleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(emitter);
+    item._icon = Platform::Ref<EventIcon>(EventIcon::Create(root, "Icon", 360.0f, {0.0f, 80.0f}));
+    Platform::GameObject& label = UiBuild::Rect(root, "Name", {520.0f, 120.0f}, {0.0f, -250.0f}).GetGameObject();
+    Platform::Ui::Label& text = UiBuild::AddLabel(label, "", 52.0f, White);
+    text.autoSize = true;
+    text.maxSize = 52.0f;
+    text.raycastTarget = false;
+    item._label = Platform::Ref<Platform::Ui::Label>(text);
+    item.SetEventState(nullptr, EventTransitionType::Start);
+    return item;
+}
+
+Platform::Ui::RectTransform* EventTransitionViewItem::Rect() const {
+    return GetGameObject().GetComponent<Platform::Ui::RectTransform>();
+}
+
+Platform::Ui::UiParticleSystem* EventTransitionViewItem::Particles() const {
+    return _particleSystem.Get();
+}
+
+void EventTransitionViewItem::SetEventState(const EventState* eventState, EventTransitionType type) {
+    _eventTransitionType = type;
+    if (EventIcon* icon = _icon.Get()) {
+        icon->Initialize(eventState);
+    }
+    if (Platform::Ui::Label* label = _label.Get()) {
+        const auto* config = eventState != nullptr ? eventState->Config() : nullptr;
+        label->SetText(config != nullptr ? "<smallcaps>" + config->DisplayName()
+                                         : Library::Loca::GetSmallCaps("Events/DefaultGameStateName"));
+    }
+    if (Platform::Ui::UiParticleSystem* particles = _particleSystem.Get()) {
+        // A card shown again starts without the particles of the game it showed before.
+        particles->Stop();
+        particles->Clear();
+        particles->startColor = EventIconParticleColors(eventState);
+    }
+    if (IsActiveAndEnabled()) {
+        PlayShown();
+    }
+}
+
+void EventTransitionViewItem::SetHidden() {
+    if (EventIcon* icon = _icon.Get()) {
+        icon->SetHidden();
+    }
+}
+
+void EventTransitionViewItem::Reveal(float duration, std::function<void()> callback) {
+    if (EventIcon* icon = _icon.Get()) {
+        icon->Reveal(duration, std::move(callback));
+    } else if (callback) {
+        callback();
+    }
+    if (Platform::Ui::UiParticleSystem* particles = _particleSystem.Get()) {
+        // The burst stays round the icon, wherever the card is.
+        particles->space = Platform::Ui::UiParticleSystem::Space::Local;
+        particles->Play();
+        particles->Emit(RevealBurst);
+    }
+}
+
+void EventTransitionViewItem::OnEnable() {
+    PlayShown();
+}
+
+void EventTransitionViewItem::PlayShown() {
+    if (_eventTransitionType == EventTransitionType::Start) {
+        return;
+    }
+    if (Platform::Ui::UiParticleSystem* particles = _particleSystem.Get()) {
+        particles->space = Platform::Ui::UiParticleSystem::Space::World;
+        particles->Play();
+    }
+}
+
 // ----- EventTransitionView
 
 namespace {
@@ -216,8 +313,8 @@ EventTransitionView& EventTransitionView::Create(Platform::GameObject& canvasRoo
     Platform::Ui::Label& status = UiBuild::AddLabel(label, "", 64.0f, White);
     status.raycastTarget = false;
     view._statusLabel = Platform::Ref<Platform::Ui::Label>(status);
-    view._left = BuildCard(root, "LeftCard");
-    view._right = BuildCard(root, "RightCard");
+    view._leftViewItem = Platform::Ref<EventTransitionViewItem>(EventTransitionViewItem::Create(root, "LeftCard"));
+    view._rightViewItem = Platform::Ref<EventTransitionViewItem>(EventTransitionViewItem::Create(root, "RightCard"));
     root.SetActive(false);
     TheTransitionView() = Platform::Ref<EventTransitionView>(view);
     return view;
@@ -233,30 +330,12 @@ void EventTransitionView::OnDestroy() {
     }
 }
 
-EventTransitionView::Card EventTransitionView::BuildCard(Platform::GameObject& parent, std::string name) {
-    Card card;
-    Platform::GameObject& root = UiBuild::Rect(parent, std::move(name), {560.0f, 700.0f}).GetGameObject();
-    Platform::Ui::Image& back = UiBuild::AddImage(root, {0.16f, 0.17f, 0.26f, 1.0f});
-    back.raycastTarget = false;
-    card.Root = Platform::Ref<Platform::GameObject>(root);
-    card.Icon = Platform::Ref<EventIcon>(EventIcon::Create(root, "Icon", 360.0f, {0.0f, 80.0f}));
-    Platform::GameObject& label = UiBuild::Rect(root, "Name", {520.0f, 120.0f}, {0.0f, -250.0f}).GetGameObject();
-    Platform::Ui::Label& text = UiBuild::AddLabel(label, "", 52.0f, White);
-    text.autoSize = true;
-    text.maxSize = 52.0f;
-    text.raycastTarget = false;
-    card.Label = Platform::Ref<Platform::Ui::Label>(text);
-    return card;
-}
-
-void EventTransitionView::SetCard(Card& card, EventState* eventState) {
-    if (EventIcon* icon = card.Icon.Get()) {
-        icon->Initialize(eventState);
-    }
-    if (Platform::Ui::Label* label = card.Label.Get()) {
-        const auto* config = eventState != nullptr ? eventState->Config() : nullptr;
-        label->SetText(config != nullptr ? "<smallcaps>" + config->DisplayName()
-                                         : Library::Loca::GetSmallCaps("Events/DefaultGameStateName"));
+void EventTransitionView::SetCards(EventState* left, EventState* right, EventTransitionType type) {
+    for (auto [item, state] : {std::pair{_leftViewItem.Get(), left}, std::pair{_rightViewItem.Get(), right}}) {
+        if (item != nullptr) {
+            item->SetEventState(state, type);
+            item->GetGameObject().SetActive(true);
+        }
     }
 }
 
@@ -269,6 +348,7 @@ void EventTransitionView::Open(EventTransitionType type, std::string_view term, 
     _elapsed = 0.0f;
     _midDone = false;
     _soundPlayed = false;
+    _revealStarted = false;
     _playing = true;
     GetGameObject().SetAsLastSibling();
     if (Platform::Ui::Label* label = _statusLabel.Get()) {
@@ -283,10 +363,13 @@ void EventTransitionView::Open(EventTransitionType type, std::string_view term, 
 
 void EventTransitionView::StartNewEvent(EventState* startingEvent, std::function<void()> start,
                                         std::function<void()> mid, std::function<void()> end) {
-    SetCard(_left, startingEvent);
     _toEvent = true;
-    if (EventIcon* icon = _left.Icon.Get()) {
-        icon->SetHidden();
+    if (EventTransitionViewItem* left = _leftViewItem.Get()) {
+        left->SetEventState(startingEvent, EventTransitionType::Start);
+        left->SetHidden();
+    }
+    if (EventTransitionViewItem* right = _rightViewItem.Get()) {
+        right->GetGameObject().SetActive(false);
     }
     Open(EventTransitionType::Start, "Events/TransitionStarting", std::move(start), std::move(mid), std::move(end));
 }
@@ -294,8 +377,7 @@ void EventTransitionView::StartNewEvent(EventState* startingEvent, std::function
 void EventTransitionView::Switch(EventState* fromEvent, EventState* toEvent, std::function<void()> start,
                                  std::function<void()> mid, std::function<void()> end) {
     // The left card is always the home game, the right one the event.
-    SetCard(_left, nullptr);
-    SetCard(_right, fromEvent != nullptr ? fromEvent : toEvent);
+    SetCards(nullptr, fromEvent != nullptr ? fromEvent : toEvent, EventTransitionType::Switch);
     _toEvent = fromEvent == nullptr;
     Open(EventTransitionType::Switch, _toEvent ? "Events/TransitionToEvent" : "Events/TransitionBackHome",
          std::move(start), std::move(mid), std::move(end));
@@ -303,8 +385,7 @@ void EventTransitionView::Switch(EventState* fromEvent, EventState* toEvent, std
 
 void EventTransitionView::EndEvent(EventState* endingEvent, std::function<void()> start, std::function<void()> mid,
                                    std::function<void()> end) {
-    SetCard(_left, nullptr);
-    SetCard(_right, endingEvent);
+    SetCards(nullptr, endingEvent, EventTransitionType::Finish);
     _toEvent = false;
     Open(EventTransitionType::Finish, "Events/TransitionFinished", std::move(start), std::move(mid), std::move(end));
 }
@@ -316,14 +397,14 @@ void EventTransitionView::Apply(const Frame& frame) {
     if (Platform::Ui::Label* label = _statusLabel.Get()) {
         label->SetAlpha(frame.LabelAlpha * frame.OverlayAlpha);
     }
-    if (Platform::GameObject* left = _left.Root.Get()) {
-        if (auto* rect = left->GetComponent<Platform::Ui::RectTransform>()) {
+    if (EventTransitionViewItem* left = _leftViewItem.Get()) {
+        if (Platform::Ui::RectTransform* rect = left->Rect()) {
             rect->anchoredPosition = {frame.LeftX, 0.0f};
         }
     }
-    if (Platform::GameObject* right = _right.Root.Get()) {
-        right->SetActive(frame.RightShown);
-        if (auto* rect = right->GetComponent<Platform::Ui::RectTransform>()) {
+    if (EventTransitionViewItem* right = _rightViewItem.Get()) {
+        right->GetGameObject().SetActive(frame.RightShown);
+        if (Platform::Ui::RectTransform* rect = right->Rect()) {
             rect->anchoredPosition = {frame.RightX, 0.0f};
         }
     }
@@ -341,11 +422,10 @@ void EventTransitionView::Update() {
             Game::Audio::AudioController::Instance->PlayUiSfx(Game::Audio::UIAudioClipType::OpenOverlay);
         }
     }
-    if (_type == EventTransitionType::Start && !_midDone && _elapsed >= 2.0f * FadeDuration) {
-        if (EventIcon* icon = _left.Icon.Get()) {
-            if (icon->IsCovered()) {
-                icon->Reveal(FadeDuration, {});
-            }
+    if (_type == EventTransitionType::Start && !_revealStarted && _elapsed >= 2.0f * FadeDuration) {
+        _revealStarted = true;
+        if (EventTransitionViewItem* left = _leftViewItem.Get()) {
+            left->Reveal(FadeDuration, {});
         }
     }
     if (!_midDone && _elapsed >= MidTime(_type)) {

@@ -17,6 +17,8 @@ namespace Platform::Ui {
 class Button;
 class Image;
 class Label;
+class RectTransform;
+class UiParticleSystem;
 } // namespace Platform::Ui
 namespace Model::EventGameStates {
 class EventState;
@@ -49,6 +51,39 @@ private:
     float _revealDuration = -1.0f;
     float _revealElapsed = 0.0f;
     std::function<void()> _revealCallback;
+};
+
+// One card of the transition: an event's icon and name (or the home game's), with the particles around the icon
+// in the event's colours. A start card bursts as its icon is uncovered; the other cards stream their particles in
+// the canvas's space while they show, so a moving card leaves a trail.
+class EventTransitionViewItem final : public Platform::Component {
+public:
+    static constexpr int RevealBurst = 100;
+
+    static EventTransitionViewItem& Create(Platform::GameObject& parent, std::string name);
+
+    // eventState: none for the home game.
+    void SetEventState(const Model::EventGameStates::EventState* eventState, Game::Events::EventTransitionType type);
+    void SetHidden();
+    void Reveal(float duration, std::function<void()> callback);
+
+    Platform::Ui::RectTransform* Rect() const;
+    EventIcon* Icon() const { return _icon.Get(); }
+    Platform::Ui::Label* Label() const { return _label.Get(); }
+    Platform::Ui::UiParticleSystem* Particles() const;
+    Game::Events::EventTransitionType TransitionType() const { return _eventTransitionType; }
+
+protected:
+    void OnEnable() override;
+
+private:
+    void PlayShown();
+
+    Platform::Ref<EventIcon> _icon;
+    Platform::Ref<Platform::Ui::Label> _label;
+    // Simulates and draws the particles inside the canvas.
+    Platform::Ref<Platform::Ui::UiParticleSystem> _particleSystem;
+    Game::Events::EventTransitionType _eventTransitionType = Game::Events::EventTransitionType::Start;
 };
 
 // The overlay a switch of the running game state plays: the cards of the game left and of the game entered, and
@@ -91,27 +126,24 @@ public:
     bool IsPlaying() const { return _playing; }
     float Elapsed() const { return _elapsed; }
     Platform::Ui::Label* StatusLabel() const { return _statusLabel.Get(); }
+    EventTransitionViewItem* LeftViewItem() const { return _leftViewItem.Get(); }
+    EventTransitionViewItem* RightViewItem() const { return _rightViewItem.Get(); }
 
 protected:
     void Update() override;
     void OnDestroy() override;
 
 private:
-    struct Card {
-        Platform::Ref<Platform::GameObject> Root;
-        Platform::Ref<EventIcon> Icon;
-        Platform::Ref<Platform::Ui::Label> Label;
-    };
-    static Card BuildCard(Platform::GameObject& parent, std::string name);
-    static void SetCard(Card& card, Model::EventGameStates::EventState* eventState);
+    void SetCards(Model::EventGameStates::EventState* left, Model::EventGameStates::EventState* right,
+                  Game::Events::EventTransitionType type);
     void Open(Game::Events::EventTransitionType type, std::string_view term, std::function<void()> start,
               std::function<void()> mid, std::function<void()> end);
     void Apply(const Frame& frame);
 
     Platform::Ref<Platform::Ui::Image> _overlay;
     Platform::Ref<Platform::Ui::Label> _statusLabel;
-    Card _left;
-    Card _right;
+    Platform::Ref<EventTransitionViewItem> _leftViewItem;
+    Platform::Ref<EventTransitionViewItem> _rightViewItem;
     Game::Events::EventTransitionType _type = Game::Events::EventTransitionType::Switch;
     std::function<void()> _midCallback;
     std::function<void()> _endCallback;
@@ -119,6 +151,7 @@ private:
     bool _playing = false;
     bool _midDone = false;
     bool _soundPlayed = false;
+    bool _revealStarted = false;
     bool _toEvent = true;
 };
 

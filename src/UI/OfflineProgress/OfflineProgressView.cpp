@@ -30,6 +30,7 @@
 #include "Platform/Ui/VerticalLayoutGroup.h"
 #include "Texts.h"
 #include "UI/AdButton.h"
+#include "UI/Events/EventParticleColors.h"
 #include "UI/OfflineProgress/OfflineProgressContent.h"
 #include "UI/OfflineProgress/OfflineProgressExpiredBoostView.h"
 #include "UI/OfflineProgress/OfflineProgressLongTimeAwayOverlay.h"
@@ -62,15 +63,6 @@ Platform::Ui::Button& MakeCollectButton(Platform::GameObject& parent, std::strin
     Platform::GameObject& text = UiBuild::Stretched(object, "Text").GetGameObject();
     label = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(text, "", 54.0f, {0.12f, 0.08f, 0.02f, 1.0f}));
     return button;
-}
-
-// The visual model's particle colours as the particle system's start gradient.
-Platform::Ui::Gradient ParticleColors(const Game::Events::EventStateVisualModel& model) {
-    std::vector<Platform::Ui::Gradient::Key> keys;
-    for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
-        keys.push_back({t, model.EventIconParticleGradient.Evaluate(t)});
-    }
-    return Platform::Ui::Gradient(std::move(keys));
 }
 
 void SetShown(const Platform::Ref<Platform::Ui::Label>& label, bool shown) {
@@ -281,7 +273,7 @@ void OfflineProgressView::Show(std::shared_ptr<Game::OfflineGains> gains) {
     }
     if (const auto* model = Game::Events::EventStateVisualModel::Find(_visualModels, visualModelId);
         model != nullptr && _particleSystem) {
-        _particleSystem->startColor = ParticleColors(*model);
+        _particleSystem->startColor = UI::Events::ParticleGradientOf(model->EventIconParticleGradient);
     }
 
     const int64_t adsFreeSeconds =

@@ -10,6 +10,9 @@
 #include "Game/Tutorial/FTUEController.h"
 #include "Library/Loca.h"
 #include "Model/EventGameStates/EventConfiguration.h"
+#include "Service/InAppPurchases/IapControllerImpl.h"
+#include "Service/InAppPurchases/StandInStore.h"
+#include "TestOutput.h"
 
 #include <algorithm>
 #include <functional>
@@ -343,6 +346,78 @@ TEST_F(LiveEventMilestoneTest, ACollectedMilestoneHasNoRewardAndCannotBeCollecte
     EXPECT_FALSE(EventMilestonesController::HasReachedButUnawardedMilestones(intro, Env.Now));
     EXPECT_FALSE(EventMilestonesController::Instance->CollectMilestone(intro, 0));
     EXPECT_FALSE(EventMilestonesController::Instance->CollectMilestone(intro, 1)); // not reached
+}
+
+// A reward collected from a milestone is saved with the milestone: the ceremony grants it once, a game closed while
+// the ceremony shows hands it over at its next start, and collecting again gives nothing.
+TEST_F(LiveEventMilestoneTest, ACollectedRewardIsGrantedOnceWhetherTheCeremonyEndsOrTheGameCloses) {
+    using Game::Events::EventMilestonesController;
+    struct Case {
+        std::string name;
+        bool collectTwice;
+        bool ceremonyEnds; // else the game is closed while the ceremony shows
+    };
+    const std::vector<Case> cases = {
+        {"the ceremony ends", false, true},
+        {"closed mid-ceremony", false, false},
+        {"collected twice", true, true},
+        {"collected twice, closed mid-ceremony", true, false},
+    };
+    const auto intro = [](Game::Persistence::Progress& progress) -> EventState& {
+        for (const auto& state : progress.EventStates) {
+            if (state->ConfigId == "intro_01") {
+                return *state;
+            }
+        }
+        throw std::runtime_error("no intro event");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::Run::Begin(Game::Persistence::Progress::GetInitialProgress());
+        Events().Initialize();
+        Env.Ui.Ceremonies.clear();
+        Env.Ui.PurchaseCeremonies.clear();
+        Pass(Env.Now);
+        EventState& joined = intro(*Game::Run::Root());
+        auto run = Join(joined, Env.Now);
+        Events().SetCurrentEventState(joined);
+        Game::Run::Switch(run);
+        run->MaxLevelReached = 60; // the first milestone: 50 prisms
+        const int premium = Env.Meta().Premium;
+
+        ASSERT_TRUE(EventMilestonesController::Instance->CollectMilestone(joined, 0));
+        if (c.collectTwice) {
+            EXPECT_FALSE(EventMilestonesController::Instance->CollectMilestone(joined, 0));
+        }
+        ASSERT_EQ(Env.Ui.Ceremonies.size(), 1u);
+        EXPECT_EQ(Env.Meta().Premium, premium) << "granted by the ceremony, not before";
+        if (c.ceremonyEnds) {
+            Env.Ui.Ceremonies[0].Reward->Apply();
+            Env.Ui.Ceremonies[0].Callback();
+            EXPECT_EQ(Env.Meta().Premium, premium + 50);
+            EXPECT_EQ(Milestones.back(), "intro_01_0#0+");
+        }
+
+        // Closed, and started again from what was saved, in the event's run.
+        const std::shared_ptr<Game::Persistence::Progress> loaded =
+            Game::Persistence::ProgressJson::Read(Game::Persistence::ProgressJson::Write(*Game::Run::Root()));
+        ASSERT_NE(loaded, nullptr);
+        EventState& restored = intro(*loaded);
+        // As a load does: the home game first, then the event's run the save was left in.
+        Game::Run::Begin(loaded);
+        Events().Initialize();
+        Events().SetCurrentEventState(restored);
+        Game::Run::Switch(restored.GameState);
+        Service::InAppPurchases::IapControllerImpl iap(std::make_unique<Service::InAppPurchases::StandInStore>(
+            TestOutput::Folder() / "store", Service::InAppPurchases::StoreSetting{}));
+        iap.CheckForUncollectedIapRewards();
+        EXPECT_EQ(Env.Ui.PurchaseCeremonies.size(), c.ceremonyEnds ? 0u : 1u) << "handed over at the start";
+        EXPECT_EQ(Env.Meta().Premium, premium + 50);
+        EXPECT_TRUE(Game::GameState::Instance->UncollectedRewards.empty());
+        EXPECT_TRUE(EventMilestonesController::IsMilestoneAwarded(restored, 0));
+        EXPECT_FALSE(EventMilestonesController::Instance->CollectMilestone(restored, 0));
+        EXPECT_EQ(Env.Meta().Premium, premium + 50);
+    }
 }
 
 TEST_F(LiveEventMilestoneTest, RandomBoostsAreDrawnAtLevelOneAndEveryTenthLevel) {

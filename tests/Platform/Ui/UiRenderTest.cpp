@@ -10,6 +10,7 @@
 #include "Platform/Ui/UiRenderPass.h"
 #include "TestOutput.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -261,6 +262,47 @@ TEST_F(UiRenderTest, ParticlesBurstFadeAndDie) {
     emitter.Play();
     emitter.Simulate(0.2f);
     EXPECT_EQ(emitter.ParticleCount(), 10u);
+}
+
+// Local particles belong to their emitter and move with it; world particles stay where they were emitted.
+TEST_F(UiRenderTest, ParticlesMoveWithTheEmitterOnlyInLocalSpace) {
+    using Space = Platform::Ui::UiParticleSystem::Space;
+    struct Row {
+        Space space;
+        bool followsTheEmitter;
+    };
+    for (const Row& row : {Row{Space::Local, true}, Row{Space::World, false}}) {
+        SCOPED_TRACE(row.followsTheEmitter ? "local" : "world");
+        auto& card = Box(Root(), "Card", 300, 800, 10, 10);
+        Panel(card.GetGameObject(), "Marker", 0, 0, 10, 10);
+        auto& emitter = Box(card.GetGameObject(), "Emitter", 0, 0, 10, 10)
+                            .GetGameObject()
+                            .AddComponent<Platform::Ui::UiParticleSystem>();
+        emitter.minSpeed = emitter.maxSpeed = 0.0f;
+        emitter.space = row.space;
+        emitter.Emit(1);
+        // The marker's quad, then the particle's; each centre is the mean of its four corners.
+        const auto centres = [&] {
+            UiRenderPass pass;
+            const auto& list = pass.Build(*canvas);
+            EXPECT_EQ(list.QuadCount(), 2u);
+            std::array<float, 2> x{};
+            for (std::size_t q = 0; q < 2 && q < list.QuadCount(); ++q) {
+                for (std::size_t v = 0; v < 4; ++v) {
+                    x[q] += list.Vertices()[q * 4 + v].x / 4.0f;
+                }
+            }
+            return x;
+        };
+        const auto before = centres();
+        card.anchoredPosition.x += 200.0f;
+        const auto after = centres();
+        const float markerShift = after[0] - before[0];
+        ASSERT_GT(markerShift, 1.0f);
+        EXPECT_NEAR(after[1] - before[1], row.followsTheEmitter ? markerShift : 0.0f, 0.01f);
+        card.GetGameObject().Destroy();
+        Frame();
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "Game/Collectibles/Gradient.h"
 #include "Game/Events/EventConfigController.h"
+#include "Game/Events/EventStateVisualModel.h"
 #include "Game/Events/EventStatusControllerImpl.h"
 #include "Game/Events/EventsController.h"
 #include "Game/Format.h"
@@ -12,7 +14,9 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "Service/TimeController.h"
+#include "UI/Events/EventParticleColors.h"
 #include "UI/Events/EventScreenTexts.h"
 #include "UI/Events/EventWidgets.h"
 #include "UI/Events/EventsPopup.h"
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,36 @@ using UI::Events::SwitchEventsButton;
 
 std::string T(std::string_view term) {
     return Library::Loca::Get(term).value_or(std::string{});
+}
+
+// Pixels of a canvas-world rectangle drawn in one of the gradient's colours, seen through some opacity over one of
+// the dark backings of the transition (its overlay or a card).
+int PixelsInColours(const ScreenPicture& picture, const Platform::Ui::UiRect& world,
+                    const Platform::Ui::Gradient& colours) {
+    const std::vector<Platform::ColorF> backings = {{0.05f, 0.05f, 0.09f, 1.0f}, {0.16f, 0.17f, 0.26f, 1.0f}};
+    int count = 0;
+    for (float y = world.y; y < world.y + world.height; y += 2.0f) {
+        for (float x = world.x; x < world.x + world.width; x += 2.0f) {
+            const uint8_t* p = picture.At({x, y});
+            bool matches = false;
+            for (float t = 0.0f; t <= 1.0f && !matches; t += 0.05f) {
+                const Platform::ColorF c = colours.Evaluate(t);
+                for (float a = 0.3f; a <= 1.0f && !matches; a += 0.05f) {
+                    for (const Platform::ColorF& back : backings) {
+                        const auto channel = [&](float front, float behind) {
+                            return 255.0f * (front * a + behind * (1.0f - a));
+                        };
+                        const float distance = std::abs(p[0] - channel(c.r, back.r)) +
+                                               std::abs(p[1] - channel(c.g, back.g)) +
+                                               std::abs(p[2] - channel(c.b, back.b));
+                        matches = matches || distance < 24.0f;
+                    }
+                }
+            }
+            count += matches ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 class EventScreensTest : public MainScreenPictureFixture {
@@ -200,6 +235,96 @@ TEST(EventTransitionTimelineTest, TheStepsOfEachKindAndTheCardsMoves) {
     EXPECT_FLOAT_EQ(EventTransitionView::At(EventTransitionType::Start, true, 2.5f).Reveal, 0.5f);
 }
 
+TEST(EventParticleColorsTest, TheParticlesStartInTheAuthoredColourAtEveryPoint) {
+    using Gradient = Game::Collectibles::Gradient;
+    const Platform::ColorF red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    struct Row {
+        std::string name;
+        Gradient gradient;
+        std::vector<std::pair<float, Platform::ColorF>> expected;
+    };
+    const std::vector<Row> rows = {
+        {"two blended keys",
+         Gradient({{0.0f, red}, {1.0f, blue}}, {}),
+         {{0.0f, red}, {0.25f, {0.75f, 0, 0.25f, 1}}, {1.0f, blue}}},
+        {"keys inside, alpha keys of their own",
+         Gradient({{0.2f, red}, {0.8f, blue}}, {{0.0f, 1.0f}, {0.5f, 0.0f}}),
+         {{0.1f, {1, 0, 0, 0.8f}}, {0.5f, {0.5f, 0, 0.5f, 0}}, {0.9f, {0, 0, 1, 0}}}},
+        {"fixed steps",
+         Gradient({{0.3f, red}, {0.6f, green}, {1.0f, blue}}, {}, Gradient::Mode::Fixed),
+         {{0.1f, red}, {0.45f, green}, {0.7f, blue}, {0.95f, blue}}},
+        {"outside 0 to 1", Gradient({{0.0f, red}, {1.0f, blue}}, {}), {{-1.0f, red}, {2.0f, blue}}},
+    };
+    for (const Row& row : rows) {
+        const Platform::Ui::Gradient particles = UI::Events::ParticleGradientOf(row.gradient);
+        for (const auto& [t, colour] : row.expected) {
+            SCOPED_TRACE(row.name + " at " + std::to_string(t));
+            const Platform::ColorF at = particles.Evaluate(t);
+            EXPECT_NEAR(at.r, colour.r, 1e-4f);
+            EXPECT_NEAR(at.g, colour.g, 1e-4f);
+            EXPECT_NEAR(at.b, colour.b, 1e-4f);
+            EXPECT_NEAR(at.a, colour.a, 1e-4f);
+        }
+    }
+}
+
+// Every event's card and the home game's take their particle colours from their art; a start card bursts only as
+// its icon is uncovered and keeps the burst round the icon, the cards of a switch stream theirs in the canvas's space.
+TEST_F(EventScreensTest, TheCardsParticlesWearTheirGamesColoursAndBurstAsTheIconIsUncovered) {
+    using Space = Platform::Ui::UiParticleSystem::Space;
+    const auto play = [&](EventTransitionType type, EventState* from, EventState* to) {
+        EXPECT_TRUE(ui->PlayEventTransition(static_cast<int>(type), from, to, {}, {}, {}));
+        return EventTransitionView::Current();
+    };
+    const auto* configs = Game::Events::EventConfigController::Instance;
+    const auto sameColours = [](const Platform::Ui::Gradient& a, const Game::Collectibles::Gradient& b) {
+        for (float t : {0.0f, 0.3f, 0.5f, 1.0f}) {
+            const Platform::ColorF x = a.Evaluate(t), y = b.Evaluate(t);
+            if (std::abs(x.r - y.r) + std::abs(x.g - y.g) + std::abs(x.b - y.b) + std::abs(x.a - y.a) > 1e-4f) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const std::string_view id : {"intro_01", "early", "lotsa", "mid2"}) {
+        SCOPED_TRACE(id);
+        EventState& state = State(id);
+        EventTransitionView* view = play(EventTransitionType::Switch, nullptr, &state);
+        ASSERT_NE(view, nullptr);
+        UI::Events::EventTransitionViewItem* home = view->LeftViewItem();
+        UI::Events::EventTransitionViewItem* event = view->RightViewItem();
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(event, nullptr);
+        EXPECT_TRUE(
+            sameColours(event->Particles()->startColor, configs->GetVisualModel(id)->EventIconParticleGradient));
+        EXPECT_TRUE(
+            sameColours(home->Particles()->startColor, configs->GetVisualModel("default")->EventIconParticleGradient));
+        for (auto* card : {home, event}) {
+            EXPECT_EQ(card->Particles()->space, Space::World);
+            EXPECT_TRUE(card->Particles()->IsPlaying());
+        }
+        Run(4.0);
+        EXPECT_FALSE(view->IsPlaying());
+    }
+    // A start card is quiet until its icon is uncovered, then bursts at once round it.
+    EventState& intro = State("intro_01");
+    EventTransitionView* view = play(EventTransitionType::Start, nullptr, &intro);
+    ASSERT_NE(view, nullptr);
+    UI::Events::EventTransitionViewItem* card = view->LeftViewItem();
+    EXPECT_EQ(card->Particles()->ParticleCount(), 0u) << "the last switch's particles went with it";
+    EXPECT_FALSE(card->Particles()->IsPlaying());
+    EXPECT_FALSE(view->RightViewItem()->GetGameObject().ActiveSelf());
+    Run(1.9);
+    EXPECT_EQ(card->Particles()->ParticleCount(), 0u);
+    Run(0.15);
+    EXPECT_GE(card->Particles()->ParticleCount(),
+              static_cast<std::size_t>(UI::Events::EventTransitionViewItem::RevealBurst));
+    EXPECT_EQ(card->Particles()->space, Space::Local);
+    EXPECT_TRUE(card->Particles()->IsPlaying());
+    Run(6.0);
+    EXPECT_FALSE(view->IsPlaying());
+}
+
 TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEventsRun) {
     SwitchEventsButton* button = SwitchEventsButton::Instance;
     ASSERT_NE(button, nullptr);
@@ -226,10 +351,30 @@ TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEvent
     EventTransitionView* transition = EventTransitionView::Current();
     ASSERT_NE(transition, nullptr);
     EXPECT_TRUE(transition->IsPlaying());
+    // In bands left and right of the card's icon, clear of its picture and of the texts: no particles before it is
+    // uncovered, then the burst in the event's colours (and not in the home game's).
+    const std::vector<Platform::Ui::UiRect> besideTheIcon{{140.0f, 740.0f, 210.0f, 600.0f},
+                                                          {730.0f, 740.0f, 210.0f, 600.0f}};
+    const Platform::Ui::Gradient eventColours = UI::Events::EventIconParticleColors(&State("intro_01"));
+    const Platform::Ui::Gradient homeColours = UI::Events::EventIconParticleColors(nullptr);
+    const auto particlePixels = [&](const Platform::Ui::Gradient& colours) {
+        const ScreenPicture picture = ScreenPicture::Of(*canvas);
+        EXPECT_FALSE(picture.Empty());
+        int count = 0;
+        for (const Platform::Ui::UiRect& band : besideTheIcon) {
+            count += picture.Empty() ? 0 : PixelsInColours(picture, band, colours);
+        }
+        return count;
+    };
+    Run(1.5);
+    const int beforeTheReveal = particlePixels(eventColours);
     // The home game runs until the middle of the transition.
-    Run(2.5);
+    Run(1.0);
     EXPECT_FALSE(Game::GameState::Instance->IsEvent());
     Save("transition-mid-way.png");
+    const int inTheBurst = particlePixels(eventColours);
+    EXPECT_GT(inTheBurst, beforeTheReveal + 200) << beforeTheReveal;
+    EXPECT_LT(particlePixels(homeColours), inTheBurst / 10) << inTheBurst;
     Run(1.0);
     ASSERT_TRUE(Game::GameState::Instance->IsEvent());
     EXPECT_EQ(*Game::GameState::Instance->EventId, "intro_01_0");
