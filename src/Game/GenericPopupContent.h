@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace Service::InAppPurchases {
+struct IapOffer;
+}
+
 namespace Game {
 
 class Reward;
@@ -52,6 +56,9 @@ struct GenericPopupContent {
     // The reward display, shown before Texts[i] like the controls preview; -1 for none.
     std::shared_ptr<Reward> RewardDisplay{};
     int RewardDisplayAt = -1;
+    // A shop offer's card (the starter bundle's), shown before Texts[i] like the controls preview; -1 for none.
+    std::shared_ptr<const Service::InAppPurchases::IapOffer> IapOffer{};
+    int IapOfferAt = -1;
     // An icon from the sprite atlas shown beside Texts[0]; empty for none.
     std::string IconSprite{};
     // Runs when the popup is hidden, after any button's action: the back key closes it without one.

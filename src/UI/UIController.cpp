@@ -36,6 +36,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Service/Ads/AdsServiceV2.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "Texts.h"
 #include "UI/Achievements/AchievementsOverlay.h"
 #include "UI/AdReplacement/AdReplacementView.h"
@@ -403,6 +404,9 @@ void UIController::ShowGenericPopup(Game::GenericPopupContent content) {
         }
         if (content.RewardDisplayAt == static_cast<int>(i) && content.RewardDisplay != nullptr) {
             data.AddRewardDisplay(content.RewardDisplay);
+        }
+        if (content.IapOfferAt == static_cast<int>(i) && content.IapOffer != nullptr) {
+            data.AddIapOffer(*content.IapOffer);
         }
         if (i == 0 && !content.IconSprite.empty() && !content.Texts.empty()) {
             data.AddContentLabeledIconWithExplicitText(std::move(content.Texts[0]), Sprites::Get(content.IconSprite));

@@ -24,6 +24,7 @@
 #include "Service/Notifications/NotificationController.h"
 #include "Service/TimeController.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -377,15 +378,25 @@ void FTUEController::CheckStarterBundleOffer(GameState& gs) {
         return;
     }
     const std::string productId(Service::InAppPurchases::IapShopConfig::StarterBundleProductId);
-    const Service::InAppPurchases::IapProduct* product = nullptr;
-    for (const Service::InAppPurchases::IapProduct& candidate : config->IapProducts) {
-        if (candidate.ProductId == productId) {
-            product = &candidate;
-            break;
-        }
-    }
+    const Service::InAppPurchases::IapProduct* product = config->FindProduct(productId);
     if (product == nullptr) {
         return;
+    }
+    // The shop page's offer of the bundle gives the card its icon; the built-in one when the store's catalogue
+    // places the bundle nowhere.
+    const auto offerOf = [&productId](const Service::InAppPurchases::IapShopConfig& catalogue) {
+        const Service::InAppPurchases::IapOffer* found = nullptr;
+        for (const Service::InAppPurchases::IapOffer& offer : catalogue.Offers) {
+            if (offer.ProductId == productId) {
+                found = &offer;
+                break;
+            }
+        }
+        return found;
+    };
+    const Service::InAppPurchases::IapOffer* offer = offerOf(*config);
+    if (offer == nullptr) {
+        offer = offerOf(Service::InAppPurchases::IapShopConfig::DefaultIapShopConfig());
     }
     _didSeeStarterBundleOffer = true;
     const Platform::StoreProduct* storeProduct = iap->GetProduct(productId);
@@ -394,6 +405,10 @@ void FTUEController::CheckStarterBundleOffer(GameState& gs) {
     popup.TitleIsTerm = false;
     popup.Texts.push_back(Translate("Tutorial/StarterBundleOffer"));
     popup.Texts.push_back(Translate("Tutorial/StarterBundleNoPressure"));
+    if (offer != nullptr) {
+        popup.IapOffer = std::make_shared<const Service::InAppPurchases::IapOffer>(*offer);
+        popup.IapOfferAt = 1;
+    }
     popup.Buttons.push_back(ButtonOf("Main/ButtonMaybeLater"));
     GenericPopupContent::Button buy =
         ButtonOf(storeProduct != nullptr ? storeProduct->PriceText : Translate("Main/ButtonShop"), [productId] {

@@ -396,10 +396,14 @@ void ShowStarterBundleOffer() {
         const Platform::StoreProduct* stored =
             IapController::Instance != nullptr ? IapController::Instance->GetProduct(productId) : nullptr;
         GenericPopupV2::GenericPopupData data;
-        data.SetupExplicitly(offered->Title())
-            .AddText("Tutorial/StarterBundleOffer")
-            .AddIapOffer(productId)
-            .AddText("Tutorial/StarterBundleNoPressure")
+        data.SetupExplicitly(offered->Title()).AddText("Tutorial/StarterBundleOffer");
+        for (const Service::InAppPurchases::IapOffer& offer : shop.Offers) {
+            if (offer.ProductId == productId) {
+                data.AddIapOffer(offer);
+                break;
+            }
+        }
+        data.AddText("Tutorial/StarterBundleNoPressure")
             .AddButton("Main/ButtonMaybeLater", {})
             .AddButtonExplicitly(stored != nullptr ? stored->PriceText : std::string("?"),
                                  [productId] {

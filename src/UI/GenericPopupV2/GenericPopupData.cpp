@@ -81,8 +81,8 @@ GenericPopupData& GenericPopupData::AddListEntries(std::span<const GenericPopupL
     return *this;
 }
 
-GenericPopupData& GenericPopupData::AddIapOffer(std::string productId) {
-    ContentData.push_back(std::make_shared<GenericPopupIAPOfferData>(std::move(productId)));
+GenericPopupData& GenericPopupData::AddIapOffer(const Service::InAppPurchases::IapOffer& iapOffer) {
+    ContentData.push_back(std::make_shared<GenericPopupIAPOfferData>(iapOffer));
     return *this;
 }
 

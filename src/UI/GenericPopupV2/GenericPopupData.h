@@ -15,6 +15,9 @@
 namespace Game {
 class Reward;
 }
+namespace Service::InAppPurchases {
+struct IapOffer;
+}
 
 namespace UI::GenericPopupV2 {
 
@@ -45,7 +48,9 @@ public:
     GenericPopupData& AddRewardDisplay(std::shared_ptr<Game::Reward> reward);
     GenericPopupData& AddNimbraControlsPreview();
     GenericPopupData& AddListEntries(std::span<const GenericPopupListEntryData> entries);
-    GenericPopupData& AddIapOffer(std::string productId);
+    // The offer's card without its buy and info buttons; only the starter bundle's can be shown, any other is
+    // left out of the popup.
+    GenericPopupData& AddIapOffer(const Service::InAppPurchases::IapOffer& iapOffer);
     GenericPopupData& AddButton(std::string term, std::function<void()> callback);
     GenericPopupData& AddButtonExplicitly(std::string text, std::function<void()> callback);
     // A button with a randomly drawn accept term that only closes the popup.

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "UI/GenericPopupV2/IGenericPopupContentData.h"
 
-#include <string>
 #include <utility>
 
 namespace UI::GenericPopupV2 {
 
-// A shop offer card, named by its store product id; only the starter bundle has a card.
+// A shop offer's card; only the starter bundle has one a popup can show.
 struct GenericPopupIAPOfferData final : IGenericPopupContentData {
-    explicit GenericPopupIAPOfferData(std::string productId) : ProductId(std::move(productId)) {}
+    explicit GenericPopupIAPOfferData(Service::InAppPurchases::IapOffer iapOffer) : IapOffer(std::move(iapOffer)) {}
 
-    std::string ProductId;
+    Service::InAppPurchases::IapOffer IapOffer;
 };
 
 } // namespace UI::GenericPopupV2

@@ -12,6 +12,8 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/VerticalLayoutGroup.h"
 #include "Service/Ads/AdsServiceV2.h"
+#include "Service/InAppPurchases/IapController.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "UI/AdButton.h"
 #include "UI/GenericPopupListEntryData.h"
 #include "UI/GenericPopupV2/GenericPopupButtonForRewardedVideoData.h"
@@ -26,6 +28,7 @@
 #include "UI/GenericPopupV2/GenericPopupRewardDisplayData.h"
 #include "UI/GenericPopupV2/GenericPopupRewardDisplayView.h"
 #include "UI/LocaText.h"
+#include "UI/Marketplace/IapShop/IapOfferView.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -232,9 +235,11 @@ void GenericPopupView::BuildContent(const GenericPopupData& data) {
             preview.sprite = Sprites::Get("nimbra_controls_preview");
             Track(object);
         } else if (const auto* offer = dynamic_cast<const GenericPopupIAPOfferData*>(item.get())) {
-            // The offer cards belong to the shop; without one the item is left out and the rest of the popup
-            // still shows, so the queue never waits behind a popup that cannot be built.
-            Platform::Log::Error("cannot display iap offer with id " + offer->ProductId);
+            // Only the starter bundle has a card for a popup; any other offer is left out and the rest of the
+            // popup still shows, so the queue never waits behind a popup that cannot be built.
+            if (!BuildOfferCard(content, offer->IapOffer)) {
+                Platform::Log::Error("cannot display iap offer with id " + offer->IapOffer.ProductId.value_or(""));
+            }
         } else if (const auto* row = dynamic_cast<const GenericPopupListEntryData*>(item.get())) {
             if (list == nullptr) {
                 list = &UiBuild::Rect(content, "List", {800.0f, 64.0f}).GetGameObject();
@@ -250,6 +255,33 @@ void GenericPopupView::BuildContent(const GenericPopupData& data) {
             Platform::Log::Error("contentData: a generic popup item of unknown kind (or none) was left out");
         }
     }
+}
+
+bool GenericPopupView::BuildOfferCard(Platform::GameObject& content, const Service::InAppPurchases::IapOffer& offer) {
+    using Service::InAppPurchases::IapShopConfig;
+    if (offer.ProductId != IapShopConfig::StarterBundleProductId) {
+        return false;
+    }
+    // The product the store sells, as the shop page shows it.
+    const Service::InAppPurchases::IapController* store = Service::InAppPurchases::IapController::Instance;
+    const IapShopConfig* catalogue = store != nullptr ? store->ShopConfig() : nullptr;
+    const Service::InAppPurchases::IapProduct* product =
+        catalogue != nullptr ? catalogue->FindProduct(*offer.ProductId) : nullptr;
+    if (product == nullptr) {
+        product = IapShopConfig::DefaultIapShopConfig().FindProduct(*offer.ProductId);
+    }
+    if (product == nullptr) {
+        return false;
+    }
+    Marketplace::IapShop::IapOfferView& card =
+        Marketplace::IapShop::IapOfferView::Create(content, "OfferCard", {OfferCardWidth, OfferCardHeight});
+    card.GetGameObject().AddComponent<Platform::Ui::LayoutElement>().preferredHeight = OfferCardHeight;
+    card.SetIapOffer({Marketplace::IapShop::IapShopLayout::Card::Starter, &offer, product});
+    card.HideButton();
+    card.HideInfoButton();
+    card.GetGameObject().SetActive(true);
+    Track(card.GetGameObject());
+    return true;
 }
 
 void GenericPopupView::Hide() {

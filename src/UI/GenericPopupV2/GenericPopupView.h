@@ -20,6 +20,9 @@ class RectTransform;
 namespace UI {
 class AdButton;
 }
+namespace Service::InAppPurchases {
+struct IapOffer;
+}
 
 namespace UI::GenericPopupV2 {
 
@@ -30,6 +33,8 @@ class GenericPopupData;
 class GenericPopupView final : public Platform::Component {
 public:
     static constexpr float PanelWidth = 920.0f;
+    static constexpr float OfferCardWidth = 800.0f;
+    static constexpr float OfferCardHeight = 200.0f;
 
     // The view over the whole of parent, hidden.
     static GenericPopupView& Create(Platform::GameObject& parent);
@@ -50,6 +55,8 @@ public:
 private:
     void BuildButtons(const std::shared_ptr<const GenericPopupData>& data);
     void BuildContent(const GenericPopupData& data);
+    // The shop's card of the offer, without its buttons; false when the offer has no card for a popup.
+    bool BuildOfferCard(Platform::GameObject& content, const Service::InAppPurchases::IapOffer& offer);
     void Track(Platform::GameObject& object);
 
     Platform::Ref<Platform::Ui::Label> _titleText;

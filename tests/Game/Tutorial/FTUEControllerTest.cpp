@@ -6,10 +6,14 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Run.h"
+#include "Platform/Store/Store.h"
+#include "Service/InAppPurchases/IapController.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "Service/Notifications/NotificationController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,6 +47,27 @@ public:
     bool HasPermission() const override { return Permitted; }
     bool ShouldRequest() const override { return Due; }
     void RequestNotificationPermission() override { ++Requests; }
+};
+
+// A store set up with the built-in catalogue that lists every product at one price and records what is bought.
+class FakeStore final : public Service::InAppPurchases::IapController {
+public:
+    void UpdateLoop() override {}
+    bool IsInitialized() const override { return true; }
+    const Service::InAppPurchases::IapShopConfig* ShopConfig() const override {
+        return &Service::InAppPurchases::IapShopConfig::DefaultIapShopConfig();
+    }
+    void InitiatePurchase(const Service::InAppPurchases::IapProduct& product) override {
+        Bought.push_back(product.ProductId);
+    }
+    const Platform::StoreProduct* GetProduct(std::string_view productId) const override {
+        Listed = {std::string(productId), "$4.99"};
+        return &Listed;
+    }
+    void CheckForUncollectedIapRewards() override {}
+
+    std::vector<std::string> Bought;
+    mutable Platform::StoreProduct Listed;
 };
 
 class FTUEControllerTest : public testing::Test {
@@ -256,6 +281,53 @@ TEST_F(FTUEControllerTest, TheSafesPopupGrantsItsBonusOnce) {
     Changed();
     EXPECT_EQ(Env.Meta().PlayerActionsBonus, bonusBefore + 1000);
     EXPECT_EQ(Env.Ui.TextFloaters.size(), 1u);
+}
+
+TEST_F(FTUEControllerTest, TheStarterBundlesPromptShowsItsOfferCardAndItsPriceBuysTheBundle) {
+    FakeStore store;
+    Env.Install(Service::InAppPurchases::IapController::Instance, &store);
+    const std::string starter(Service::InAppPurchases::IapShopConfig::StarterBundleProductId);
+    const std::string title = store.ShopConfig()->FindProduct(starter)->Title();
+    const int others =
+        Bits({FTUEStep::SpeedUp, FTUEStep::CollectMoney, FTUEStep::AddBall, FTUEStep::Merge, FTUEStep::AscendOne,
+              FTUEStep::AscendTwo, FTUEStep::AscendThree, FTUEStep::RequestNotificationPermission});
+    for (const int64_t sinceStart : {int64_t{43200}, int64_t{43201}}) {
+        SCOPED_TRACE(sinceStart);
+        Env.Ui.TextFloaters.clear();
+        State().FTUESteps = others;
+        State().NumAscensions = 2;
+        State().CurrentLevel = 80;
+        State().HasUnlockedSkills = true;
+        Env.Clock.SetDeviceUnixSeconds(Now + sinceStart);
+        FTUEController ftue;
+        Env.Install(FTUEController::Instance, &ftue);
+        ftue.Update(0.0);
+        ftue.Update(FTUEController::ReturningPlayerDelaySeconds);
+        Changed();
+        ASSERT_EQ(Env.Ui.TextFloaters.size(), sinceStart > FTUEController::HALF_A_DAY ? 1u : 0u);
+        if (Env.Ui.TextFloaters.empty()) {
+            continue;
+        }
+        EXPECT_EQ(Env.Ui.TextFloaters[0].Term, title);
+        ASSERT_TRUE(Env.Ui.TextFloaters[0].OnTap());
+        EXPECT_TRUE(Done(FTUEStep::StarterBundleOffer));
+        ASSERT_FALSE(Env.Ui.Popups.empty());
+        const Game::GenericPopupContent& popup = Env.Ui.Popups.back();
+        EXPECT_EQ(popup.Title, title);
+        EXPECT_FALSE(popup.TitleIsTerm);
+        // The shop's offer of the bundle goes between the pitch and the reassurance.
+        ASSERT_EQ(popup.Texts.size(), 2u);
+        ASSERT_NE(popup.IapOffer, nullptr);
+        EXPECT_EQ(popup.IapOffer->ProductId, starter);
+        EXPECT_EQ(popup.IapOfferAt, 1);
+        ASSERT_EQ(popup.Buttons.size(), 2u);
+        EXPECT_EQ(popup.Buttons[0].Label, "Main/ButtonMaybeLater");
+        EXPECT_EQ(popup.Buttons[1].Label, "$4.99");
+        EXPECT_FALSE(popup.Buttons[1].LabelIsTerm);
+        popup.Buttons[1].Action();
+        EXPECT_EQ(store.Bought, std::vector<std::string>{starter});
+        EXPECT_NE(std::find(Env.Ui.Calls.begin(), Env.Ui.Calls.end(), "ShowIapShop"), Env.Ui.Calls.end());
+    }
 }
 
 TEST_F(FTUEControllerTest, ASecondAscensionCompletesTheAfterRestartStep) {

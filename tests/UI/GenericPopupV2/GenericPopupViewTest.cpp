@@ -2,6 +2,7 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
 #include "UI/AdButton.h"
 #include "UI/GenericPopupListEntryData.h"
 #include "UI/GenericPopupV2/GenericPopupButtonView.h"
@@ -230,7 +231,7 @@ TEST_F(GenericPopupViewTest, ContentFromTheRulesPlacesThePreviewAndDrawsTheAccep
 TEST_F(GenericPopupViewTest, AnOfferCardThatCannotBeBuiltIsLeftOutAndTheQueueGoesOn) {
     ui->GenericPopup()
         .SetupExplicitly("Bundle")
-        .AddIapOffer("com.example.velmora.1.huge")
+        .AddIapOffer({"com.example.velmora.1.huge", "slot", "IapIconHuge"})
         .AddTextExplicitly("Only today")
         .AddButtonExplicitly("Ok", nullptr)
         .Show();

@@ -12,6 +12,7 @@
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Store/Store.h"
+#include "Platform/Ui/LayoutElement.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Service/InAppPurchases/IapController.h"
 #include "Texts.h"
@@ -125,6 +126,7 @@ IapOfferView& IapOfferView::Create(Platform::GameObject& parent, std::string nam
     view._premiumPerkTicketText = Platform::Ref<Platform::Ui::Label>(ticket);
     view._premiumPerkTicketParent = Platform::Ref<Platform::GameObject>(badge);
     view._infoButton = Platform::Ref<Platform::Ui::Button>(infoButton);
+    view._wide = wide;
     view._buyListener = buy.onClick.AddListener([&view] { view.OnPurchaseButton(); });
     view._infoListener = infoButton.onClick.AddListener([&view] { view.OnInfoButton(); });
     return view;
@@ -152,6 +154,16 @@ void IapOfferView::OnDisable() {
 
 void IapOfferView::SetIapOffer(const IapShopLayout::Entry& entry) {
     _entry = entry;
+    _offer.reset();
+    _product.reset();
+    if (entry.Offer != nullptr) {
+        _offer = *entry.Offer;
+        _entry.Offer = &*_offer;
+    }
+    if (entry.Product != nullptr) {
+        _product = *entry.Product;
+        _entry.Product = &*_product;
+    }
     if (Platform::Ui::Button* info = _infoButton.Get()) {
         info->GetGameObject().SetActive(entry.Kind == IapShopLayout::Card::Starter ||
                                         entry.Kind == IapShopLayout::Card::Safe ||
@@ -230,6 +242,36 @@ void IapOfferView::UpdateFields() {
     }
     if (ticket != nullptr) {
         _premiumPerkTicketText->SetText(Game::Format::PremiumPerkTicketWithIconShort(AsInt(ticket)));
+    }
+}
+
+void IapOfferView::HideButton() {
+    Platform::Ui::Button* button = _purchaseButton.Get();
+    if (button == nullptr || !button->GetGameObject().ActiveSelf()) {
+        return;
+    }
+    button->GetGameObject().SetActive(false);
+    const Platform::Vec2 buttonSize = Platform::Ui::RectTransform::Of(button->GetGameObject()).sizeDelta;
+    if (_wide) {
+        // The description keeps its left edge and reaches to where the button ended.
+        if (Platform::Ui::Label* description = _description.Get()) {
+            Platform::Ui::RectTransform& rect = Platform::Ui::RectTransform::Of(description->GetGameObject());
+            const float grown = buttonSize.x + 20.0f;
+            rect.sizeDelta.x += grown;
+            rect.anchoredPosition.x += grown / 2;
+        }
+        return;
+    }
+    if (auto* layout = GetGameObject().GetComponent<Platform::Ui::LayoutElement>();
+        layout != nullptr && layout->preferredHeight >= 0.0f) {
+        layout->preferredHeight -= buttonSize.y + 8.0f;
+        layout->minHeight = layout->preferredHeight;
+    }
+}
+
+void IapOfferView::HideInfoButton() {
+    if (Platform::Ui::Button* info = _infoButton.Get()) {
+        info->GetGameObject().SetActive(false);
     }
 }
 

@@ -60,7 +60,7 @@ private:
     Platform::Ref<Platform::GameObject> _authenticationView;
     Platform::Ref<Platform::Ui::Button> _authButton;
     std::vector<Platform::Ref<IapOfferView>> _cards;
-    // The catalogue laid out, kept while the page lives: the cards point into it.
+    // The catalogue laid out, kept while the page lives (each card keeps its own copy of its offer).
     Service::InAppPurchases::IapShopConfig _config;
     bool _laidOut = false;
 };
