@@ -7,6 +7,7 @@
 
 #include "Game/Persistence/SaveCipherSetting.h"
 #include "Game/Persistence/SavegameCryptography.h"
+#include "Platform/Json/JsonText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,35 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The text without the blanks and line breaks between its tokens, as the game writes JSON.
-std::string Compact(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            out += c;
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-            out += c;
-        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -75,7 +48,8 @@ int main(int argc, char** argv) {
         std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
         in.seekg(0);
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        const std::vector<uint8_t> bytes = Game::Persistence::SavegameCryptography::Encrypt(Compact(text));
+        const std::vector<uint8_t> bytes =
+            Game::Persistence::SavegameCryptography::Encrypt(Platform::JsonText::WithoutBlanks(text));
         std::filesystem::path target = source;
         target.replace_extension(".dat");
         std::ofstream out(target, std::ios::binary | std::ios::trunc);

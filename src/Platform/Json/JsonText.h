@@ -19,4 +19,8 @@ using NumberBuffer = std::array<char, 64>;
 std::string_view FiniteNumberText(double value, NumberBuffer& buffer);
 std::string_view FiniteNumberText(float value, NumberBuffer& buffer);
 
+// The text without the blanks and line breaks between its tokens, as the game's writers write JSON; texts inside
+// strings are kept as they are.
+std::string WithoutBlanks(std::string_view json);
+
 } // namespace Platform::JsonText

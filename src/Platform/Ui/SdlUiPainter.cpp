@@ -12,6 +12,35 @@
 
 namespace Platform::Ui {
 
+namespace {
+
+// The first vertex of the quad whose two triangles start at indices[at] (corners a, a+1, a+2 and a, a+2, a+3), or -1
+// when they make none.
+int QuadAt(const int* indices, uint32_t at, uint32_t count, std::size_t vertexCount) {
+    if (at + 6 > count) {
+        return -1;
+    }
+    const int a = indices[at];
+    const bool quad = indices[at + 1] == a + 1 && indices[at + 2] == a + 2 && indices[at + 3] == a &&
+                      indices[at + 4] == a + 2 && indices[at + 5] == a + 3 && a >= 0 &&
+                      static_cast<std::size_t>(a) + 3 < vertexCount;
+    return quad ? a : -1;
+}
+
+// Whether the four corners from v, in order, make a rectangle along the pixel axes.
+template <class Vertex> bool IsUpright(const Vertex* v) {
+    return (v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
+            v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y) ||
+           (v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+            v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x);
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+} // namespace
+
 SdlUiPainter::SdlUiPainter(SDL_Renderer* renderer, Renderer* targets) : renderer_(renderer), targets_(targets) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -210,26 +239,17 @@ void SdlUiPainter::PaintPlain(const int* indices, uint32_t count) {
                                static_cast<int>(end - run));
         }
     };
-    const auto same = [](const SDL_Color& a, const SDL_Color& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    };
     uint32_t at = 0;
     while (at + 3 <= count) {
-        const int a = indices[at];
-        const bool quadIndices = at + 6 <= count && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 &&
-                                 indices[at + 3] == a && indices[at + 4] == a + 2 && indices[at + 5] == a + 3 &&
-                                 a + 3 < static_cast<int>(vertices_.size());
-        if (!quadIndices) {
+        const int a = QuadAt(indices, at, count, vertices_.size());
+        if (a < 0) {
             at += 3;
             continue;
         }
         const SDL_Vertex* v = &vertices_[static_cast<std::size_t>(a)];
-        const bool upright = (v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
-                              v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y) ||
-                             (v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
-                              v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x);
-        if (!upright || !same(v[0].color, v[1].color) || !same(v[0].color, v[2].color) ||
-            !same(v[0].color, v[3].color)) {
+        const bool upright = IsUpright(v);
+        if (!upright || !SameColor(v[0].color, v[1].color) || !SameColor(v[0].color, v[2].color) ||
+            !SameColor(v[0].color, v[3].color)) {
             at += 3;
             continue;
         }
@@ -265,19 +285,13 @@ void SdlUiPainter::BlendPlain(PixelCanvas& canvas, const int* indices, uint32_t 
     };
     uint32_t at = 0;
     while (at + 3 <= count) {
-        const int a = indices[at];
-        const bool quadIndices = at + 6 <= count && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 &&
-                                 indices[at + 3] == a && indices[at + 4] == a + 2 && indices[at + 5] == a + 3 &&
-                                 a + 3 < static_cast<int>(plain_.size());
-        if (!quadIndices) {
+        const int a = QuadAt(indices, at, count, plain_.size());
+        if (a < 0) {
             at += 3;
             continue;
         }
         const ColorVertex* v = &plain_[static_cast<std::size_t>(a)];
-        const bool upright = (v[0].position.x == v[1].position.x && v[1].position.y == v[2].position.y &&
-                              v[2].position.x == v[3].position.x && v[3].position.y == v[0].position.y) ||
-                             (v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
-                              v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x);
+        const bool upright = IsUpright(v);
         if (!upright || v[0].color != v[1].color || v[0].color != v[2].color || v[0].color != v[3].color) {
             at += 3;
             continue;
@@ -306,16 +320,10 @@ void SdlUiPainter::BlendTextured(PixelCanvas& canvas, const UiTexture& picture, 
     };
     const int textureWidth = picture.Width();
     const int textureHeight = picture.Height();
-    const auto same = [](const SDL_Color& a, const SDL_Color& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    };
     uint32_t at = 0;
     while (at + 3 <= count) {
-        const int a = indices[at];
-        const bool quadIndices = at + 6 <= count && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 &&
-                                 indices[at + 3] == a && indices[at + 4] == a + 2 && indices[at + 5] == a + 3 &&
-                                 a + 3 < static_cast<int>(vertices_.size());
-        if (!quadIndices) {
+        const int a = QuadAt(indices, at, count, vertices_.size());
+        if (a < 0) {
             at += 3;
             continue;
         }
@@ -326,7 +334,8 @@ void SdlUiPainter::BlendTextured(PixelCanvas& canvas, const UiTexture& picture, 
         // stay triangles.
         const SDL_Vertex* topLeft = v;
         const SDL_Vertex* bottomRight = v;
-        bool aligned = same(v[0].color, v[1].color) && same(v[0].color, v[2].color) && same(v[0].color, v[3].color);
+        bool aligned =
+            SameColor(v[0].color, v[1].color) && SameColor(v[0].color, v[2].color) && SameColor(v[0].color, v[3].color);
         for (int i = 0; i < 4 && aligned; ++i) {
             const SDL_Vertex& p = v[i];
             const SDL_Vertex& q = v[(i + 1) % 4];

@@ -10,6 +10,7 @@
 #include "LateGameState.h"
 #include "Model/EventGameStates/EventState.h"
 #include "PersistenceFixture.h"
+#include "Platform/Json/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -39,31 +40,6 @@ std::filesystem::path Fixtures() {
 Game::Persistence::SaveCipherKey FixtureKey() {
     return *Game::Persistence::SaveCipherSetting::FromTexts("fixture-save-key-0123456789abcde", "fixture-save-iv-",
                                                             nullptr);
-}
-
-// The text without the blanks between its tokens, as the game writes JSON.
-std::string Compact(const std::string& text) {
-    std::string out;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            out += c;
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-            out += c;
-        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            out += c;
-        }
-    }
-    return out;
 }
 
 int Levels(const GameState& gs, UpgradeType type) {
@@ -125,7 +101,8 @@ TEST_F(MigrationLadderTest, EveryFixtureIsItsSourceEnciphered) {
         enciphered.replace_extension(".dat");
         const std::optional<std::string> text = PersistenceTesting::DecipherFile(enciphered);
         ASSERT_TRUE(text.has_value()) << enciphered << " is missing or not enciphered with the fixtures' key";
-        EXPECT_EQ(*text, Compact(ReadBytes(entry.path()))) << enciphered << ": run save-fixtures again";
+        EXPECT_EQ(*text, Platform::JsonText::WithoutBlanks(ReadBytes(entry.path())))
+            << enciphered << ": run save-fixtures again";
     }
     EXPECT_GT(count, 0);
 }
