@@ -56,6 +56,14 @@ Platform::Ui::Button& UiBuild::AddButton(Platform::GameObject& object, Platform:
     return button;
 }
 
+Platform::Ui::Button& UiBuild::AddTextButton(Platform::GameObject& parent, std::string name, Platform::Vec2 size,
+                                             Platform::Vec2 position, std::string_view text, Platform::ColorF color) {
+    Platform::GameObject& object = Rect(parent, std::move(name), size, position).GetGameObject();
+    Platform::Ui::Button& button = AddButton(object, color);
+    AddLabel(Stretched(object, "Text").GetGameObject(), text, 40.0f, {1.0f, 1.0f, 1.0f, 1.0f}).raycastTarget = false;
+    return button;
+}
+
 UiBuild::ScrollRow UiBuild::AddHorizontalScrollRow(Platform::GameObject& object, std::string contentName,
                                                    float height) {
     AddImage(object, {0.0f, 0.0f, 0.0f, 0.0f});

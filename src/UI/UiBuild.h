@@ -37,6 +37,9 @@ public:
              Platform::Ui::HorizontalAlignment alignment = Platform::Ui::HorizontalAlignment::Center);
     // A button whose look is an image of the given colour on the same object.
     static Platform::Ui::Button& AddButton(Platform::GameObject& object, Platform::ColorF color);
+    // A child button of the given colour with a white label of 40 that taps pass through.
+    static Platform::Ui::Button& AddTextButton(Platform::GameObject& parent, std::string name, Platform::Vec2 size,
+                                               Platform::Vec2 position, std::string_view text, Platform::ColorF color);
 
     // A row that scrolls sideways inside the object, which masks it; a clear backdrop lets a drag between the row's
     // items reach the scroll view.

@@ -1,6 +1,7 @@
 #if defined(VELMORA_DEV_TOOLS)
 
 #include "Tools/ChildProcess.h"
+#include "Tools/SimScripts.h"
 
 #include "Platform/Json/JsonValue.h"
 #include "TestOutput.h"
@@ -8,44 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using Tools::ChildProcess;
-
-std::filesystem::path Script() {
-    return std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tools" / "velmora-sim" / "scripts" /
-           "developer-cheats.txt";
-}
-
-// The script names its picture under "SCREENS/"; it goes where the tests' pictures go.
-std::filesystem::path ScriptWithScreens(const std::filesystem::path& folder) {
-    std::ifstream in(Script());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    const std::string screens = TestOutput::ScreenFile("").string();
-    for (std::size_t at = script.find("SCREENS/"); at != std::string::npos; at = script.find("SCREENS/", at)) {
-        script.replace(at, 8, screens);
-        at += screens.size();
-    }
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path out = folder / "developer-cheats.txt";
-    std::ofstream(out) << script;
-    return out;
-}
+using Tools::SimScript;
+using Tools::SimScriptWithScreens;
 
 TEST(DeveloperCheatsScriptTest, TheCheatsFromTheOptionsChangeTheRunAndOpenTheFieldEditor) {
-    ASSERT_TRUE(std::filesystem::exists(Script())) << Script();
+    ASSERT_TRUE(std::filesystem::exists(SimScript("developer-cheats.txt"))) << SimScript("developer-cheats.txt");
     const std::filesystem::path folder = TestOutput::Folder() / "DeveloperCheatsScript";
     std::filesystem::remove_all(folder);
     const ChildProcess::Result r = ChildProcess::Run(
         ChildProcess::BuiltProgram("velmora-sim"),
-        {"--script", ScriptWithScreens(folder).string(), "--data-dir", (folder / "data").string()},
+        {"--script", SimScriptWithScreens("developer-cheats.txt", folder).string(), "--data-dir",
+         (folder / "data").string()},
         {{"VELMORA_SAVE_KEY", "sim-cheat-key-0123456789abcdefgh"}, {"VELMORA_SAVE_IV", "sim-cheat-iv-012"}});
     ASSERT_EQ(r.status, 0) << r.err;
 

@@ -1,4 +1,5 @@
 #include "Tools/ChildProcess.h"
+#include "Tools/SimScripts.h"
 
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
@@ -11,42 +12,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using Tools::ChildProcess;
+using Tools::SimScript;
+using Tools::SimScriptWithScreens;
 
 // The cipher the prepared save and the simulator share.
 constexpr const char* Key = "starter-key-0123456789abcdefghij";
 constexpr const char* Iv = "starter-iv-01234";
 
-std::filesystem::path Script() {
-    return std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tools" / "velmora-sim" / "scripts" /
-           "starter-bundle.txt";
-}
-
-// The script names its pictures under "SCREENS/"; they go where the tests' pictures go.
-std::filesystem::path ScriptWithScreens(const std::filesystem::path& folder) {
-    std::ifstream in(Script());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    const std::string screens = TestOutput::ScreenFile("").string();
-    for (std::size_t at = script.find("SCREENS/"); at != std::string::npos; at = script.find("SCREENS/", at)) {
-        script.replace(at, 8, screens);
-        at += screens.size();
-    }
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path out = folder / "starter-bundle.txt";
-    std::ofstream(out) << script;
-    return out;
-}
-
 TEST(StarterBundleScriptTest, ThePromptIsReachedByItsFloaterAndBuysTheBundleOnceThroughTheStore) {
-    ASSERT_TRUE(std::filesystem::exists(Script())) << Script();
+    ASSERT_TRUE(std::filesystem::exists(SimScript("starter-bundle.txt"))) << SimScript("starter-bundle.txt");
     setenv("VELMORA_SAVE_KEY", Key, 1);
     setenv("VELMORA_SAVE_IV", Iv, 1);
     unsetenv("VELMORA_ADS");
@@ -70,7 +49,8 @@ TEST(StarterBundleScriptTest, ThePromptIsReachedByItsFloaterAndBuysTheBundleOnce
     const std::filesystem::path folder = TestOutput::Folder() / "StarterBundleScript";
     const ChildProcess::Result r =
         ChildProcess::Run(ChildProcess::BuiltProgram("velmora-sim"),
-                          {"--script", ScriptWithScreens(folder).string(), "--data-dir", game.DataFolder().string()});
+                          {"--script", SimScriptWithScreens("starter-bundle.txt", folder).string(), "--data-dir",
+                           game.DataFolder().string()});
     ASSERT_EQ(r.status, 0) << r.err;
 
     game.Boot();

@@ -1,4 +1,5 @@
 #include "Tools/ChildProcess.h"
+#include "Tools/SimScripts.h"
 
 #include "Platform/Json/JsonValue.h"
 #include "TestOutput.h"
@@ -6,43 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Tools::ChildProcess;
-
-std::filesystem::path TutorialScript() {
-    return std::filesystem::path(VELMORA_ASSETS_DIR).parent_path() / "tools" / "velmora-sim" / "scripts" /
-           "tutorial.txt";
-}
-
-// The script names its pictures under "SCREENS/"; they go where the tests' pictures go, named after this test.
-std::filesystem::path ScriptWithScreens(const std::filesystem::path& folder) {
-    std::ifstream in(TutorialScript());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    const std::string screens = TestOutput::ScreenFile("").string();
-    for (std::size_t at = script.find("SCREENS/"); at != std::string::npos; at = script.find("SCREENS/", at)) {
-        script.replace(at, 8, screens);
-        at += screens.size();
-    }
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path out = folder / "tutorial.txt";
-    std::ofstream(out) << script;
-    return out;
-}
+using Tools::SimScript;
+using Tools::SimScriptWithScreens;
 
 TEST(TutorialScriptTest, ANewRunIsLedThroughTheTutorialAndTakesAFindAndAnOffer) {
-    ASSERT_TRUE(std::filesystem::exists(TutorialScript())) << TutorialScript();
+    ASSERT_TRUE(std::filesystem::exists(SimScript("tutorial.txt"))) << SimScript("tutorial.txt");
     const std::filesystem::path folder = TestOutput::Folder() / "TutorialScript";
     std::filesystem::remove_all(folder);
-    const std::filesystem::path script = ScriptWithScreens(folder);
+    const std::filesystem::path script = SimScriptWithScreens("tutorial.txt", folder);
     const ChildProcess::Result r = ChildProcess::Run(
         ChildProcess::BuiltProgram("velmora-sim"),
         {"--script", script.string(), "--data-dir", (folder / "data").string(), "--start-time", "1700000000"},

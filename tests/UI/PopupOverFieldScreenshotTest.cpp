@@ -17,24 +17,6 @@ namespace {
 constexpr int Width = 540;
 constexpr int Height = 960;
 
-struct Difference {
-    int largest = 0;
-    std::size_t apart = 0;
-};
-
-Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by) {
-    Difference d;
-    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
-        int pixel = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            pixel = std::max(pixel, std::abs(a[i + c] - b[i + c]));
-        }
-        d.largest = std::max(d.largest, pixel);
-        d.apart += pixel > by ? 1 : 0;
-    }
-    return d;
-}
-
 // The late game's crowded field under the options popup and its dimmer, drawn by the software renderer as the
 // window shows it: the painter blending the UI's plain shapes and fills into the screen itself, and SDL drawing
 // everything, look the same but for a few pixels, and the dimmer darkens the field alike both ways.
@@ -67,12 +49,12 @@ TEST(PopupOverFieldScreenshotTest, PopupAndDimmerBlendedByThePainterLookAsSdlDra
     ASSERT_EQ(own.size(), static_cast<std::size_t>(Width * Height * 4));
     ASSERT_EQ(own.size(), sdl.size());
 
-    const Difference d = Compare(own, sdl, 4);
+    const ScreenPicture::Difference d = ScreenPicture::Compare(own, sdl, 4);
     // Only the field's light may land a pixel apart where SDL rounds a corner the other way.
     EXPECT_LE(d.largest, 60);
     EXPECT_LT(static_cast<double>(d.apart) / static_cast<double>(Width * Height), 0.002) << d.apart << " pixels apart";
     // The popup really changed the screen, so the comparison is of the popup drawn both ways.
-    EXPECT_GT(Compare(open, own, 4).apart, static_cast<std::size_t>(Width * Height / 4));
+    EXPECT_GT(ScreenPicture::Compare(open, own, 4).apart, static_cast<std::size_t>(Width * Height / 4));
     // Probes across the screen: each within a few levels both ways.
     for (int y = 12; y < Height; y += 47) {
         for (int x = 9; x < Width; x += 53) {

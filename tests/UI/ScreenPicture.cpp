@@ -63,6 +63,19 @@ ScreenPicture ScreenPicture::Of(Platform::Ui::Canvas& canvas, Platform::Color be
     return picture;
 }
 
+ScreenPicture::Difference ScreenPicture::Compare(std::span<const uint8_t> a, std::span<const uint8_t> b, int by) {
+    Difference d;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        int pixel = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            pixel = std::max(pixel, std::abs(a[i + c] - b[i + c]));
+        }
+        d.largest = std::max(d.largest, pixel);
+        d.apart += pixel > by ? 1 : 0;
+    }
+    return d;
+}
+
 void ScreenPicture::SavePng(const std::string& file, int width, int height, std::span<const uint8_t> rgba) {
     std::string error;
     EXPECT_TRUE(Platform::WritePng(TestOutput::ScreenFile(file), width, height, rgba, &error)) << file << ": " << error;

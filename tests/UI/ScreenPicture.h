@@ -26,6 +26,14 @@ public:
     // Writes picture data as a PNG named file in the tests' screens folder; a failure is reported.
     static void SavePng(const std::string& file, int width, int height, std::span<const uint8_t> rgba);
 
+    // How far two pictures of one size lie apart in colour (alpha aside): the largest step of a channel, and the
+    // pixels with a channel more than `by` apart.
+    struct Difference {
+        int largest = 0;
+        std::size_t apart = 0;
+    };
+    static Difference Compare(std::span<const uint8_t> a, std::span<const uint8_t> b, int by);
+
     bool Empty() const { return _rgba.empty(); }
     const std::vector<uint8_t>& Rgba() const { return _rgba; }
     // The pixel under a canvas-world point, as red, green, blue, alpha; a point off the picture is a failure and

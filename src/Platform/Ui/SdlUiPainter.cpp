@@ -39,6 +39,30 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+bool SameColor(const Color& a, const Color& b) {
+    return a == b;
+}
+
+template <class Vertex> bool IsOneColour(const Vertex* v) {
+    return SameColor(v[0].color, v[1].color) && SameColor(v[0].color, v[2].color) && SameColor(v[0].color, v[3].color);
+}
+
+// The pixels the software renderer's triangles cover for an upright quad: its edges fall on whole pixels, rounded
+// down, so right and bottom are the first pixels past it.
+struct CoveredPixels {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+template <class Vertex> CoveredPixels CoveredBy(const Vertex* v) {
+    const auto low = [](float p, float q) { return static_cast<int>(std::floor(std::min(p, q))); };
+    const auto high = [](float p, float q) { return static_cast<int>(std::floor(std::max(p, q))); };
+    return {low(v[0].position.x, v[2].position.x), low(v[0].position.y, v[2].position.y),
+            high(v[0].position.x, v[2].position.x), high(v[0].position.y, v[2].position.y)};
+}
+
 } // namespace
 
 SdlUiPainter::SdlUiPainter(SDL_Renderer* renderer, Renderer* targets) : renderer_(renderer), targets_(targets) {
@@ -247,20 +271,13 @@ void SdlUiPainter::PaintPlain(const int* indices, uint32_t count) {
             continue;
         }
         const SDL_Vertex* v = &vertices_[static_cast<std::size_t>(a)];
-        const bool upright = IsUpright(v);
-        if (!upright || !SameColor(v[0].color, v[1].color) || !SameColor(v[0].color, v[2].color) ||
-            !SameColor(v[0].color, v[3].color)) {
+        if (!IsUpright(v) || !IsOneColour(v)) {
             at += 3;
             continue;
         }
         flush(at);
-        // The pixels the software renderer's triangles cover: its edges fall on whole pixels, rounded down.
-        const auto low = [](float p, float q) { return static_cast<int>(std::floor(std::min(p, q))); };
-        const auto high = [](float p, float q) { return static_cast<int>(std::floor(std::max(p, q))); };
-        const int left = low(v[0].position.x, v[2].position.x);
-        const int top = low(v[0].position.y, v[2].position.y);
-        const SDL_Rect rect{left, top, high(v[0].position.x, v[2].position.x) - left,
-                            high(v[0].position.y, v[2].position.y) - top};
+        const CoveredPixels covered = CoveredBy(v);
+        const SDL_Rect rect{covered.left, covered.top, covered.right - covered.left, covered.bottom - covered.top};
         if (rect.w > 0 && rect.h > 0 && v[0].color.a != 0 && v[0].color.a != 255) {
             FillTranslucent(rect, v[0].color);
         } else if (rect.w > 0 && rect.h > 0 && v[0].color.a != 0) {
@@ -291,17 +308,13 @@ void SdlUiPainter::BlendPlain(PixelCanvas& canvas, const int* indices, uint32_t 
             continue;
         }
         const ColorVertex* v = &plain_[static_cast<std::size_t>(a)];
-        const bool upright = IsUpright(v);
-        if (!upright || v[0].color != v[1].color || v[0].color != v[2].color || v[0].color != v[3].color) {
+        if (!IsUpright(v) || !IsOneColour(v)) {
             at += 3;
             continue;
         }
         flush(at);
-        // The pixels the triangles would cover: their corners fall on whole pixels, rounded down.
-        const auto low = [](float p, float q) { return static_cast<int>(std::floor(std::min(p, q))); };
-        const auto high = [](float p, float q) { return static_cast<int>(std::floor(std::max(p, q))); };
-        BlendRectangle(canvas, low(v[0].position.x, v[2].position.x), low(v[0].position.y, v[2].position.y),
-                       high(v[0].position.x, v[2].position.x), high(v[0].position.y, v[2].position.y), v[0].color);
+        const CoveredPixels covered = CoveredBy(v);
+        BlendRectangle(canvas, covered.left, covered.top, covered.right, covered.bottom, v[0].color);
         at += 6;
         run = at;
     }
@@ -334,8 +347,7 @@ void SdlUiPainter::BlendTextured(PixelCanvas& canvas, const UiTexture& picture, 
         // stay triangles.
         const SDL_Vertex* topLeft = v;
         const SDL_Vertex* bottomRight = v;
-        bool aligned =
-            SameColor(v[0].color, v[1].color) && SameColor(v[0].color, v[2].color) && SameColor(v[0].color, v[3].color);
+        bool aligned = IsOneColour(v);
         for (int i = 0; i < 4 && aligned; ++i) {
             const SDL_Vertex& p = v[i];
             const SDL_Vertex& q = v[(i + 1) % 4];

@@ -39,14 +39,6 @@ Platform::Ref<SparkStylePreviewPopup>& OpenStylePreview() {
     return popup;
 }
 
-Platform::Ui::Button& MakeButton(Platform::GameObject& parent, const char* name, Platform::Vec2 size, Platform::Vec2 at,
-                                 const std::string& text, Platform::ColorF color) {
-    Platform::GameObject& object = UiBuild::Rect(parent, name, size, at).GetGameObject();
-    Platform::Ui::Button& button = UiBuild::AddButton(object, color);
-    UiBuild::AddLabel(UiBuild::Stretched(object, "Text").GetGameObject(), text, 40.0f, White).raycastTarget = false;
-    return button;
-}
-
 } // namespace
 
 Platform::GameObject& ThemePreviewPopupBase::BuildPanel(Platform::GameObject& root, ThemePreviewPopupBase& popup) {
@@ -55,12 +47,12 @@ Platform::GameObject& ThemePreviewPopupBase::BuildPanel(Platform::GameObject& ro
     UiBuild::AddImage(panel, {0.11f, 0.12f, 0.18f, 1.0f});
     popup._titleText = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(
         UiBuild::Rect(panel, "Title", {760.0f, 100.0f}, {0.0f, 730.0f}).GetGameObject(), "", 56.0f, White));
-    popup._closeButton = Platform::Ref<Platform::Ui::Button>(
-        MakeButton(panel, "CloseButton", {110.0f, 110.0f}, {430.0f, 730.0f}, "X", {0.7f, 0.25f, 0.25f, 1.0f}));
-    popup._prevButton = Platform::Ref<Platform::Ui::Button>(
-        MakeButton(panel, "PrevButton", {110.0f, 110.0f}, {-420.0f, 620.0f}, "<", {0.3f, 0.4f, 0.7f, 1.0f}));
+    popup._closeButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddTextButton(
+        panel, "CloseButton", {110.0f, 110.0f}, {430.0f, 730.0f}, "X", {0.7f, 0.25f, 0.25f, 1.0f}));
+    popup._prevButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddTextButton(
+        panel, "PrevButton", {110.0f, 110.0f}, {-420.0f, 620.0f}, "<", {0.3f, 0.4f, 0.7f, 1.0f}));
     popup._nextButton = Platform::Ref<Platform::Ui::Button>(
-        MakeButton(panel, "NextButton", {110.0f, 110.0f}, {420.0f, 620.0f}, ">", {0.3f, 0.4f, 0.7f, 1.0f}));
+        UiBuild::AddTextButton(panel, "NextButton", {110.0f, 110.0f}, {420.0f, 620.0f}, ">", {0.3f, 0.4f, 0.7f, 1.0f}));
     popup._descriptionText = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(
         UiBuild::Rect(panel, "Description", {640.0f, 90.0f}, {0.0f, 620.0f}).GetGameObject(), "", 46.0f, White));
     Platform::GameObject& field = UiBuild::Rect(panel, "Field", {FieldSide, FieldSide}, {0.0f, 90.0f}).GetGameObject();

@@ -29,14 +29,6 @@ Platform::Ref<FieldEditorPopup>& OpenPopup() {
     return popup;
 }
 
-Platform::Ui::Button& TextButton(Platform::GameObject& parent, const char* name, Platform::Vec2 size, Platform::Vec2 at,
-                                 const char* text, Platform::ColorF color) {
-    Platform::GameObject& object = UiBuild::Rect(parent, name, size, at).GetGameObject();
-    Platform::Ui::Button& button = UiBuild::AddButton(object, color);
-    UiBuild::AddLabel(UiBuild::Stretched(object, "Text").GetGameObject(), text, 40.0f, White).raycastTarget = false;
-    return button;
-}
-
 } // namespace
 
 std::vector<Platform::Vec2> FieldEditorPopup::InitialVectors() {
@@ -75,16 +67,16 @@ FieldEditorPopup* FieldEditorPopup::Open(UIController& ui) {
     auto& popup = root.AddComponent<FieldEditorPopup>();
     UiBuild::AddLabel(UiBuild::Rect(panel, "Title", {760.0f, 100.0f}, {0.0f, 730.0f}).GetGameObject(), "Field Editor",
                       56.0f, White);
-    popup._closeButton = Platform::Ref<Platform::Ui::Button>(
-        TextButton(panel, "CloseButton", {110.0f, 110.0f}, {430.0f, 730.0f}, "X", {0.7f, 0.25f, 0.25f, 1.0f}));
+    popup._closeButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddTextButton(
+        panel, "CloseButton", {110.0f, 110.0f}, {430.0f, 730.0f}, "X", {0.7f, 0.25f, 0.25f, 1.0f}));
     Platform::GameObject& field = UiBuild::Rect(panel, "Field", {FieldSide, FieldSide}, {0.0f, 90.0f}).GetGameObject();
     auto& image = field.AddComponent<Platform::Ui::RawImage>();
     image.color = {0.055f, 0.063f, 0.094f, 1.0f};
     image.raycastTarget = false;
     popup._field = Platform::Ref<Platform::GameObject>(field);
     popup._fieldImage = Platform::Ref<Platform::Ui::RawImage>(image);
-    popup._addButton = Platform::Ref<Platform::Ui::Button>(
-        TextButton(panel, "AddVector", {420.0f, 110.0f}, {0.0f, -560.0f}, "Add point (V)", {0.3f, 0.4f, 0.7f, 1.0f}));
+    popup._addButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddTextButton(
+        panel, "AddVector", {420.0f, 110.0f}, {0.0f, -560.0f}, "Add point (V)", {0.3f, 0.4f, 0.7f, 1.0f}));
     UiBuild::AddLabel(UiBuild::Rect(panel, "Hint", {900.0f, 70.0f}, {0.0f, -680.0f}).GetGameObject(),
                       "Drag a dot to move its point", 32.0f, White);
 

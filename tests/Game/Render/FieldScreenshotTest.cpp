@@ -497,16 +497,7 @@ TEST_F(FieldScreenshotTest, HalosDrawnAsPicturesLookAsTheTrianglesTheyStandFor) 
     ScreenPicture::SavePng("halos-as-pictures-field.png", 540, 540, pictures);
     ScreenPicture::SavePng("halos-as-triangles-field.png", 540, 540, before);
     ASSERT_EQ(before.size(), pictures.size());
-    int largest = 0;
-    std::size_t apart = 0;
-    for (std::size_t i = 0; i < before.size(); i += 4) {
-        int difference = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            difference = std::max(difference, std::abs(before[i + c] - pictures[i + c]));
-        }
-        largest = std::max(largest, difference);
-        apart += difference > 4 ? 1 : 0;
-    }
+    const auto [largest, apart] = ScreenPicture::Compare(before, pictures, 4);
     const std::size_t pixels = before.size() / 4;
     // Where two lights overlap their order has changed, and a picture sits up to half a pixel off its spark.
     EXPECT_LE(largest, 40);
@@ -540,16 +531,7 @@ TEST_F(FieldScreenshotTest, LightBlendedByTheRendererLooksAsSdlBlendsIt) {
     ScreenPicture::SavePng("light-blended-by-the-renderer-field.png", 540, 540, own);
     ScreenPicture::SavePng("light-blended-by-sdl-field.png", 540, 540, sdl);
     ASSERT_EQ(own.size(), sdl.size());
-    int largest = 0;
-    std::size_t apart = 0;
-    for (std::size_t i = 0; i < own.size(); i += 4) {
-        int difference = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            difference = std::max(difference, std::abs(own[i + c] - sdl[i + c]));
-        }
-        largest = std::max(largest, difference);
-        apart += difference > 4 ? 1 : 0;
-    }
+    const auto [largest, apart] = ScreenPicture::Compare(own, sdl, 4);
     const std::size_t pixels = own.size() / 4;
     // Where SDL rounds a corner to half a pixel an edge pixel may go the other way.
     EXPECT_LE(largest, 60);
