@@ -366,6 +366,38 @@ void FTUEController::CheckAscendThree(GameState& gs) {
     });
 }
 
+GenericPopupContent
+FTUEController::StarterBundlePrompt(const Service::InAppPurchases::IapProduct& product,
+                                    const Service::InAppPurchases::IapOffer* offer, std::string priceText,
+                                    std::function<const Service::InAppPurchases::IapShopConfig*()> catalogue) {
+    GenericPopupContent popup;
+    popup.Title = product.Title();
+    popup.TitleIsTerm = false;
+    popup.Texts.push_back(Translate("Tutorial/StarterBundleOffer"));
+    popup.Texts.push_back(Translate("Tutorial/StarterBundleNoPressure"));
+    if (offer != nullptr) {
+        popup.IapOffer = std::make_shared<const Service::InAppPurchases::IapOffer>(*offer);
+        popup.IapOfferAt = 1;
+    }
+    popup.Buttons.push_back(ButtonOf("Main/ButtonMaybeLater"));
+    GenericPopupContent::Button buy =
+        ButtonOf(std::move(priceText), [productId = product.ProductId, catalogue = std::move(catalogue)] {
+            if (PresentationPort* port = PresentationPort::Instance) {
+                port->OpenIapShop();
+            }
+            Service::InAppPurchases::IapController* store = Service::InAppPurchases::IapController::Instance;
+            const Service::InAppPurchases::IapShopConfig* shop = catalogue();
+            const Service::InAppPurchases::IapProduct* bought =
+                shop != nullptr ? shop->FindProduct(productId) : nullptr;
+            if (store != nullptr && bought != nullptr) {
+                store->InitiatePurchase(*bought);
+            }
+        });
+    buy.LabelIsTerm = false;
+    popup.Buttons.push_back(std::move(buy));
+    return popup;
+}
+
 void FTUEController::CheckStarterBundleOffer(GameState& gs) {
     Service::InAppPurchases::IapController* iap = Service::InAppPurchases::IapController::Instance;
     if (gs.IsEvent() || _didSeeStarterBundleOffer || gs.NumAscensions < 2 || gs.CurrentLevel < 80 ||
@@ -400,35 +432,11 @@ void FTUEController::CheckStarterBundleOffer(GameState& gs) {
     }
     _didSeeStarterBundleOffer = true;
     const Platform::StoreProduct* storeProduct = iap->GetProduct(productId);
-    GenericPopupContent popup;
-    popup.Title = product->Title();
-    popup.TitleIsTerm = false;
-    popup.Texts.push_back(Translate("Tutorial/StarterBundleOffer"));
-    popup.Texts.push_back(Translate("Tutorial/StarterBundleNoPressure"));
-    if (offer != nullptr) {
-        popup.IapOffer = std::make_shared<const Service::InAppPurchases::IapOffer>(*offer);
-        popup.IapOfferAt = 1;
-    }
-    popup.Buttons.push_back(ButtonOf("Main/ButtonMaybeLater"));
-    GenericPopupContent::Button buy =
-        ButtonOf(storeProduct != nullptr ? storeProduct->PriceText : Translate("Main/ButtonShop"), [productId] {
-            if (PresentationPort* port = PresentationPort::Instance) {
-                port->OpenIapShop();
-            }
+    GenericPopupContent popup = StarterBundlePrompt(
+        *product, offer, storeProduct != nullptr ? storeProduct->PriceText : Translate("Main/ButtonShop"), [] {
             Service::InAppPurchases::IapController* store = Service::InAppPurchases::IapController::Instance;
-            const Service::InAppPurchases::IapShopConfig* shop = store != nullptr ? store->ShopConfig() : nullptr;
-            if (shop == nullptr) {
-                return;
-            }
-            for (const Service::InAppPurchases::IapProduct& candidate : shop->IapProducts) {
-                if (candidate.ProductId == productId) {
-                    store->InitiatePurchase(candidate);
-                    return;
-                }
-            }
+            return store != nullptr ? store->ShopConfig() : nullptr;
         });
-    buy.LabelIsTerm = false;
-    popup.Buttons.push_back(std::move(buy));
     AddTutorialFloater(product->Title(), std::move(popup), [] {
         if (FTUEController* ftue = Instance) {
             ftue->Unsubscribe(&FTUEController::CheckStarterBundleOffer);

@@ -3,15 +3,23 @@
 #include "Game/Tutorial/FTUEStep.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Platform {
 class MainLoop;
 }
 
+namespace Service::InAppPurchases {
+struct IapOffer;
+struct IapProduct;
+struct IapShopConfig;
+} // namespace Service::InAppPurchases
+
 namespace Game {
 
 class GameState;
+struct GenericPopupContent;
 
 // Guides a new player through the first steps (speed up, collect, buy a spark, merge, the first ascensions) one at a
 // time, and offers a few one-time prompts alongside (the starter bundle, the safe's bonus, a review, notifications).
@@ -29,6 +37,12 @@ public:
     static constexpr int64_t TWO_HOURS = 7200;
     // The store page the review falls back to.
     static std::string StorePageUrl();
+    // The starter bundle's prompt: its two texts round the offer's card (where there is an offer), "maybe later" and
+    // the price, which opens the shop and starts the purchase of the product from the catalogue the tap finds.
+    static GenericPopupContent
+    StarterBundlePrompt(const Service::InAppPurchases::IapProduct& product,
+                        const Service::InAppPurchases::IapOffer* offer, std::string priceText,
+                        std::function<const Service::InAppPurchases::IapShopConfig*()> catalogue);
 
     FTUEController();
     ~FTUEController();

@@ -12,6 +12,7 @@
 #include "Game/Events/EventStatusController.h"
 #include "Game/FloaterType.h"
 #include "Game/GameState.h"
+#include "Game/GenericPopupContent.h"
 #include "Game/GiftObstacleRewardController.h"
 #include "Game/Money.h"
 #include "Game/Persistence/MetaState.h"
@@ -395,28 +396,18 @@ void ShowStarterBundleOffer() {
         }
         const Platform::StoreProduct* stored =
             IapController::Instance != nullptr ? IapController::Instance->GetProduct(productId) : nullptr;
-        GenericPopupV2::GenericPopupData data;
-        data.SetupExplicitly(offered->Title()).AddText("Tutorial/StarterBundleOffer");
+        const Service::InAppPurchases::IapOffer* card = nullptr;
         for (const Service::InAppPurchases::IapOffer& offer : shop.Offers) {
             if (offer.ProductId == productId) {
-                data.AddIapOffer(offer);
+                card = &offer;
                 break;
             }
         }
-        data.AddText("Tutorial/StarterBundleNoPressure")
-            .AddButton("Main/ButtonMaybeLater", {})
-            .AddButtonExplicitly(stored != nullptr ? stored->PriceText : std::string("?"),
-                                 [productId] {
-                                     if (UIController* ui = UIController::Instance) {
-                                         ui->ShowIapShop();
-                                     }
-                                     const Service::InAppPurchases::IapProduct* bought =
-                                         IapShopConfig::DefaultIapShopConfig().FindProduct(productId);
-                                     if (IapController::Instance != nullptr && bought != nullptr) {
-                                         IapController::Instance->InitiatePurchase(*bought);
-                                     }
-                                 })
-            .Show();
+        if (UIController* ui = UIController::Instance) {
+            ui->ShowGenericPopup(Game::FTUEController::StarterBundlePrompt(
+                *offered, card, stored != nullptr ? stored->PriceText : std::string("?"),
+                [] { return &IapShopConfig::DefaultIapShopConfig(); }));
+        }
         return true;
     });
 }
