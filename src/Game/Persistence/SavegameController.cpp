@@ -407,6 +407,23 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
     state.lastGameStateSaveTime = Platform::Time::RealSinceStartup();
 }
 
+namespace {
+
+// The other save file, after the current one failed; a failure of that one too gives up.
+std::shared_ptr<Progress> LoadTheOtherFileOnce(ControllerState& state) {
+    if (state.isRetryingLoad) {
+        state.isRetryingLoad = false;
+        return nullptr;
+    }
+    state.isRetryingLoad = true;
+    state.files->SetCurrentIndex(state.files->CurrentIndex() + 1);
+    std::shared_ptr<Progress> fallback = SavegameController::LoadProgress();
+    state.isRetryingLoad = false;
+    return fallback;
+}
+
+} // namespace
+
 std::shared_ptr<Progress> SavegameController::LoadProgress() {
     EnsureSetUp();
     ControllerState& state = State();
@@ -429,15 +446,7 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
         FileInfo& info = state.info[static_cast<std::size_t>(state.files->CurrentIndex())];
         info = LookAt(path);
         info.newerVersion = failedMigrationVersion;
-        if (state.isRetryingLoad) {
-            state.isRetryingLoad = false;
-            return nullptr;
-        }
-        state.isRetryingLoad = true;
-        state.files->SetCurrentIndex(state.files->CurrentIndex() + 1);
-        std::shared_ptr<Progress> fallback = LoadProgress();
-        state.isRetryingLoad = false;
-        return fallback;
+        return LoadTheOtherFileOnce(state);
     }
     if (progress != nullptr) {
         if (progress->SaveCount) {
@@ -450,15 +459,7 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
     }
     Platform::Log::Error("Exception while parsing progress from local save " + path.filename().string() + ": " + error);
     state.unreadableFiles.push_back(path);
-    if (state.isRetryingLoad) {
-        state.isRetryingLoad = false;
-        return nullptr;
-    }
-    state.isRetryingLoad = true;
-    state.files->SetCurrentIndex(state.files->CurrentIndex() + 1);
-    std::shared_ptr<Progress> fallback = LoadProgress();
-    state.isRetryingLoad = false;
-    return fallback;
+    return LoadTheOtherFileOnce(state);
 }
 
 const std::vector<std::filesystem::path>& SavegameController::UnreadableFiles() {
