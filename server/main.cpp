@@ -10,6 +10,7 @@
 #include "Backend/Storage.h"
 #include "Platform/Storage/OutsideFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -33,13 +35,25 @@ constexpr Platform::OutsideFileKind ValueFile{"value file", 1024 * 1024, true};
 
 constexpr const char* Usage = R"(Usage:
   velmora-backend [--listen ADDRESS:PORT] [--data-dir DIR] [--database URL] [--clock-offset SECONDS]
+                  [--tls-cert FILE --tls-key FILE | --insecure-http] [--trusted-proxy ADDRESS]...
+                  [--max-connections N] [--max-connections-per-peer N] [--request-deadline SECONDS]
+                  [--idle-timeout SECONDS]
       Serves the backend over HTTP (default 127.0.0.1:8787; port 0 picks a free one) and prints
-      "velmora-backend: listening on http://ADDRESS:PORT". Data: SQLite in DIR (default
+      "velmora-backend: listening on http://ADDRESS:PORT" (https:// with TLS). Data: SQLite in DIR (default
       $XDG_DATA_HOME/velmora-backend), or PostgreSQL with --database postgresql://USER@HOST:PORT/DB.
       The token signing key is VELMORA_BACKEND_SIGNING_KEY (at least 32 characters) or the file
       DIR/signing-key, made on the first start (mode 0600); servers sharing one database need the same key.
       --clock-offset runs the server's clock that many seconds ahead (negative: behind) of the system's,
       to try out days, events and sales at another time.
+      --tls-cert and --tls-key (PEM files: the certificate chain and its private key) serve HTTPS. Any address
+      but a loopback one needs them, or --insecure-http to serve plain HTTP there anyway.
+      --trusted-proxy names a proxy (an IP address; repeatable) in front of the server: for requests from it the
+      caller is the right-most address in X-Forwarded-For that is not a trusted proxy itself; for all others the
+      header is ignored.
+      Connections: at most N open (default 16384, fewer when the open-files limit is lower) and N from one
+      address (default 256); one more is answered 503 and closed. A request must arrive whole within the
+      request deadline (default 10 s); a kept-alive connection with nothing to do is closed after the idle
+      time-out (default 5 s).
   velmora-backend admin [--data-dir DIR] [--database URL] COMMAND
       config set KEY VALUE          sets a remote configuration value
       config set-file KEY FILE      the same with the value read from FILE
@@ -69,6 +83,14 @@ struct Options {
     std::filesystem::path dataFolder = DefaultDataFolder();
     std::string database;
     int64_t clockOffsetSeconds = 0;
+    std::string tlsCertificate;
+    std::string tlsKey;
+    bool insecureHttp = false;
+    std::vector<std::string> trustedProxies;
+    std::optional<std::size_t> maxConnections;
+    std::optional<std::size_t> maxConnectionsPerPeer;
+    std::optional<int> requestDeadlineSeconds;
+    std::optional<int> idleTimeoutSeconds;
     std::vector<std::string> admin;
     bool isAdmin = false;
     bool help = false;
@@ -95,6 +117,15 @@ bool ParseListen(const std::string& text, Options& options) {
     options.host = host;
     options.port = number;
     return true;
+}
+
+// A whole number from 1 to most, or nullopt.
+std::optional<int> Count(const std::string& text, int most) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int number = std::stoi(text);
+    return number >= 1 && number <= most ? std::optional<int>(number) : std::nullopt;
 }
 
 Options Parse(int argc, char** argv) {
@@ -128,6 +159,38 @@ Options Parse(int argc, char** argv) {
                     options.clockOffsetSeconds = std::stoll(t);
                 }
             }
+        } else if ((arg == "--tls-cert" || arg == "--tls-key" || arg == "--trusted-proxy") && !options.isAdmin) {
+            if (const auto text = value()) {
+                if (arg == "--tls-cert") {
+                    options.tlsCertificate = *text;
+                } else if (arg == "--tls-key") {
+                    options.tlsKey = *text;
+                } else {
+                    options.trustedProxies.push_back(*text);
+                }
+            }
+        } else if (arg == "--insecure-http" && !options.isAdmin) {
+            options.insecureHttp = true;
+        } else if ((arg == "--max-connections" || arg == "--max-connections-per-peer") && !options.isAdmin) {
+            if (const auto text = value()) {
+                const std::optional<int> number = Count(*text, 1'000'000);
+                if (!number) {
+                    options.error = arg + " takes a whole number from 1 to 1000000";
+                } else {
+                    (arg == "--max-connections" ? options.maxConnections : options.maxConnectionsPerPeer) =
+                        static_cast<std::size_t>(*number);
+                }
+            }
+        } else if ((arg == "--request-deadline" || arg == "--idle-timeout") && !options.isAdmin) {
+            if (const auto text = value()) {
+                const std::optional<int> seconds = Count(*text, 3600);
+                if (!seconds) {
+                    options.error = arg + " takes a whole number of seconds from 1 to 3600";
+                } else {
+                    (arg == "--request-deadline" ? options.requestDeadlineSeconds : options.idleTimeoutSeconds) =
+                        seconds;
+                }
+            }
         } else if (arg == "--data-dir") {
             if (const auto text = value()) {
                 options.dataFolder = *text;
@@ -147,7 +210,26 @@ Options Parse(int argc, char** argv) {
             break;
         }
     }
+    if (options.error.empty() && options.tlsCertificate.empty() != options.tlsKey.empty()) {
+        options.error = "--tls-cert and --tls-key go together";
+    }
     return options;
+}
+
+// Every open connection holds a descriptor: the soft limit goes up to the hard one. What the server may hold open,
+// with room left for the database and its files.
+std::size_t RaiseOpenFilesLimit() {
+    constexpr rlim_t Reserve = 256;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return limit.rlim_cur > Reserve * 2 ? static_cast<std::size_t>(limit.rlim_cur - Reserve) : Reserve;
 }
 
 std::optional<std::string> ReadValueFile(const std::string& path) {
@@ -281,14 +363,37 @@ int Serve(const Options& options) {
         };
     }
     Backend::BackendService service(*storage, backendOptions);
-    Backend::HttpServer server(service);
+    Backend::HttpServerOptions serverOptions;
+    const std::size_t descriptors = RaiseOpenFilesLimit();
+    serverOptions.MaxConnections = options.maxConnections.value_or(
+        descriptors > 0 ? std::min(serverOptions.MaxConnections, descriptors) : serverOptions.MaxConnections);
+    if (descriptors > 0 && serverOptions.MaxConnections > descriptors) {
+        std::cerr << "velmora-backend: warning: the open-files limit allows about " << descriptors
+                  << " connections, fewer than --max-connections\n";
+    }
+    serverOptions.MaxConnectionsPerPeer = options.maxConnectionsPerPeer.value_or(serverOptions.MaxConnectionsPerPeer);
+    if (options.requestDeadlineSeconds) {
+        serverOptions.RequestDeadline = std::chrono::seconds(*options.requestDeadlineSeconds);
+    }
+    if (options.idleTimeoutSeconds) {
+        serverOptions.IdleTimeout = std::chrono::seconds(*options.idleTimeoutSeconds);
+    }
+    serverOptions.TrustedProxies = options.trustedProxies;
+    serverOptions.TlsCertificateFile = options.tlsCertificate;
+    serverOptions.TlsKeyFile = options.tlsKey;
+    serverOptions.PlainHttpOffLoopback = options.insecureHttp;
+    Backend::HttpServer server(service, serverOptions);
     const int port = server.Bind(options.host, options.port);
     if (port < 0) {
-        return Refused("cannot listen on " + options.host + ":" + std::to_string(options.port));
+        return Refused(server.BindError());
     }
     const bool v6 = options.host.find(':') != std::string::npos;
-    std::cout << "velmora-backend: listening on http://" << (v6 ? "[" : "") << options.host << (v6 ? "]" : "") << ":"
-              << port << std::endl;
+    const std::string address = (v6 ? "[" : "") + options.host + (v6 ? "]" : "") + ":" + std::to_string(port);
+    if (!server.IsLoopback() && !server.IsTls()) {
+        std::cerr << "velmora-backend: warning: plain HTTP on " << address
+                  << ": tokens and saves cross the network readable and alterable by anyone on the way\n";
+    }
+    std::cout << "velmora-backend: listening on " << (server.IsTls() ? "https://" : "http://") << address << std::endl;
     std::thread stopper([&server, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);

@@ -52,7 +52,7 @@ BackendProcess::BackendProcess(const std::filesystem::path& dataFolder, const st
     // Its first line names the address it listens on.
     std::string printed;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(StartSeconds);
-    static const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
+    static const std::regex listening(R"(listening on (https?)://127\.0\.0\.1:(\d+))");
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd wait{out_, POLLIN, 0};
         if (poll(&wait, 1, 200) <= 0) {
@@ -66,7 +66,8 @@ BackendProcess::BackendProcess(const std::filesystem::path& dataFolder, const st
         printed.append(buffer, static_cast<std::size_t>(got));
         std::smatch match;
         if (std::regex_search(printed, match, listening)) {
-            port_ = std::stoi(match[1].str());
+            scheme_ = match[1].str();
+            port_ = std::stoi(match[2].str());
             return;
         }
     }

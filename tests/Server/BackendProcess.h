@@ -21,7 +21,7 @@ public:
     // Why it did not start: what it printed, or the failure.
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
     // Ends it (SIGTERM) and waits; true when it ended with status 0.
     bool Stop();
 
@@ -29,6 +29,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     int port_ = 0;
+    std::string scheme_ = "http";
     std::string error_;
 };
 

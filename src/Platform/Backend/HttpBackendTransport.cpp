@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 namespace Platform::Backend {
@@ -57,6 +59,21 @@ std::unique_ptr<HttpBackendTransport> HttpBackendTransport::Create(std::string_v
             *error = "the backend address cannot be used: " + std::string(baseUrl);
         }
         return nullptr;
+    }
+    if (baseUrl.starts_with("https://")) {
+        // The server's certificate is checked, against the system's store or the CA file the setting names.
+        client->enable_server_certificate_verification(true);
+        const char* caFile = std::getenv(CaFileVariable);
+        if (caFile != nullptr && *caFile != '\0') {
+            std::error_code failed;
+            if (!std::filesystem::is_regular_file(caFile, failed)) {
+                if (error != nullptr) {
+                    *error = std::string("the CA file ") + caFile + " (" + CaFileVariable + ") cannot be read";
+                }
+                return nullptr;
+            }
+            client->set_ca_cert_path(caFile);
+        }
     }
     client->set_connection_timeout(ConnectSeconds, 0);
     client->set_read_timeout(ReplySeconds, 0);

@@ -20,6 +20,9 @@ class HttpBackendTransport final : public BackendTransport {
 public:
     static constexpr int ConnectSeconds = 3;
     static constexpr int ReplySeconds = 10;
+    // A PEM file of the certificate authorities an https:// server's certificate is checked against, in place of
+    // the system's store.
+    static constexpr const char* CaFileVariable = "VELMORA_BACKEND_CA_FILE";
 
     // The server's address: "http://host:port" or "https://host:port", without a path. nullopt (error set) for
     // anything else.
