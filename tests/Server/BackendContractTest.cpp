@@ -85,6 +85,12 @@ struct Session {
     std::string refreshToken;
 };
 
+// The session id an ID token names ("v2.<user>.<session>.<expiry>.<mac>").
+std::string SessionOf(const Session& session) {
+    const std::size_t start = session.idToken.find('.', 3) + 1;
+    return session.idToken.substr(start, session.idToken.find('.', start) - start);
+}
+
 class BackendContractTest : public testing::TestWithParam<Way> {
 protected:
     void SetUp() override {
@@ -181,8 +187,10 @@ TEST_P(BackendContractTest, SignInGivesOneUserPerCredentialAndOnlyGoodTokensCoun
     const Case cases[] = {
         {"its own token", a.idToken, 404},
         {"no token", "", 401},
-        {"an expired token", ours.Issue(a.uid, NowMs() - 1000), 401},
-        {"a token signed with another key", forger.Issue(a.uid, NowMs() + 3'600'000), 401},
+        {"an expired token", ours.Issue(a.uid, SessionOf(a), NowMs() - 1000), 401},
+        {"a token signed with another key", forger.Issue(a.uid, SessionOf(a), NowMs() + 3'600'000), 401},
+        {"a well-signed token of a session never started", ours.Issue(a.uid, "nosuchsession", NowMs() + 3'600'000),
+         401},
         {"a token with its user changed",
          [&] {
              std::string token = a.idToken;
