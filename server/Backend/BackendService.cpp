@@ -440,8 +440,7 @@ BackendResponse BackendService::Refresh(const BackendRequest& request) {
     }
     // A token of an earlier version has no session id in it: its session is known by its hash.
     const std::size_t dot = refreshToken->find('.');
-    const std::string sessionId =
-        dot == std::string::npos ? Tokens::Hash(*refreshToken) : refreshToken->substr(0, dot);
+    const std::string sessionId = dot == std::string::npos ? Tokens::Hash(*refreshToken) : refreshToken->substr(0, dot);
     if (!IsValidId(sessionId)) {
         return Error(401, "Unauthenticated", "the session has ended; sign in again");
     }

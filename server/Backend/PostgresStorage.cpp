@@ -353,9 +353,9 @@ DailyPerksClaim PostgresStorage::ClaimDailyPerk(const std::string& userId, int64
     // locked for the update, so of concurrent calls exactly one sees the day as new.
     static const std::string Claim =
         "INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) VALUES ($1, $2::bigint, " +
-        DayOf("$3::bigint + $2::bigint") + ", 1) ON CONFLICT (user_id) DO UPDATE SET last_day = " +
-        DayOf("$3::bigint + daily_perks.utc_offset_seconds") + ", numbered_day = daily_perks.numbered_day + 1 WHERE " +
-        DayOf("$3::bigint + daily_perks.utc_offset_seconds") +
+        DayOf("$3::bigint + $2::bigint") +
+        ", 1) ON CONFLICT (user_id) DO UPDATE SET last_day = " + DayOf("$3::bigint + daily_perks.utc_offset_seconds") +
+        ", numbered_day = daily_perks.numbered_day + 1 WHERE " + DayOf("$3::bigint + daily_perks.utc_offset_seconds") +
         " > daily_perks.last_day RETURNING utc_offset_seconds, last_day, numbered_day";
     const std::vector<std::string> values{userId, std::to_string(utcOffsetSeconds), std::to_string(nowSeconds)};
     const Result claimed = lease.Run(Claim.c_str(), values);
@@ -422,15 +422,15 @@ int PostgresStorage::EndSessions(const std::string& userId) {
 
 bool PostgresStorage::TakeRequestToken(const std::string& key, int64_t nowMs, double perSecond, double burst) {
     Lease lease(*this);
-    // The bucket refilled to nowMs (never backwards, should two servers' clocks differ a little); a request takes
-    // one token when there is one.
+    // The bucket refilled to nowMs (by nothing when another server's clock ran ahead; the bucket never holds more
+    // than burst whatever the clocks say); a request takes one token when there is one.
     static const std::string Refilled = "LEAST($3::float8, request_buckets.tokens + GREATEST(0, $2::bigint - "
                                         "request_buckets.at_ms) * $4::float8 / 1000.0)";
     static const std::string Take =
         "INSERT INTO request_buckets (key, tokens, at_ms, allowed) VALUES ($1, $3::float8 - 1, $2::bigint, "
         "$3::float8 >= 1) ON CONFLICT (key) DO UPDATE SET tokens = " +
         Refilled + " - CASE WHEN " + Refilled + " >= 1 THEN 1 ELSE 0 END, allowed = " + Refilled +
-        " >= 1, at_ms = GREATEST(request_buckets.at_ms, $2::bigint) RETURNING allowed";
+        " >= 1, at_ms = $2::bigint RETURNING allowed";
     const Result taken = lease.Run(Take.c_str(), {key, std::to_string(nowMs), Text(burst), Text(perSecond)});
     return taken.Rows() > 0 && taken.Text(0, 0) == "t";
 }

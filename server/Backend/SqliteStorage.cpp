@@ -309,15 +309,14 @@ std::vector<std::string> SqliteStorage::AnalyticsBatches(const std::string& user
     return batches;
 }
 
-DailyPerksClaim SqliteStorage::ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds,
-                                              int64_t nowSeconds) {
+DailyPerksClaim SqliteStorage::ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds, int64_t nowSeconds) {
     const std::lock_guard lock(mutex_);
     // A first call counts day one; a later one counts a day only while it is past the last one counted.
     static const std::string Claim =
         "INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) VALUES (?1, ?2, " +
-        DayOf("?3 + ?2") + ", 1) ON CONFLICT (user_id) DO UPDATE SET last_day = " +
-        DayOf("?3 + daily_perks.utc_offset_seconds") + ", numbered_day = daily_perks.numbered_day + 1 WHERE " +
-        DayOf("?3 + daily_perks.utc_offset_seconds") +
+        DayOf("?3 + ?2") +
+        ", 1) ON CONFLICT (user_id) DO UPDATE SET last_day = " + DayOf("?3 + daily_perks.utc_offset_seconds") +
+        ", numbered_day = daily_perks.numbered_day + 1 WHERE " + DayOf("?3 + daily_perks.utc_offset_seconds") +
         " > daily_perks.last_day RETURNING utc_offset_seconds, last_day, numbered_day";
     Statement claim(db_, Claim.c_str());
     claim.Bind(userId).Bind(utcOffsetSeconds).Bind(nowSeconds);
@@ -386,14 +385,13 @@ int SqliteStorage::EndSessions(const std::string& userId) {
 
 bool SqliteStorage::TakeRequestToken(const std::string& key, int64_t nowMs, double perSecond, double burst) {
     const std::lock_guard lock(mutex_);
-    // The bucket refilled to nowMs (never backwards, should two servers' clocks differ a little); a request takes
-    // one token when there is one.
+    // The bucket refilled to nowMs (by nothing when another server's clock ran ahead; the bucket never holds more
+    // than burst whatever the clocks say); a request takes one token when there is one.
     static const std::string Refilled = "min(?3, tokens + max(0, ?2 - at_ms) * ?4 / 1000.0)";
     static const std::string Take =
         "INSERT INTO rates.request_buckets (key, tokens, at_ms, allowed) VALUES (?1, ?3 - 1, ?2, ?3 >= 1) "
         "ON CONFLICT (key) DO UPDATE SET tokens = " +
-        Refilled + " - (" + Refilled + " >= 1), allowed = (" + Refilled + " >= 1), at_ms = max(at_ms, ?2) " +
-        "RETURNING allowed";
+        Refilled + " - (" + Refilled + " >= 1), allowed = (" + Refilled + " >= 1), at_ms = ?2 " + "RETURNING allowed";
     Statement take(db_, Take.c_str());
     take.Bind(key).Bind(nowMs).Bind(burst).Bind(perSecond);
     return take.Step() && take.Number(0) != 0;

@@ -97,8 +97,7 @@ public:
     // Counts the day of nowSeconds (in the zone offset the player was first seen with; utcOffsetSeconds for a player
     // seen now for the first time) as a new day at most once, in one conditional write: of any number of calls on one
     // day, from any number of servers, exactly one gets IsNewDay.
-    virtual DailyPerksClaim ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds,
-                                           int64_t nowSeconds) = 0;
+    virtual DailyPerksClaim ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds, int64_t nowSeconds) = 0;
 
     // Records that the store transaction was redeemed by the user for the product; false (nothing written) when it
     // was redeemed before.

@@ -166,8 +166,8 @@ void CloudFunctionsImpl::VerifyStoreReceipt(
                         CheckedReceipt checked;
                         checked.Valid = *valid->AsBool();
                         const JsonValue* redeemed = result->Find("AlreadyRedeemed");
-                        checked.AlreadyRedeemed = !checked.Valid && redeemed != nullptr &&
-                                                  redeemed->AsBool().value_or(false);
+                        checked.AlreadyRedeemed =
+                            !checked.Valid && redeemed != nullptr && redeemed->AsBool().value_or(false);
                         const JsonValue* product = result->Find("ProductId");
                         const JsonValue* transaction = result->Find("TransactionId");
                         if ((checked.Valid || checked.AlreadyRedeemed) && product != nullptr && product->IsString() &&
