@@ -273,7 +273,7 @@ TEST_P(BackendContractTest, SignInGivesOneUserPerCredentialAndOnlyGoodTokensCoun
              return token;
          }(),
          401},
-        {"garbage", "v1.x.y.z", 401},
+        {"garbage", "v2.x.y.z.w", 401},
         {"another user's token", b.idToken, 403},
     };
     for (const Case& c : cases) {
