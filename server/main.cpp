@@ -65,7 +65,7 @@ constexpr const char* Usage = R"(Usage:
                                     posts an admin message to a player; prints its id
       documents list USER-ID        the player's documents: path, bytes, revision, last write (ms)
       documents show PATH           prints a document's bytes
-      users revoke USER-ID          ends the player's sessions
+      users revoke USER-ID          ends the player's sessions (refresh and ID tokens) at once
   velmora-backend --help
 )";
 

@@ -163,7 +163,7 @@ std::optional<StoredDocument> Admin::ShowDocument(const std::string& path) {
 }
 
 int Admin::RevokeSessions(const std::string& userId) {
-    return storage_.RevokeRefreshTokens(userId);
+    return storage_.EndSessions(userId);
 }
 
 } // namespace Backend

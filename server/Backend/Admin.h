@@ -43,7 +43,8 @@ public:
 
     std::vector<StoredDocument> ListDocuments(const std::string& userId);
     std::optional<StoredDocument> ShowDocument(const std::string& path);
-    // How many sessions ended.
+    // Ends the player's sessions, their refresh tokens and ID tokens alike, at once on every server; how many
+    // sessions ended.
     int RevokeSessions(const std::string& userId);
 
 private:

@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view DocumentsRoute = "/v1/documents/";
 constexpr std::string_view FunctionsRoute = "/v1/functions/";
-constexpr int64_t SecondsPerDay = 86400;
 
 BackendResponse Answer(int status, const JsonValue& body) {
     BackendResponse response;
@@ -281,7 +280,7 @@ int BackendService::Depth(const JsonValue& value) {
 
 BackendService::BackendService(Storage& storage, BackendOptions options)
     : storage_(storage), options_(std::move(options)), tokens_(options_.SigningKey),
-      receipts_(tokens_.Mac("store-receipts")), limiter_(options_.RequestsPerSecond, options_.RequestBurst) {
+      receipts_(tokens_.Mac("store-receipts")), limiter_(storage_, options_.RequestsPerSecond, options_.RequestBurst) {
     if (options_.SigningKey.size() < 32) {
         throw std::invalid_argument("the backend's signing key must hold at least 32 characters");
     }
@@ -307,11 +306,15 @@ std::optional<std::string> BackendService::UserOf(const BackendRequest& request)
     if (request.BearerToken.empty()) {
         return std::nullopt;
     }
-    std::optional<std::string> userId = tokens_.Verify(request.BearerToken, Now());
-    if (!userId || !IsValidId(*userId)) {
+    std::optional<IdClaims> claims = tokens_.Verify(request.BearerToken, Now());
+    if (!claims || !IsValidId(claims->UserId) || !IsValidId(claims->SessionId)) {
         return std::nullopt;
     }
-    return userId;
+    // A session ended (revoked, a refresh token used twice) ends its ID tokens at once, on every server.
+    if (!storage_.SessionExists(claims->SessionId, claims->UserId)) {
+        return std::nullopt;
+    }
+    return std::move(claims->UserId);
 }
 
 BackendResponse BackendService::Handle(const BackendRequest& request) {
@@ -381,16 +384,25 @@ BackendResponse BackendService::Route(const BackendRequest& request) {
     return Error(404, "NotFound", "no such route");
 }
 
-BackendResponse BackendService::Session(const std::string& userId, const std::string& refreshToken) {
+BackendResponse BackendService::Session(const std::string& userId, const std::string& sessionId,
+                                        const std::string& refreshToken) {
     const int64_t now = Now();
     JsonValue body = JsonValue::MakeObject();
     body.AddMember("uid", JsonValue::FromString(userId));
-    body.AddMember("idToken", JsonValue::FromString(tokens_.Issue(userId, now + options_.IdTokenSeconds * 1000)));
+    body.AddMember("idToken",
+                   JsonValue::FromString(tokens_.Issue(userId, sessionId, now + options_.IdTokenSeconds * 1000)));
     body.AddMember("expiresIn", JsonValue::FromInt(options_.IdTokenSeconds));
-    if (!refreshToken.empty()) {
-        body.AddMember("refreshToken", JsonValue::FromString(refreshToken));
-    }
+    body.AddMember("refreshToken", JsonValue::FromString(refreshToken));
     return Answer(200, body);
+}
+
+// A refresh token is "<session id>.<secret>"; only its hash is kept.
+std::string BackendService::NewRefreshToken(const std::string& sessionId) {
+    const std::optional<std::string> secret = Platform::RandomHex(32);
+    if (!secret) {
+        throw std::runtime_error("the system's random generator failed");
+    }
+    return sessionId + "." + *secret;
 }
 
 BackendResponse BackendService::SignIn(const BackendRequest& request) {
@@ -404,14 +416,16 @@ BackendResponse BackendService::SignIn(const BackendRequest& request) {
         return BadRequest("credential must be 1 to 128 of A-Z, a-z, 0-9, _ and -");
     }
     const std::optional<std::string> newUserId = Platform::RandomHex(14);
-    const std::optional<std::string> refreshToken = Platform::RandomHex(32);
-    if (!newUserId || !refreshToken) {
+    const std::optional<std::string> sessionId = Platform::RandomHex(16);
+    if (!newUserId || !sessionId) {
         throw std::runtime_error("the system's random generator failed");
     }
+    const std::string refreshToken = NewRefreshToken(*sessionId);
     const int64_t now = Now();
     const std::string userId = storage_.FindOrCreateAccount(Tokens::Hash(*credential), *newUserId, now);
-    storage_.PutRefreshToken(Tokens::Hash(*refreshToken), userId, now + options_.RefreshTokenSeconds * 1000);
-    return Session(userId, *refreshToken);
+    storage_.StartSession({*sessionId, userId, Tokens::Hash(refreshToken), now + options_.RefreshTokenSeconds * 1000},
+                          now, MaxSessionsPerUser);
+    return Session(userId, *sessionId, refreshToken);
 }
 
 BackendResponse BackendService::Refresh(const BackendRequest& request) {
@@ -424,11 +438,24 @@ BackendResponse BackendService::Refresh(const BackendRequest& request) {
     if (refreshToken == nullptr || refreshToken->empty() || refreshToken->size() > 256) {
         return BadRequest("refreshToken must be a text");
     }
-    const std::optional<RefreshRecord> session = storage_.FindRefreshToken(Tokens::Hash(*refreshToken));
-    if (!session || session->ExpiresMs <= Now()) {
+    // A token of an earlier version has no session id in it: its session is known by its hash.
+    const std::size_t dot = refreshToken->find('.');
+    const std::string sessionId = dot == std::string::npos ? Tokens::Hash(*refreshToken) : refreshToken->substr(0, dot);
+    if (!IsValidId(sessionId)) {
         return Error(401, "Unauthenticated", "the session has ended; sign in again");
     }
-    return Session(session->UserId, "");
+    const std::string replacement = NewRefreshToken(sessionId);
+    const int64_t now = Now();
+    const Rotation rotation = storage_.RotateSession(sessionId, Tokens::Hash(*refreshToken), Tokens::Hash(replacement),
+                                                     now + options_.RefreshTokenSeconds * 1000, now);
+    if (rotation.Outcome == RefreshOutcome::Reused) {
+        // Whoever holds the newer token, the session can no longer be trusted: all of it has ended.
+        Log("a replaced refresh token of user " + rotation.UserId + " was used again; that session has ended");
+    }
+    if (rotation.Outcome != RefreshOutcome::Rotated) {
+        return Error(401, "Unauthenticated", "the session has ended; sign in again");
+    }
+    return Session(rotation.UserId, sessionId, replacement);
 }
 
 BackendResponse BackendService::Document(const BackendRequest& request, const std::string& userId,
@@ -563,10 +590,18 @@ BackendResponse BackendService::StoreReceipt(std::string_view name, const std::s
         result.AddMember("Receipt", JsonValue::FromString(text + "|" + receipts_.Mac(text)));
         return Result(std::move(result));
     }
-    const std::optional<JsonValue> claim = StrictObject(data, MaxRequestBytes, {"Receipt"}, why);
+    const std::optional<JsonValue> claim =
+        StrictObject(data, MaxRequestBytes, {"Receipt", "ProductId", "TransactionId"}, why);
     const std::string* receipt = claim ? StringMember(*claim, "Receipt") : nullptr;
     if (receipt == nullptr || receipt->size() > 1024) {
         return BadRequest(claim ? "Receipt must be a receipt's text" : why);
+    }
+    // The payment the store reported, when the caller names it: a receipt of another one proves nothing about it.
+    const JsonValue* reportedProduct = claim->Find("ProductId");
+    const JsonValue* reportedTransaction = claim->Find("TransactionId");
+    if ((reportedProduct != nullptr && !reportedProduct->IsString()) ||
+        (reportedTransaction != nullptr && !reportedTransaction->IsString())) {
+        return BadRequest("ProductId and TransactionId must be texts");
     }
     std::vector<std::string_view> parts;
     std::string_view rest = *receipt;
@@ -576,13 +611,24 @@ BackendResponse BackendService::StoreReceipt(std::string_view name, const std::s
     }
     parts.push_back(rest);
     const bool valid = parts.size() == 5 && parts[0] == "r1" && parts[1] == userId &&
-                       receipts_.CheckMac(receipt->substr(0, receipt->size() - parts[4].size() - 1), parts[4]);
+                       receipts_.CheckMac(receipt->substr(0, receipt->size() - parts[4].size() - 1), parts[4]) &&
+                       (reportedProduct == nullptr || *reportedProduct->AsString() == parts[2]) &&
+                       (reportedTransaction == nullptr || *reportedTransaction->AsString() == parts[3]);
     JsonValue result = JsonValue::MakeObject();
-    result.AddMember("Valid", JsonValue::FromBool(valid));
-    if (valid) {
-        result.AddMember("ProductId", JsonValue::FromString(parts[2]));
-        result.AddMember("TransactionId", JsonValue::FromString(parts[3]));
+    if (!valid) {
+        result.AddMember("Valid", JsonValue::FromBool(false));
+        return Result(std::move(result));
     }
+    // A transaction is redeemed once: shown again, on any server, the receipt is answered as redeemed before.
+    const std::string productId(parts[2]);
+    const std::string transactionId(parts[3]);
+    const bool first = storage_.RedeemStoreTransaction(transactionId, userId, productId, Now());
+    result.AddMember("Valid", JsonValue::FromBool(first));
+    if (!first) {
+        result.AddMember("AlreadyRedeemed", JsonValue::FromBool(true));
+    }
+    result.AddMember("ProductId", JsonValue::FromString(productId));
+    result.AddMember("TransactionId", JsonValue::FromString(transactionId));
     return Result(std::move(result));
 }
 
@@ -659,18 +705,12 @@ BackendResponse BackendService::Function(const BackendRequest& request, std::str
     if (!offset || *offset < -MaxUtcOffsetSeconds || *offset > MaxUtcOffsetSeconds) {
         return BadRequest("UtcOffsetSeconds must be a whole number of seconds within 14 hours");
     }
-    // The day is counted in the zone the player was first seen in, so moving the clock's zone earns no extra day.
-    DailyPerksRecord record = storage_.GetDailyPerks(*userId).value_or(DailyPerksRecord{*offset, 0, 0});
-    const bool first = record.NumberedDay == 0;
-    const int64_t day = FloorDiv(Now() / 1000 + record.UtcOffsetSeconds, SecondsPerDay);
-    const bool isNewDay = first || day > record.LastDay;
-    if (isNewDay) {
-        record.LastDay = day;
-        record.NumberedDay += 1;
-        storage_.PutDailyPerks(*userId, record);
-    }
+    // The day is counted in the zone the player was first seen in, so moving the clock's zone earns no extra day;
+    // the count is one conditional write, so calls at once (on any server) grant the day once.
+    const DailyPerksClaim claim = storage_.ClaimDailyPerk(*userId, *offset, FloorDiv(Now(), 1000));
+    const DailyPerksRecord& record = claim.Record;
     JsonValue result = JsonValue::MakeObject();
-    result.AddMember("HasNewDailyPerk", JsonValue::FromBool(isNewDay));
+    result.AddMember("HasNewDailyPerk", JsonValue::FromBool(claim.IsNewDay));
     result.AddMember("NumberedDay", JsonValue::FromInt(record.NumberedDay));
     result.AddMember("UtcOffsetSeconds", JsonValue::FromInt(record.UtcOffsetSeconds));
     return Result(std::move(result));

@@ -38,6 +38,8 @@ public:
     static constexpr std::size_t MaxAnalyticsParameters = 25;
     static constexpr std::size_t MaxAnalyticsNameLength = 40;
     static constexpr std::size_t MaxAnalyticsTextLength = 100;
+    // Sessions (sign-ins) kept per user: a further sign-in ends the one least recently refreshed.
+    static constexpr int MaxSessionsPerUser = 10;
     // Zone offsets the daily-perks count accepts: UTC-14 to UTC+14.
     static constexpr int64_t MaxUtcOffsetSeconds = 14 * 3600;
 
@@ -67,7 +69,9 @@ private:
     // The store's receipts: signed for the paying user, checked for the user who claims them.
     Platform::Backend::BackendResponse StoreReceipt(std::string_view name, const std::string& userId,
                                                     const std::string& data);
-    Platform::Backend::BackendResponse Session(const std::string& userId, const std::string& refreshToken);
+    Platform::Backend::BackendResponse Session(const std::string& userId, const std::string& sessionId,
+                                               const std::string& refreshToken);
+    static std::string NewRefreshToken(const std::string& sessionId);
     // The user of the request's token; nullopt when it has none that is good.
     std::optional<std::string> UserOf(const Platform::Backend::BackendRequest& request) const;
     int64_t Now() const;

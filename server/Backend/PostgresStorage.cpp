@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -48,11 +49,45 @@ CREATE TABLE IF NOT EXISTS analytics_batches (
     received_ms BIGINT NOT NULL,
     lines TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS analytics_batches_user ON analytics_batches (user_id);
+CREATE TABLE IF NOT EXISTS store_redemptions (
+    transaction_id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    product_id TEXT NOT NULL,
+    redeemed_ms BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (
+    session_id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    token_hash TEXT NOT NULL,
+    expires_ms BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_user ON sessions (user_id, expires_ms);
+CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms);
+-- The refresh tokens of earlier versions become sessions of their own: such a token's session id is its hash.
+INSERT INTO sessions (session_id, user_id, token_hash, expires_ms)
+    SELECT token_hash, user_id, token_hash, expires_ms FROM refresh_tokens ON CONFLICT DO NOTHING;
+DELETE FROM refresh_tokens;
+-- Request-rate buckets: written at every request and worth nothing after a crash, so kept out of the write-ahead log.
+CREATE UNLOGGED TABLE IF NOT EXISTS request_buckets (
+    key TEXT PRIMARY KEY,
+    tokens DOUBLE PRECISION NOT NULL,
+    at_ms BIGINT NOT NULL,
+    allowed BOOLEAN NOT NULL);
+CREATE INDEX IF NOT EXISTS request_buckets_at ON request_buckets (at_ms);
 SELECT pg_advisory_unlock(7274120);
 )sql";
 
 int64_t ToNumber(const char* text) {
     return text != nullptr ? std::stoll(text) : 0;
+}
+
+// SQL for the day number of a unix second x in a zone: floor(x / 86400), also for x before 1970.
+std::string DayOf(const std::string& x) {
+    return "(CASE WHEN " + x + " >= 0 THEN (" + x + ") / 86400 ELSE -((86399 - (" + x + ")) / 86400) END)";
+}
+
+std::string Text(double number) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.17g", number);
+    return buffer;
 }
 
 } // namespace
@@ -195,26 +230,6 @@ bool PostgresStorage::UserExists(const std::string& userId) {
     return lease.Run("SELECT 1 FROM accounts WHERE user_id = $1", {userId}).Rows() > 0;
 }
 
-void PostgresStorage::PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) {
-    Lease lease(*this);
-    lease.Run("INSERT INTO refresh_tokens (token_hash, user_id, expires_ms) VALUES ($1, $2, $3)",
-              {tokenHash, userId, std::to_string(expiresMs)});
-}
-
-std::optional<RefreshRecord> PostgresStorage::FindRefreshToken(const std::string& tokenHash) {
-    Lease lease(*this);
-    const Result found = lease.Run("SELECT user_id, expires_ms FROM refresh_tokens WHERE token_hash = $1", {tokenHash});
-    if (found.Rows() == 0) {
-        return std::nullopt;
-    }
-    return RefreshRecord{found.Text(0, 0), found.Number(0, 1)};
-}
-
-int PostgresStorage::RevokeRefreshTokens(const std::string& userId) {
-    Lease lease(*this);
-    return lease.Run("DELETE FROM refresh_tokens WHERE user_id = $1", {userId}).Changes();
-}
-
 std::optional<StoredDocument> PostgresStorage::GetDocument(const std::string& path) {
     Lease lease(*this);
     const Result found = lease.Run("SELECT owner, body, revision, update_ms FROM documents WHERE path = $1", {path});
@@ -315,25 +330,6 @@ bool PostgresStorage::MarkAdminMessageRead(const std::string& userId, const std:
                .Changes() > 0;
 }
 
-std::optional<DailyPerksRecord> PostgresStorage::GetDailyPerks(const std::string& userId) {
-    Lease lease(*this);
-    const Result found =
-        lease.Run("SELECT utc_offset_seconds, last_day, numbered_day FROM daily_perks WHERE user_id = $1", {userId});
-    if (found.Rows() == 0) {
-        return std::nullopt;
-    }
-    return DailyPerksRecord{found.Number(0, 0), found.Number(0, 1), found.Number(0, 2)};
-}
-
-void PostgresStorage::PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) {
-    Lease lease(*this);
-    lease.Run("INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) VALUES ($1, $2, $3, $4) "
-              "ON CONFLICT (user_id) DO UPDATE SET utc_offset_seconds = excluded.utc_offset_seconds, "
-              "last_day = excluded.last_day, numbered_day = excluded.numbered_day",
-              {userId, std::to_string(record.UtcOffsetSeconds), std::to_string(record.LastDay),
-               std::to_string(record.NumberedDay)});
-}
-
 void PostgresStorage::AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) {
     Lease lease(*this);
     lease.Run("INSERT INTO analytics_batches (user_id, received_ms, lines) VALUES ($1, $2, $3)",
@@ -348,6 +344,100 @@ std::vector<std::string> PostgresStorage::AnalyticsBatches(const std::string& us
         batches.push_back(found.Text(row, 0));
     }
     return batches;
+}
+
+DailyPerksClaim PostgresStorage::ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds,
+                                                int64_t nowSeconds) {
+    Lease lease(*this);
+    // A first call counts day one; a later one counts a day only while it is past the last one counted. The row is
+    // locked for the update, so of concurrent calls exactly one sees the day as new.
+    static const std::string Claim =
+        "INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) VALUES ($1, $2::bigint, " +
+        DayOf("$3::bigint + $2::bigint") +
+        ", 1) ON CONFLICT (user_id) DO UPDATE SET last_day = " + DayOf("$3::bigint + daily_perks.utc_offset_seconds") +
+        ", numbered_day = daily_perks.numbered_day + 1 WHERE " + DayOf("$3::bigint + daily_perks.utc_offset_seconds") +
+        " > daily_perks.last_day RETURNING utc_offset_seconds, last_day, numbered_day";
+    const std::vector<std::string> values{userId, std::to_string(utcOffsetSeconds), std::to_string(nowSeconds)};
+    const Result claimed = lease.Run(Claim.c_str(), values);
+    if (claimed.Rows() > 0) {
+        return {{claimed.Number(0, 0), claimed.Number(0, 1), claimed.Number(0, 2)}, true};
+    }
+    const Result found =
+        lease.Run("SELECT utc_offset_seconds, last_day, numbered_day FROM daily_perks WHERE user_id = $1", {userId});
+    if (found.Rows() == 0) {
+        throw std::runtime_error("PostgreSQL: the daily perks counted are not there");
+    }
+    return {{found.Number(0, 0), found.Number(0, 1), found.Number(0, 2)}, false};
+}
+
+bool PostgresStorage::RedeemStoreTransaction(const std::string& transactionId, const std::string& userId,
+                                             const std::string& productId, int64_t nowMs) {
+    Lease lease(*this);
+    return lease
+               .Run("INSERT INTO store_redemptions (transaction_id, user_id, product_id, redeemed_ms) "
+                    "VALUES ($1, $2, $3, $4) ON CONFLICT (transaction_id) DO NOTHING",
+                    {transactionId, userId, productId, std::to_string(nowMs)})
+               .Changes() > 0;
+}
+
+void PostgresStorage::StartSession(const SessionRecord& session, int64_t nowMs, int maxPerUser) {
+    Lease lease(*this);
+    lease.Run("DELETE FROM sessions WHERE expires_ms <= $1", {std::to_string(nowMs)});
+    lease.Run("INSERT INTO sessions (session_id, user_id, token_hash, expires_ms) VALUES ($1, $2, $3, $4)",
+              {session.SessionId, session.UserId, session.TokenHash, std::to_string(session.ExpiresMs)});
+    lease.Run("DELETE FROM sessions WHERE user_id = $1 AND session_id NOT IN (SELECT session_id FROM sessions "
+              "WHERE user_id = $1 ORDER BY expires_ms DESC, session_id LIMIT $2::bigint)",
+              {session.UserId, std::to_string(maxPerUser)});
+}
+
+Rotation PostgresStorage::RotateSession(const std::string& sessionId, const std::string& tokenHash,
+                                        const std::string& newTokenHash, int64_t newExpiresMs, int64_t nowMs) {
+    Lease lease(*this);
+    const std::string now = std::to_string(nowMs);
+    const Result rotated = lease.Run("UPDATE sessions SET token_hash = $1, expires_ms = $2 WHERE session_id = $3 AND "
+                                     "token_hash = $4 AND expires_ms > $5 RETURNING user_id",
+                                     {newTokenHash, std::to_string(newExpiresMs), sessionId, tokenHash, now});
+    if (rotated.Rows() > 0) {
+        return {RefreshOutcome::Rotated, rotated.Text(0, 0)};
+    }
+    // Not the current token of a live session: an earlier token of one ends it; an expired session goes as well.
+    const Result ended =
+        lease.Run("DELETE FROM sessions WHERE session_id = $1 RETURNING user_id, token_hash, expires_ms", {sessionId});
+    if (ended.Rows() == 0) {
+        return {RefreshOutcome::Unknown, {}};
+    }
+    const bool reused = ended.Text(0, 1) != tokenHash && ended.Number(0, 2) > nowMs;
+    return {reused ? RefreshOutcome::Reused : RefreshOutcome::Unknown, reused ? ended.Text(0, 0) : std::string()};
+}
+
+bool PostgresStorage::SessionExists(const std::string& sessionId, const std::string& userId) {
+    Lease lease(*this);
+    return lease.Run("SELECT 1 FROM sessions WHERE session_id = $1 AND user_id = $2", {sessionId, userId}).Rows() > 0;
+}
+
+int PostgresStorage::EndSessions(const std::string& userId) {
+    Lease lease(*this);
+    return lease.Run("DELETE FROM sessions WHERE user_id = $1", {userId}).Changes();
+}
+
+bool PostgresStorage::TakeRequestToken(const std::string& key, int64_t nowMs, double perSecond, double burst) {
+    Lease lease(*this);
+    // The bucket refilled to nowMs (by nothing when another server's clock ran ahead; the bucket never holds more
+    // than burst whatever the clocks say); a request takes one token when there is one.
+    static const std::string Refilled = "LEAST($3::float8, request_buckets.tokens + GREATEST(0, $2::bigint - "
+                                        "request_buckets.at_ms) * $4::float8 / 1000.0)";
+    static const std::string Take =
+        "INSERT INTO request_buckets (key, tokens, at_ms, allowed) VALUES ($1, $3::float8 - 1, $2::bigint, "
+        "$3::float8 >= 1) ON CONFLICT (key) DO UPDATE SET tokens = " +
+        Refilled + " - CASE WHEN " + Refilled + " >= 1 THEN 1 ELSE 0 END, allowed = " + Refilled +
+        " >= 1, at_ms = $2::bigint RETURNING allowed";
+    const Result taken = lease.Run(Take.c_str(), {key, std::to_string(nowMs), Text(burst), Text(perSecond)});
+    return taken.Rows() > 0 && taken.Text(0, 0) == "t";
+}
+
+void PostgresStorage::ForgetIdleRequestBuckets(int64_t beforeMs) {
+    Lease lease(*this);
+    lease.Run("DELETE FROM request_buckets WHERE at_ms < $1", {std::to_string(beforeMs)});
 }
 
 } // namespace Backend

@@ -1,6 +1,8 @@
 #include "Backend/SqliteStorage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -46,7 +48,39 @@ CREATE TABLE IF NOT EXISTS analytics_batches (
     received_ms INTEGER NOT NULL,
     lines TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS analytics_batches_user ON analytics_batches (user_id);
+CREATE TABLE IF NOT EXISTS store_redemptions (
+    transaction_id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    product_id TEXT NOT NULL,
+    redeemed_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (
+    session_id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    token_hash TEXT NOT NULL,
+    expires_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_user ON sessions (user_id, expires_ms);
+CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_ms);
+-- The refresh tokens of earlier versions become sessions of their own: such a token's session id is its hash.
+INSERT OR IGNORE INTO sessions (session_id, user_id, token_hash, expires_ms)
+    SELECT token_hash, user_id, token_hash, expires_ms FROM refresh_tokens;
+DELETE FROM refresh_tokens;
 )sql";
+
+constexpr const char* RatesSchema = R"sql(
+PRAGMA rates.journal_mode=WAL;
+PRAGMA rates.synchronous=NORMAL;
+CREATE TABLE IF NOT EXISTS rates.request_buckets (
+    key TEXT PRIMARY KEY,
+    tokens REAL NOT NULL,
+    at_ms INTEGER NOT NULL,
+    allowed INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS rates.request_buckets_at ON request_buckets (at_ms);
+)sql";
+
+// SQL for the day number of a unix second x in a zone: floor(x / 86400), also for x before 1970.
+std::string DayOf(const std::string& x) {
+    return "(CASE WHEN " + x + " >= 0 THEN (" + x + ") / 86400 ELSE -((86399 - (" + x + ")) / 86400) END)";
+}
 
 } // namespace
 
@@ -68,6 +102,10 @@ public:
     }
     Statement& Bind(int64_t number) {
         Check(sqlite3_bind_int64(statement_, ++bound_, number));
+        return *this;
+    }
+    Statement& Bind(double number) {
+        Check(sqlite3_bind_double(statement_, ++bound_, number));
         return *this;
     }
     // True while a row is there to read.
@@ -113,6 +151,14 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
     Execute("PRAGMA journal_mode=WAL");
     Execute("PRAGMA synchronous=NORMAL");
     Execute(Schema);
+    // The rates file is private like the database: made with mode 0600 before SQLite opens it.
+    const std::filesystem::path rates = file.parent_path() / RatesFileName;
+    if (const int made = ::open(rates.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); made >= 0) {
+        ::close(made);
+    }
+    Statement attach(db_, "ATTACH DATABASE ? AS rates");
+    attach.Bind(rates.string()).Step();
+    Execute(RatesSchema);
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -146,28 +192,6 @@ bool SqliteStorage::UserExists(const std::string& userId) {
     const std::lock_guard lock(mutex_);
     Statement select(db_, "SELECT 1 FROM accounts WHERE user_id = ?");
     return select.Bind(userId).Step();
-}
-
-void SqliteStorage::PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) {
-    const std::lock_guard lock(mutex_);
-    Statement insert(db_, "INSERT INTO refresh_tokens (token_hash, user_id, expires_ms) VALUES (?, ?, ?)");
-    insert.Bind(tokenHash).Bind(userId).Bind(expiresMs).Step();
-}
-
-std::optional<RefreshRecord> SqliteStorage::FindRefreshToken(const std::string& tokenHash) {
-    const std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT user_id, expires_ms FROM refresh_tokens WHERE token_hash = ?");
-    if (!select.Bind(tokenHash).Step()) {
-        return std::nullopt;
-    }
-    return RefreshRecord{select.Text(0), select.Number(1)};
-}
-
-int SqliteStorage::RevokeRefreshTokens(const std::string& userId) {
-    const std::lock_guard lock(mutex_);
-    Statement remove(db_, "DELETE FROM refresh_tokens WHERE user_id = ?");
-    remove.Bind(userId).Step();
-    return remove.Changes();
 }
 
 std::optional<StoredDocument> SqliteStorage::GetDocument(const std::string& path) {
@@ -268,24 +292,6 @@ bool SqliteStorage::MarkAdminMessageRead(const std::string& userId, const std::s
     return update.Changes() > 0;
 }
 
-std::optional<DailyPerksRecord> SqliteStorage::GetDailyPerks(const std::string& userId) {
-    const std::lock_guard lock(mutex_);
-    Statement select(db_, "SELECT utc_offset_seconds, last_day, numbered_day FROM daily_perks WHERE user_id = ?");
-    if (!select.Bind(userId).Step()) {
-        return std::nullopt;
-    }
-    return DailyPerksRecord{select.Number(0), select.Number(1), select.Number(2)};
-}
-
-void SqliteStorage::PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) {
-    const std::lock_guard lock(mutex_);
-    Statement upsert(db_, "INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) "
-                          "VALUES (?, ?, ?, ?) ON CONFLICT (user_id) DO UPDATE SET "
-                          "utc_offset_seconds = excluded.utc_offset_seconds, last_day = excluded.last_day, "
-                          "numbered_day = excluded.numbered_day");
-    upsert.Bind(userId).Bind(record.UtcOffsetSeconds).Bind(record.LastDay).Bind(record.NumberedDay).Step();
-}
-
 void SqliteStorage::AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) {
     const std::lock_guard lock(mutex_);
     Statement insert(db_, "INSERT INTO analytics_batches (user_id, received_ms, lines) VALUES (?, ?, ?)");
@@ -301,6 +307,100 @@ std::vector<std::string> SqliteStorage::AnalyticsBatches(const std::string& user
         batches.push_back(select.Text(0));
     }
     return batches;
+}
+
+DailyPerksClaim SqliteStorage::ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds, int64_t nowSeconds) {
+    const std::lock_guard lock(mutex_);
+    // A first call counts day one; a later one counts a day only while it is past the last one counted.
+    static const std::string Claim =
+        "INSERT INTO daily_perks (user_id, utc_offset_seconds, last_day, numbered_day) VALUES (?1, ?2, " +
+        DayOf("?3 + ?2") +
+        ", 1) ON CONFLICT (user_id) DO UPDATE SET last_day = " + DayOf("?3 + daily_perks.utc_offset_seconds") +
+        ", numbered_day = daily_perks.numbered_day + 1 WHERE " + DayOf("?3 + daily_perks.utc_offset_seconds") +
+        " > daily_perks.last_day RETURNING utc_offset_seconds, last_day, numbered_day";
+    Statement claim(db_, Claim.c_str());
+    claim.Bind(userId).Bind(utcOffsetSeconds).Bind(nowSeconds);
+    if (claim.Step()) {
+        return {{claim.Number(0), claim.Number(1), claim.Number(2)}, true};
+    }
+    Statement select(db_, "SELECT utc_offset_seconds, last_day, numbered_day FROM daily_perks WHERE user_id = ?");
+    if (!select.Bind(userId).Step()) {
+        throw std::runtime_error("SQLite: the daily perks counted are not there");
+    }
+    return {{select.Number(0), select.Number(1), select.Number(2)}, false};
+}
+
+bool SqliteStorage::RedeemStoreTransaction(const std::string& transactionId, const std::string& userId,
+                                           const std::string& productId, int64_t nowMs) {
+    const std::lock_guard lock(mutex_);
+    Statement insert(db_, "INSERT INTO store_redemptions (transaction_id, user_id, product_id, redeemed_ms) "
+                          "VALUES (?, ?, ?, ?) ON CONFLICT (transaction_id) DO NOTHING");
+    insert.Bind(transactionId).Bind(userId).Bind(productId).Bind(nowMs).Step();
+    return insert.Changes() > 0;
+}
+
+void SqliteStorage::StartSession(const SessionRecord& session, int64_t nowMs, int maxPerUser) {
+    const std::lock_guard lock(mutex_);
+    Statement expired(db_, "DELETE FROM sessions WHERE expires_ms <= ?");
+    expired.Bind(nowMs).Step();
+    Statement insert(db_, "INSERT INTO sessions (session_id, user_id, token_hash, expires_ms) VALUES (?, ?, ?, ?)");
+    insert.Bind(session.SessionId).Bind(session.UserId).Bind(session.TokenHash).Bind(session.ExpiresMs).Step();
+    Statement oldest(db_, "DELETE FROM sessions WHERE user_id = ?1 AND session_id NOT IN (SELECT session_id FROM "
+                          "sessions WHERE user_id = ?1 ORDER BY expires_ms DESC, session_id LIMIT ?2)");
+    oldest.Bind(session.UserId).Bind(int64_t{maxPerUser}).Step();
+}
+
+Rotation SqliteStorage::RotateSession(const std::string& sessionId, const std::string& tokenHash,
+                                      const std::string& newTokenHash, int64_t newExpiresMs, int64_t nowMs) {
+    const std::lock_guard lock(mutex_);
+    Statement rotate(db_, "UPDATE sessions SET token_hash = ?, expires_ms = ? WHERE session_id = ? AND "
+                          "token_hash = ? AND expires_ms > ? RETURNING user_id");
+    rotate.Bind(newTokenHash).Bind(newExpiresMs).Bind(sessionId).Bind(tokenHash).Bind(nowMs);
+    if (rotate.Step()) {
+        return {RefreshOutcome::Rotated, rotate.Text(0)};
+    }
+    // Not the current token of a live session: an earlier token of one ends it; an expired session goes as well.
+    Statement end(db_, "DELETE FROM sessions WHERE session_id = ? RETURNING user_id, token_hash, expires_ms");
+    end.Bind(sessionId);
+    if (!end.Step()) {
+        return {RefreshOutcome::Unknown, {}};
+    }
+    const bool reused = end.Text(1) != tokenHash && end.Number(2) > nowMs;
+    const std::string userId = end.Text(0);
+    return {reused ? RefreshOutcome::Reused : RefreshOutcome::Unknown, reused ? userId : std::string()};
+}
+
+bool SqliteStorage::SessionExists(const std::string& sessionId, const std::string& userId) {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_, "SELECT 1 FROM sessions WHERE session_id = ? AND user_id = ?");
+    return select.Bind(sessionId).Bind(userId).Step();
+}
+
+int SqliteStorage::EndSessions(const std::string& userId) {
+    const std::lock_guard lock(mutex_);
+    Statement remove(db_, "DELETE FROM sessions WHERE user_id = ?");
+    remove.Bind(userId).Step();
+    return remove.Changes();
+}
+
+bool SqliteStorage::TakeRequestToken(const std::string& key, int64_t nowMs, double perSecond, double burst) {
+    const std::lock_guard lock(mutex_);
+    // The bucket refilled to nowMs (by nothing when another server's clock ran ahead; the bucket never holds more
+    // than burst whatever the clocks say); a request takes one token when there is one.
+    static const std::string Refilled = "min(?3, tokens + max(0, ?2 - at_ms) * ?4 / 1000.0)";
+    static const std::string Take =
+        "INSERT INTO rates.request_buckets (key, tokens, at_ms, allowed) VALUES (?1, ?3 - 1, ?2, ?3 >= 1) "
+        "ON CONFLICT (key) DO UPDATE SET tokens = " +
+        Refilled + " - (" + Refilled + " >= 1), allowed = (" + Refilled + " >= 1), at_ms = ?2 " + "RETURNING allowed";
+    Statement take(db_, Take.c_str());
+    take.Bind(key).Bind(nowMs).Bind(burst).Bind(perSecond);
+    return take.Step() && take.Number(0) != 0;
+}
+
+void SqliteStorage::ForgetIdleRequestBuckets(int64_t beforeMs) {
+    const std::lock_guard lock(mutex_);
+    Statement remove(db_, "DELETE FROM rates.request_buckets WHERE at_ms < ?");
+    remove.Bind(beforeMs).Step();
 }
 
 } // namespace Backend

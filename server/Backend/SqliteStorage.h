@@ -11,10 +11,13 @@ struct sqlite3;
 namespace Backend {
 
 // The storage in one SQLite file (write-ahead log, so an operator's command can run beside a serving backend). One
-// connection serves every thread in turn.
+// connection serves every thread in turn. The request-rate buckets live in a file of their own beside it
+// (RatesFileName), written without waiting for the disk: losing a moment of them loses nothing that matters, and
+// every request counts in them.
 class SqliteStorage final : public Storage {
 public:
     static constexpr std::string_view FileName = "backend.sqlite3";
+    static constexpr std::string_view RatesFileName = "backend-rates.sqlite3";
 
     // Opens or creates the file and its tables; throws std::runtime_error when it cannot.
     explicit SqliteStorage(const std::filesystem::path& file);
@@ -25,9 +28,6 @@ public:
     std::string FindOrCreateAccount(const std::string& credentialHash, const std::string& newUserId,
                                     int64_t nowMs) override;
     bool UserExists(const std::string& userId) override;
-    void PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) override;
-    std::optional<RefreshRecord> FindRefreshToken(const std::string& tokenHash) override;
-    int RevokeRefreshTokens(const std::string& userId) override;
     std::optional<StoredDocument> GetDocument(const std::string& path) override;
     std::optional<int64_t> PutDocument(const std::string& path, const std::string& owner, const std::string& bytes,
                                        std::optional<int64_t> expectedRevision, int64_t nowMs) override;
@@ -38,10 +38,18 @@ public:
     void AddAdminMessage(const AdminMessageRecord& message) override;
     std::vector<AdminMessageRecord> UnreadAdminMessages(const std::string& userId) override;
     bool MarkAdminMessageRead(const std::string& userId, const std::string& messageId) override;
-    std::optional<DailyPerksRecord> GetDailyPerks(const std::string& userId) override;
-    void PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) override;
     void AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) override;
     std::vector<std::string> AnalyticsBatches(const std::string& userId) override;
+    DailyPerksClaim ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds, int64_t nowSeconds) override;
+    bool RedeemStoreTransaction(const std::string& transactionId, const std::string& userId,
+                                const std::string& productId, int64_t nowMs) override;
+    void StartSession(const SessionRecord& session, int64_t nowMs, int maxPerUser) override;
+    Rotation RotateSession(const std::string& sessionId, const std::string& tokenHash, const std::string& newTokenHash,
+                           int64_t newExpiresMs, int64_t nowMs) override;
+    bool SessionExists(const std::string& sessionId, const std::string& userId) override;
+    int EndSessions(const std::string& userId) override;
+    bool TakeRequestToken(const std::string& key, int64_t nowMs, double perSecond, double burst) override;
+    void ForgetIdleRequestBuckets(int64_t beforeMs) override;
 
 private:
     class Statement;

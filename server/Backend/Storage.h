@@ -18,11 +18,6 @@ struct StoredDocument {
     int64_t UpdateTimeMs = 0;
 };
 
-struct RefreshRecord {
-    std::string UserId;
-    int64_t ExpiresMs = 0;
-};
-
 // An operator's message to one player; Json is the message record as the game reads it.
 struct AdminMessageRecord {
     std::string Id;
@@ -40,6 +35,28 @@ struct DailyPerksRecord {
     int64_t NumberedDay = 0;
 };
 
+// A daily-perks call's outcome: the count after it, and whether this call was the one that counted a new day.
+struct DailyPerksClaim {
+    DailyPerksRecord Record;
+    bool IsNewDay = false;
+};
+
+// One sign-in's session: the hash of its one good refresh token (each use replaces it) and when it ends unless used.
+struct SessionRecord {
+    std::string SessionId;
+    std::string UserId;
+    std::string TokenHash;
+    int64_t ExpiresMs = 0;
+};
+
+// A refresh's outcome: the token was the session's current one (now replaced), an earlier one of a session (which
+// is therefore ended), or no good token at all.
+enum class RefreshOutcome { Rotated, Reused, Unknown };
+struct Rotation {
+    RefreshOutcome Outcome = RefreshOutcome::Unknown;
+    std::string UserId;
+};
+
 // Where the backend keeps everything: accounts, sessions, documents, remote configuration, admin messages and the
 // daily-perks counts. Every operation is one statement or one transaction, safe to call from several threads and,
 // for a shared database, from several server processes. Values reach the database only as bound parameters.
@@ -52,11 +69,6 @@ public:
     virtual std::string FindOrCreateAccount(const std::string& credentialHash, const std::string& newUserId,
                                             int64_t nowMs) = 0;
     virtual bool UserExists(const std::string& userId) = 0;
-
-    virtual void PutRefreshToken(const std::string& tokenHash, const std::string& userId, int64_t expiresMs) = 0;
-    virtual std::optional<RefreshRecord> FindRefreshToken(const std::string& tokenHash) = 0;
-    // Ends every session of the user; how many there were.
-    virtual int RevokeRefreshTokens(const std::string& userId) = 0;
 
     virtual std::optional<StoredDocument> GetDocument(const std::string& path) = 0;
     // Writes the document when expectedRevision is none, or is its revision (0: it must not exist yet); the new
@@ -77,13 +89,37 @@ public:
     // False when the user has no unread message with that id.
     virtual bool MarkAdminMessageRead(const std::string& userId, const std::string& messageId) = 0;
 
-    virtual std::optional<DailyPerksRecord> GetDailyPerks(const std::string& userId) = 0;
-    virtual void PutDailyPerks(const std::string& userId, const DailyPerksRecord& record) = 0;
-
     // One batch of usage events as the intake rebuilt them (JSON lines), kept under the user who sent it.
     virtual void AddAnalyticsBatch(const std::string& userId, const std::string& lines, int64_t nowMs) = 0;
     // The user's batches, oldest first.
     virtual std::vector<std::string> AnalyticsBatches(const std::string& userId) = 0;
+
+    // Counts the day of nowSeconds (in the zone offset the player was first seen with; utcOffsetSeconds for a player
+    // seen now for the first time) as a new day at most once, in one conditional write: of any number of calls on one
+    // day, from any number of servers, exactly one gets IsNewDay.
+    virtual DailyPerksClaim ClaimDailyPerk(const std::string& userId, int64_t utcOffsetSeconds, int64_t nowSeconds) = 0;
+
+    // Records that the store transaction was redeemed by the user for the product; false (nothing written) when it
+    // was redeemed before.
+    virtual bool RedeemStoreTransaction(const std::string& transactionId, const std::string& userId,
+                                        const std::string& productId, int64_t nowMs) = 0;
+
+    // Keeps a new session. Sessions expired at nowMs go, and so do the user's oldest ones beyond maxPerUser.
+    virtual void StartSession(const SessionRecord& session, int64_t nowMs, int maxPerUser) = 0;
+    // Replaces the session's refresh token when tokenHash is its current one and it has not expired (then it lasts
+    // until newExpiresMs); ends the session when tokenHash is not its current one.
+    virtual Rotation RotateSession(const std::string& sessionId, const std::string& tokenHash,
+                                   const std::string& newTokenHash, int64_t newExpiresMs, int64_t nowMs) = 0;
+    // Whether the user's session is still there (not ended by a revoke, a reused token or expiry).
+    virtual bool SessionExists(const std::string& sessionId, const std::string& userId) = 0;
+    // Ends every session of the user; how many there were.
+    virtual int EndSessions(const std::string& userId) = 0;
+
+    // A token bucket per key, shared by every server on the database: burst requests, refilled at perSecond. True
+    // when the key may make a request at nowMs (and counts it).
+    virtual bool TakeRequestToken(const std::string& key, int64_t nowMs, double perSecond, double burst) = 0;
+    // Forgets the buckets untouched since beforeMs (full again by then).
+    virtual void ForgetIdleRequestBuckets(int64_t beforeMs) = 0;
 };
 
 } // namespace Backend

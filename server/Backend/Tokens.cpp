@@ -5,6 +5,7 @@
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -13,7 +14,7 @@ namespace Backend {
 
 namespace {
 
-constexpr std::string_view Prefix = "v1.";
+constexpr std::string_view Prefix = "v2.";
 
 std::string Hex(const unsigned char* bytes, std::size_t count) {
     static constexpr char Digits[] = "0123456789abcdef";
@@ -43,39 +44,42 @@ std::string Tokens::Sign(std::string_view text) const {
     return Hex(mac.data(), length);
 }
 
-std::string Tokens::Issue(std::string_view userId, int64_t expiresMs) const {
-    std::string body = std::string(Prefix) + std::string(userId) + "." + std::to_string(expiresMs);
+std::string Tokens::Issue(std::string_view userId, std::string_view sessionId, int64_t expiresMs) const {
+    std::string body =
+        std::string(Prefix) + std::string(userId) + "." + std::string(sessionId) + "." + std::to_string(expiresMs);
     const std::string mac = Sign(body);
     return body + "." + mac;
 }
 
-std::optional<std::string> Tokens::Verify(std::string_view token, int64_t nowMs) const {
+std::optional<IdClaims> Tokens::Verify(std::string_view token, int64_t nowMs) const {
     if (!token.starts_with(Prefix) || token.size() > 512) {
         return std::nullopt;
     }
-    const std::size_t macDot = token.rfind('.');
-    const std::size_t expiryDot =
-        macDot == std::string_view::npos ? std::string_view::npos : token.rfind('.', macDot - 1);
-    if (expiryDot == std::string_view::npos || expiryDot < Prefix.size()) {
+    // Prefix, user, session, expiry and MAC: four dots, none of the parts empty.
+    std::array<std::string_view, 4> parts;
+    std::string_view rest = token.substr(Prefix.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t dot = i + 1 < parts.size() ? rest.find('.') : rest.size();
+        if (dot == std::string_view::npos || dot == 0) {
+            return std::nullopt;
+        }
+        parts[i] = rest.substr(0, dot);
+        rest = rest.substr(std::min(rest.size(), dot + 1));
+    }
+    if (parts[3].find('.') != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string_view body = token.substr(0, macDot);
-    const std::string_view mac = token.substr(macDot + 1);
-    const std::string expected = Sign(body);
-    if (mac.size() != expected.size() || CRYPTO_memcmp(mac.data(), expected.data(), expected.size()) != 0) {
+    const std::string_view body = token.substr(0, token.size() - parts[3].size() - 1);
+    if (!CheckMac(body, parts[3])) {
         return std::nullopt;
     }
-    const std::string_view expiryText = token.substr(expiryDot + 1, macDot - expiryDot - 1);
     int64_t expiresMs = 0;
+    const std::string_view expiryText = parts[2];
     const auto [end, error] = std::from_chars(expiryText.data(), expiryText.data() + expiryText.size(), expiresMs);
     if (error != std::errc() || end != expiryText.data() + expiryText.size() || expiresMs <= nowMs) {
         return std::nullopt;
     }
-    const std::string_view userId = token.substr(Prefix.size(), expiryDot - Prefix.size());
-    if (userId.empty()) {
-        return std::nullopt;
-    }
-    return std::string(userId);
+    return IdClaims{std::string(parts[0]), std::string(parts[1]), expiresMs};
 }
 
 std::string Tokens::Hash(std::string_view text) {

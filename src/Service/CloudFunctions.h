@@ -34,9 +34,11 @@ public:
         int utcOffsetSeconds,
         std::function<void(std::optional<DailyPerksResponse> response, std::optional<std::string> error)> callback) = 0;
 
-    // What the backend found in a store receipt: whether it signed it for this player, and for what.
+    // What the backend found in a store receipt: whether it signed it for this player, and for what. A receipt of a
+    // transaction redeemed before is not valid again: AlreadyRedeemed then says so (with the ids).
     struct CheckedReceipt {
         bool Valid = false;
+        bool AlreadyRedeemed = false;
         std::string ProductId;
         std::string TransactionId;
     };
@@ -44,9 +46,10 @@ public:
     virtual void SignStoreReceipt(
         const std::string& productId, const std::string& transactionId,
         std::function<void(std::optional<std::string> receipt, std::optional<std::string> error)> callback) = 0;
-    // "verifyStoreReceipt": whether a receipt is one the backend signed for this player.
+    // "verifyStoreReceipt": whether a receipt is one the backend signed for this player, for the payment the store
+    // reported (its product and transaction); the backend redeems each transaction once.
     virtual void VerifyStoreReceipt(
-        const std::string& receipt,
+        const std::string& receipt, const std::string& productId, const std::string& transactionId,
         std::function<void(std::optional<CheckedReceipt> checked, std::optional<std::string> error)> callback) = 0;
 };
 

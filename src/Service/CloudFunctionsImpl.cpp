@@ -148,10 +148,12 @@ void CloudFunctionsImpl::SignStoreReceipt(
 }
 
 void CloudFunctionsImpl::VerifyStoreReceipt(
-    const std::string& receipt,
+    const std::string& receipt, const std::string& productId, const std::string& transactionId,
     std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)> callback) {
     JsonValue request = JsonValue::MakeObject();
     request.AddMember("Receipt", JsonValue::FromString(receipt));
+    request.AddMember("ProductId", JsonValue::FromString(productId));
+    request.AddMember("TransactionId", JsonValue::FromString(transactionId));
     _functions.Call("verifyStoreReceipt", JsonValue::FromString(request.Write()), true,
                     [callback = std::move(callback)](Outcome outcome) {
                         const JsonValue* result =
@@ -163,14 +165,18 @@ void CloudFunctionsImpl::VerifyStoreReceipt(
                         }
                         CheckedReceipt checked;
                         checked.Valid = *valid->AsBool();
+                        const JsonValue* redeemed = result->Find("AlreadyRedeemed");
+                        checked.AlreadyRedeemed =
+                            !checked.Valid && redeemed != nullptr && redeemed->AsBool().value_or(false);
                         const JsonValue* product = result->Find("ProductId");
                         const JsonValue* transaction = result->Find("TransactionId");
-                        if (checked.Valid && product != nullptr && product->IsString() && transaction != nullptr &&
-                            transaction->IsString()) {
+                        if ((checked.Valid || checked.AlreadyRedeemed) && product != nullptr && product->IsString() &&
+                            transaction != nullptr && transaction->IsString()) {
                             checked.ProductId = *product->AsString();
                             checked.TransactionId = *transaction->AsString();
                         } else {
                             checked.Valid = false;
+                            checked.AlreadyRedeemed = false;
                         }
                         callback(checked, std::nullopt);
                     });

@@ -26,7 +26,7 @@ public:
     SignStoreReceipt(const std::string& productId, const std::string& transactionId,
                      std::function<void(std::optional<std::string>, std::optional<std::string>)> callback) override;
     void VerifyStoreReceipt(
-        const std::string& receipt,
+        const std::string& receipt, const std::string& productId, const std::string& transactionId,
         std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)> callback) override;
 
     // An empty hook.

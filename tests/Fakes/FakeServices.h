@@ -91,7 +91,7 @@ public:
         int, std::function<void(std::optional<Service::DailyPerksResponse>, std::optional<std::string>)>) override {}
     void SignStoreReceipt(const std::string&, const std::string&,
                           std::function<void(std::optional<std::string>, std::optional<std::string>)>) override {}
-    void VerifyStoreReceipt(const std::string&,
+    void VerifyStoreReceipt(const std::string&, const std::string&, const std::string&,
                             std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)>) override {}
 };
 

@@ -19,9 +19,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,14 +64,17 @@ std::string ErrorStatus(const BackendResponse& response) {
     return status != nullptr && status->IsString() ? *status->AsString() : std::string("(no JSON error)");
 }
 
-// The backend library itself in this process, with the options a server has.
+// The backend library itself in this process, with the options a server has (its clock clockAheadMs ahead).
 class InProcess final : public Platform::Backend::BackendTransport {
 public:
-    explicit InProcess(const std::filesystem::path& folder)
+    explicit InProcess(const std::filesystem::path& folder, int64_t clockAheadMs = 0)
         : storage_((std::filesystem::create_directories(folder), folder / Backend::SqliteStorage::FileName)),
-          service_(storage_, [] {
+          service_(storage_, [clockAheadMs] {
               Backend::BackendOptions options;
               options.SigningKey = SigningKey;
+              if (clockAheadMs != 0) {
+                  options.NowMs = [clockAheadMs] { return NowMs() + clockAheadMs; };
+              }
               return options;
           }()) {}
     BackendResponse Send(const BackendRequest& request) override { return service_.Handle(request); }
@@ -79,11 +84,27 @@ private:
     Backend::BackendService service_;
 };
 
+// A client of a backend in this process for one thread: the service serves every thread.
+class Borrowed final : public Platform::Backend::BackendTransport {
+public:
+    explicit Borrowed(Platform::Backend::BackendTransport& backend) : backend_(backend) {}
+    BackendResponse Send(const BackendRequest& request) override { return backend_.Send(request); }
+
+private:
+    Platform::Backend::BackendTransport& backend_;
+};
+
 struct Session {
     std::string uid;
     std::string idToken;
     std::string refreshToken;
 };
+
+// The session id an ID token names ("v2.<user>.<session>.<expiry>.<mac>").
+std::string SessionOf(const Session& session) {
+    const std::size_t start = session.idToken.find('.', 3) + 1;
+    return session.idToken.substr(start, session.idToken.find('.', start) - start);
+}
 
 class BackendContractTest : public testing::TestWithParam<Way> {
 protected:
@@ -91,7 +112,9 @@ protected:
         setenv("VELMORA_BACKEND_SIGNING_KEY", SigningKey, 1);
         folder_ = TestOutput::Folder() / "backend";
         if (GetParam() == Way::InProcess) {
-            transport_ = std::make_unique<InProcess>(folder_);
+            auto backend = std::make_unique<InProcess>(folder_);
+            inProcess_ = backend.get();
+            transport_ = std::move(backend);
             return;
         }
         if (GetParam() == Way::HttpPostgres) {
@@ -126,6 +149,9 @@ protected:
         if (GetParam() == Way::InProcess) {
             Backend::SqliteStorage storage(folder_ / Backend::SqliteStorage::FileName);
             Backend::Admin admin(storage);
+            if (command[0] == "users") {
+                return std::to_string(admin.RevokeSessions(command[2])) + " sessions ended";
+            }
             if (command[0] == "config") {
                 const std::string why =
                     command[1] == "set" ? admin.SetConfig(command[2], command[3]) : admin.UnsetConfig(command[2]);
@@ -148,6 +174,58 @@ protected:
         }
         return status == 0 ? output : "refused: " + output;
     }
+    // A second backend on the same database, as a second server would be: another service in this process, another
+    // velmora-backend over HTTP (its clock clockAheadSeconds ahead). Send(1, ...) reaches it.
+    void StartSecond(int64_t clockAheadSeconds = 0) {
+        if (GetParam() == Way::InProcess) {
+            second_ = std::make_unique<InProcess>(folder_, clockAheadSeconds * 1000);
+            return;
+        }
+        std::vector<std::string> options = options_;
+        if (clockAheadSeconds != 0) {
+            options.insert(options.end(), {"--clock-offset", std::to_string(clockAheadSeconds)});
+        }
+        secondServer_ = std::make_unique<Server::BackendProcess>(folder_, options);
+        ASSERT_TRUE(secondServer_->Started()) << secondServer_->Error();
+        second_ = Platform::Backend::HttpBackendTransport::Create(secondServer_->Url());
+        ASSERT_NE(second_, nullptr);
+    }
+    BackendResponse Send(int backend, std::string method, std::string path, std::string body = "",
+                         std::string token = "") {
+        Platform::Backend::BackendTransport& to = backend == 0 ? *transport_ : *second_;
+        return to.Send({std::move(method), std::move(path), std::move(body), std::move(token), "", "local"});
+    }
+    // A client of its own for one thread, of the first backend or (backend 1) the second.
+    std::unique_ptr<Platform::Backend::BackendTransport> ClientFor(int backend) {
+        if (GetParam() == Way::InProcess) {
+            return std::make_unique<Borrowed>(backend == 0 ? *inProcess_ : *second_);
+        }
+        return Platform::Backend::HttpBackendTransport::Create((backend == 0 ? server_ : secondServer_)->Url());
+    }
+    // Sends every request from a thread of its own, all released at once, alternately to the first backend and
+    // (when one runs) the second; the answers in the order of the requests.
+    std::vector<BackendResponse> AtOnce(const std::vector<BackendRequest>& requests) {
+        std::vector<std::unique_ptr<Platform::Backend::BackendTransport>> clients;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            clients.push_back(ClientFor(second_ != nullptr ? static_cast<int>(i % 2) : 0));
+        }
+        std::vector<BackendResponse> answers(requests.size());
+        std::latch start(static_cast<std::ptrdiff_t>(requests.size()));
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                answers[i] = clients[i]->Send(requests[i]);
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        return answers;
+    }
+    BackendResponse Refresh(int backend, const std::string& refreshToken) {
+        return Send(backend, "POST", "/v1/auth/refresh", R"({"refreshToken":")" + refreshToken + "\"}");
+    }
     std::string Call(const std::string& name, const std::string& body, const std::string& token, int* status) {
         const BackendResponse response = Send("POST", "/v1/functions/" + name, body, token);
         *status = response.Status;
@@ -159,6 +237,9 @@ protected:
     std::unique_ptr<Server::PostgresCluster> cluster_;
     std::unique_ptr<Server::BackendProcess> server_;
     std::unique_ptr<Platform::Backend::BackendTransport> transport_;
+    InProcess* inProcess_ = nullptr;
+    std::unique_ptr<Server::BackendProcess> secondServer_;
+    std::unique_ptr<Platform::Backend::BackendTransport> second_;
 };
 
 TEST_P(BackendContractTest, SignInGivesOneUserPerCredentialAndOnlyGoodTokensCount) {
@@ -181,8 +262,10 @@ TEST_P(BackendContractTest, SignInGivesOneUserPerCredentialAndOnlyGoodTokensCoun
     const Case cases[] = {
         {"its own token", a.idToken, 404},
         {"no token", "", 401},
-        {"an expired token", ours.Issue(a.uid, NowMs() - 1000), 401},
-        {"a token signed with another key", forger.Issue(a.uid, NowMs() + 3'600'000), 401},
+        {"an expired token", ours.Issue(a.uid, SessionOf(a), NowMs() - 1000), 401},
+        {"a token signed with another key", forger.Issue(a.uid, SessionOf(a), NowMs() + 3'600'000), 401},
+        {"a well-signed token of a session never started", ours.Issue(a.uid, "nosuchsession", NowMs() + 3'600'000),
+         401},
         {"a token with its user changed",
          [&] {
              std::string token = a.idToken;
@@ -190,7 +273,7 @@ TEST_P(BackendContractTest, SignInGivesOneUserPerCredentialAndOnlyGoodTokensCoun
              return token;
          }(),
          401},
-        {"garbage", "v1.x.y.z", 401},
+        {"garbage", "v2.x.y.z.w", 401},
         {"another user's token", b.idToken, 403},
     };
     for (const Case& c : cases) {
@@ -383,12 +466,193 @@ TEST_P(BackendContractTest, AStoreReceiptIsGoodOnlyAsSignedAndForItsPlayer) {
     };
     std::string altered = receipt;
     altered.replace(altered.find("small"), 5, "large");
-    EXPECT_TRUE(check(receipt, a));
     EXPECT_FALSE(check(receipt, b)) << "another player's receipt";
+    EXPECT_TRUE(check(receipt, a));
     EXPECT_FALSE(check(altered, a)) << "another product under the same signature";
     EXPECT_FALSE(check("r1|" + a.uid + "|com.velmora.game.1.small|t1|00", a)) << "a made-up signature";
     Call("signStoreReceipt", R"({"data":"{\"ProductId\":\"../x\",\"TransactionId\":\"t1\"}"})", a.idToken, &status);
     EXPECT_EQ(status, 400);
+}
+
+// What verifyStoreReceipt answered: "valid", "redeemed" (already redeemed, for the ids given) or "refused".
+std::string Redemption(const BackendResponse& response, const std::string& transactionId) {
+    const JsonValue body = Json(response);
+    const JsonValue* result = body.Find("result");
+    if (response.Status != 200 || result == nullptr) {
+        return "status " + std::to_string(response.Status);
+    }
+    const JsonValue* valid = result->Find("Valid");
+    const JsonValue* redeemed = result->Find("AlreadyRedeemed");
+    const JsonValue* transaction = result->Find("TransactionId");
+    const bool forIt = transaction != nullptr && transaction->IsString() && *transaction->AsString() == transactionId;
+    if (valid != nullptr && valid->AsBool() == std::optional<bool>(true)) {
+        return forIt && redeemed == nullptr ? "valid" : "valid, but " + body.Write();
+    }
+    if (redeemed != nullptr && redeemed->AsBool() == std::optional<bool>(true)) {
+        return forIt ? "redeemed" : "redeemed, but " + body.Write();
+    }
+    return "refused";
+}
+
+BackendRequest VerifyRequest(const std::string& receipt, const std::string& token, const std::string& productId = "",
+                             const std::string& transactionId = "") {
+    JsonValue request = JsonValue::MakeObject();
+    request.AddMember("Receipt", JsonValue::FromString(receipt));
+    if (!productId.empty()) {
+        request.AddMember("ProductId", JsonValue::FromString(productId));
+        request.AddMember("TransactionId", JsonValue::FromString(transactionId));
+    }
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("data", JsonValue::FromString(request.Write()));
+    return {"POST", "/v1/functions/verifyStoreReceipt", body.Write(), token, "", "local"};
+}
+
+TEST_P(BackendContractTest, AStoreTransactionIsRedeemedOnceEvenByClientsAtOnceOnTwoServers) {
+    const Session a = SignIn("player-a");
+    StartSecond();
+    const std::string product = "com.velmora.game.1.small";
+    const auto sign = [&](const std::string& transactionId) {
+        int status = 0;
+        const JsonValue answer = JsonValue::Parse(Call("signStoreReceipt",
+                                                       R"({"data":"{\"ProductId\":\")" + product +
+                                                           R"(\",\"TransactionId\":\")" + transactionId + R"(\"}"})",
+                                                       a.idToken, &status))
+                                     .value_or(JsonValue());
+        EXPECT_EQ(status, 200);
+        const JsonValue* receipt = answer.Find("result") != nullptr ? answer.Find("result")->Find("Receipt") : nullptr;
+        return receipt != nullptr && receipt->IsString() ? *receipt->AsString() : std::string();
+    };
+    const std::string receipt = sign("t-race");
+    const std::vector<BackendResponse> answers =
+        AtOnce(std::vector<BackendRequest>(20, VerifyRequest(receipt, a.idToken, product, "t-race")));
+    int valid = 0;
+    for (const BackendResponse& answer : answers) {
+        const std::string found = Redemption(answer, "t-race");
+        valid += found == "valid" ? 1 : 0;
+        EXPECT_TRUE(found == "valid" || found == "redeemed") << found;
+    }
+    EXPECT_EQ(valid, 1) << "exactly one of the clients redeems the transaction";
+    EXPECT_EQ(Redemption(Send(1, "POST", "/v1/functions/verifyStoreReceipt", VerifyRequest(receipt, a.idToken).Body,
+                              a.idToken),
+                         "t-race"),
+              "redeemed")
+        << "shown again later, without the payment's ids";
+
+    // A receipt shown for another payment than its own proves nothing and uses nothing up.
+    const std::string other = sign("t-other");
+    EXPECT_EQ(Redemption(transport_->Send(VerifyRequest(other, a.idToken, product, "t-race")), "t-other"), "refused");
+    EXPECT_EQ(Redemption(transport_->Send(VerifyRequest(other, a.idToken, product, "t-other")), "t-other"), "valid");
+}
+
+TEST_P(BackendContractTest, TwentyFirstDailyPerkCallsAtOnceOnTwoServersGrantOneNewDay) {
+    const Session a = SignIn("player-a");
+    StartSecond();
+    const BackendRequest perks{
+        "POST", "/v1/functions/updateDailyPerks", R"({"data":"{\"UtcOffsetSeconds\":3600}"})", a.idToken, "", "local"};
+    int fresh = 0;
+    for (const BackendResponse& answer : AtOnce(std::vector<BackendRequest>(20, perks))) {
+        ASSERT_EQ(answer.Status, 200) << answer.Body;
+        const JsonValue body = Json(answer);
+        const JsonValue* result = body.Find("result");
+        ASSERT_NE(result, nullptr);
+        fresh += result->Find("HasNewDailyPerk")->AsBool().value_or(false) ? 1 : 0;
+        EXPECT_EQ(result->Find("NumberedDay")->AsInt64(), std::optional<int64_t>(1)) << answer.Body;
+    }
+    EXPECT_EQ(fresh, 1) << "one new perk on one day";
+}
+
+TEST_P(BackendContractTest, ARefreshReplacesTheRefreshTokenAndAReusedOneEndsItsSession) {
+    const Session phone = SignIn("player-a");
+    const Session tablet = SignIn("player-a");
+    StartSecond();
+    const auto token = [](const BackendResponse& response, const char* name) {
+        const JsonValue body = Json(response);
+        const JsonValue* value = body.Find(name);
+        return value != nullptr && value->IsString() ? *value->AsString() : std::string();
+    };
+    const auto reads = [&](int backend, const std::string& idToken) {
+        return Send(backend, "GET", "/v1/remoteconfig", "", idToken).Status;
+    };
+
+    const BackendResponse first = Refresh(1, phone.refreshToken);
+    ASSERT_EQ(first.Status, 200) << first.Body;
+    EXPECT_EQ(token(first, "uid"), phone.uid);
+    const std::string rotated = token(first, "refreshToken");
+    EXPECT_FALSE(rotated.empty());
+    EXPECT_NE(rotated, phone.refreshToken);
+    const BackendResponse second = Refresh(0, rotated);
+    ASSERT_EQ(second.Status, 200) << "the new token is the session's, on either server";
+    const std::string current = token(second, "refreshToken");
+    const std::string idToken = token(second, "idToken");
+    EXPECT_EQ(reads(1, idToken), 200);
+
+    // The replaced token shown again (stolen, or replayed): refused, and the whole session ends with it.
+    EXPECT_EQ(Refresh(1, phone.refreshToken).Status, 401);
+    EXPECT_EQ(Refresh(0, current).Status, 401) << "the session's newest refresh token";
+    EXPECT_EQ(reads(0, idToken), 401) << "and its ID tokens, at once";
+    EXPECT_EQ(reads(1, phone.idToken), 401);
+    // Another sign-in of the same player is another session, untouched.
+    EXPECT_EQ(reads(1, tablet.idToken), 200);
+    EXPECT_EQ(Refresh(1, tablet.refreshToken).Status, 200);
+}
+
+TEST_P(BackendContractTest, RevokingAPlayerEndsItsLiveIdTokensAtOnceOnEveryServer) {
+    const Session phone = SignIn("player-a");
+    const Session tablet = SignIn("player-a");
+    const Session other = SignIn("player-b");
+    StartSecond();
+    const auto reads = [&](int backend, const Session& who) {
+        return Send(backend, "GET", "/v1/remoteconfig", "", who.idToken).Status;
+    };
+    ASSERT_EQ(reads(1, phone), 200);
+    ASSERT_EQ(reads(0, tablet), 200);
+
+    EXPECT_EQ(Admin({"users", "revoke", phone.uid}), "2 sessions ended");
+    for (const int backend : {0, 1}) {
+        SCOPED_TRACE(backend);
+        EXPECT_EQ(reads(backend, phone), 401);
+        EXPECT_EQ(reads(backend, tablet), 401);
+        EXPECT_EQ(reads(backend, other), 200) << "another player is not touched";
+    }
+    EXPECT_EQ(Refresh(1, phone.refreshToken).Status, 401);
+    EXPECT_EQ(Refresh(0, tablet.refreshToken).Status, 401);
+    // Signing in again starts afresh.
+    const Session again = SignIn("player-a");
+    EXPECT_EQ(again.uid, phone.uid);
+    EXPECT_EQ(reads(1, again), 200);
+}
+
+TEST_P(BackendContractTest, ExpiredSessionsAreRemovedAndSignInsOfOnePlayerDoNotPileUp) {
+    // Eleven sign-ins of one player: the first session, least recently used, makes room for the newest.
+    std::vector<Session> sessions;
+    for (int i = 0; i < Backend::BackendService::MaxSessionsPerUser + 1; ++i) {
+        sessions.push_back(SignIn("player-a"));
+    }
+    EXPECT_EQ(Send("GET", "/v1/remoteconfig", "", sessions[0].idToken).Status, 401);
+    EXPECT_EQ(Refresh(0, sessions[0].refreshToken).Status, 401);
+    EXPECT_EQ(Refresh(0, sessions[1].refreshToken).Status, 200);
+    EXPECT_EQ(Refresh(0, sessions.back().refreshToken).Status, 200);
+
+    // A sign-in on a server whose clock is past the others' expiry removes those sessions from the database: on
+    // this server, where they have not yet expired, they are gone too.
+    const Session idle = SignIn("player-b");
+    StartSecond(91LL * 24 * 3600);
+    ASSERT_EQ(Send(1, "POST", "/v1/auth/signIn", R"({"credential":"player-c"})").Status, 200);
+    EXPECT_EQ(Refresh(0, idle.refreshToken).Status, 401);
+    EXPECT_EQ(Send("GET", "/v1/remoteconfig", "", idle.idToken).Status, 401);
+}
+
+TEST_P(BackendContractTest, TwoServersOnOneDatabaseShareEachUsersRequestRate) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    StartSecond();
+    // 110 requests alternately on both servers: apart, neither would refuse any of its 55 (a burst is 60).
+    bool refused[2] = {false, false};
+    for (int i = 0; i < 110; ++i) {
+        refused[i % 2] = Send(i % 2, "GET", "/v1/remoteconfig", "", a.idToken).Status == 429 || refused[i % 2];
+    }
+    EXPECT_TRUE(refused[0] && refused[1]) << "one burst for both servers";
+    EXPECT_EQ(Send(1, "GET", "/v1/remoteconfig", "", b.idToken).Status, 200) << "another user is not held up";
 }
 
 TEST_P(BackendContractTest, RemoteConfigurationFollowsTheOperatorsCommands) {

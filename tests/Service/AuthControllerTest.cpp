@@ -164,6 +164,35 @@ TEST_F(AuthControllerTest, TheNextRunAdoptsTheKeptSessionAndLosesItWhenTheBacken
     EXPECT_FALSE(std::filesystem::exists(folder / "device-session.json"));
 }
 
+TEST_F(AuthControllerTest, EveryRefreshKeepsTheReplacementRefreshTokenSoTheNextRunStaysSignedIn) {
+    SignInToGameServices();
+    auth->Authenticate();
+    backend.Pump();
+    ASSERT_TRUE(auth->IsSignedIn());
+    const std::string userId = auth->CurrentUser()->UserId;
+    auth.reset();
+    const auto file = folder / "device-session.json";
+    std::string kept;
+    ASSERT_TRUE(Platform::ReadWholeFile(file, kept));
+
+    // Each run refreshes its ID token from the kept session. The backend replaces the refresh token at each use and
+    // ends the session when a replaced one comes again, so every run must have kept the newer token.
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        Fakes::TestBackend nextRun{folder, "device"};
+        nextRun.Functions.Call("getAdminMessages", std::nullopt, true, {});
+        nextRun.Pump();
+        ASSERT_NE(nextRun.Auth.CurrentUser(), nullptr) << "the session was refused";
+        EXPECT_EQ(nextRun.Auth.CurrentUser()->UserId, userId);
+        std::string now;
+        ASSERT_TRUE(Platform::ReadWholeFile(file, now));
+        EXPECT_NE(now, kept) << "the file holds the replacement";
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        kept = now;
+    }
+}
+
 TEST_F(AuthControllerTest, TheSessionFileIsPrivateAndHoldsNoIdToken) {
     SignInToGameServices();
     auth->Authenticate();
@@ -174,7 +203,7 @@ TEST_F(AuthControllerTest, TheSessionFileIsPrivateAndHoldsNoIdToken) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::string bytes;
     ASSERT_TRUE(Platform::ReadWholeFile(file, bytes));
-    EXPECT_EQ(bytes.find("v1."), std::string::npos) << "no ID token is kept";
+    EXPECT_EQ(bytes.find("v2."), std::string::npos) << "no ID token is kept";
     EXPECT_EQ(bytes.find("player-7"), std::string::npos) << "no credential is kept";
 }
 

@@ -231,6 +231,12 @@ void BackendAuth::OnRefreshed(const BackendResponse& response) {
         return;
     }
     idToken_ = *idToken;
+    // Each refresh replaces the refresh token; the one just used is refused from now on, so the new one is kept
+    // (the file replaced atomically) before anything else is sent.
+    if (const std::string* refreshToken = StringMember(*answer, "refreshToken"); refreshToken != nullptr) {
+        refreshToken_ = *refreshToken;
+        SaveSession();
+    }
     for (Waiting& call : waiting) {
         SendWithToken(std::move(call));
     }

@@ -14,8 +14,8 @@
 namespace Platform::Backend {
 
 // The backend's authentication: the signed-in user, kept across runs in a session file of its own (mode 0600,
-// with the refresh token; the short-lived ID token lives in memory only), the sign-in with a game-services
-// credential, and the ID token every call but the server time carries. No token ever reaches the log.
+// with the refresh token, which each refresh replaces; the short-lived ID token lives in memory only), the sign-in with
+// a game-services credential, and the ID token every call but the server time carries. No token ever reaches the log.
 class BackendAuth {
 public:
     static constexpr std::string_view SessionFileName = "cloud-session.json";

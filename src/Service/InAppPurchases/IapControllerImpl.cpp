@@ -157,52 +157,8 @@ Platform::StoreProcessingResult IapControllerImpl::ProcessPurchase(const Platfor
     if (_checking.contains(purchase.TransactionId)) {
         return Platform::StoreProcessingResult::Pending;
     }
-    CloudFunctions* functions = CloudFunctions::Instance;
-    if (functions == nullptr) {
-        OnReceiptChecked(purchase, false, "the receipt cannot be checked without the backend");
-        return Platform::StoreProcessingResult::Pending;
-    }
-    _checking.insert(purchase.TransactionId);
-    functions->VerifyStoreReceipt(
-        purchase.Receipt, [this, alive = _alive, purchase](std::optional<CloudFunctions::CheckedReceipt> checked,
-                                                           std::optional<std::string> error) {
-            if (!*alive) {
-                return;
-            }
-            _checking.erase(purchase.TransactionId);
-            if (!checked) {
-                OnReceiptChecked(purchase, false, "the receipt could not be checked: " + error.value_or(""));
-                return;
-            }
-            // A receipt for another product or transaction than the one reported proves nothing about this one.
-            const bool valid = checked->Valid && checked->ProductId == purchase.ProductId &&
-                               checked->TransactionId == purchase.TransactionId;
-            if (!valid) {
-                Platform::Log::Error("Store: the receipt of transaction " + purchase.TransactionId +
-                                     " is not one the backend signed; nothing is granted");
-                // Such a payment never becomes good: the store may forget it.
-                _store->ConfirmPendingPurchase(purchase.TransactionId);
-                if (IsCurrent(purchase)) {
-                    EndWithError("Shop/ErrorPopupGeneric", "SignatureInvalid");
-                }
-                return;
-            }
-            OnReceiptChecked(purchase, true, {});
-        });
-    return Platform::StoreProcessingResult::Pending;
-}
-
-void IapControllerImpl::OnReceiptChecked(const Platform::StorePurchaseEvent& purchase, bool valid,
-                                         const std::string& why) {
-    if (!valid) {
-        // The payment stays with the store, which reports it again at its next set-up.
-        Platform::Log::Warning("Store: transaction " + purchase.TransactionId + " kept for later: " + why);
-        if (IsCurrent(purchase)) {
-            EndWithError("Shop/ErrorPopupGeneric", "ReceiptNotChecked");
-        }
-        return;
-    }
-    // Looked up by the payment's own product, never by the purchase in progress.
+    // The backend redeems a transaction once, so the product and the game to grant it to are found before the
+    // receipt goes there. Looked up by the payment's own product, never by the purchase in progress.
     const IapProduct* product = _shopConfig ? _shopConfig->FindProduct(purchase.ProductId) : nullptr;
     if (product == nullptr) {
         product = IapShopConfig::DefaultIapShopConfig().FindProduct(purchase.ProductId);
@@ -213,9 +169,83 @@ void IapControllerImpl::OnReceiptChecked(const Platform::StorePurchaseEvent& pur
         if (IsCurrent(purchase)) {
             EndWithError("Shop/ErrorPopupGeneric", "UnknownProduct " + purchase.ProductId);
         }
+        return Platform::StoreProcessingResult::Pending;
+    }
+    if (Game::GameState::Instance == nullptr || Game::Persistence::MetaState::Instance == nullptr) {
+        Platform::Log::Warning("Store: no running game to grant transaction " + purchase.TransactionId + " to");
+        return Platform::StoreProcessingResult::Pending;
+    }
+    CloudFunctions* functions = CloudFunctions::Instance;
+    if (functions == nullptr) {
+        KeepForLater(purchase, "the receipt cannot be checked without the backend");
+        return Platform::StoreProcessingResult::Pending;
+    }
+    _checking.insert(purchase.TransactionId);
+    functions->VerifyStoreReceipt(
+        purchase.Receipt, purchase.ProductId, purchase.TransactionId,
+        [this, alive = _alive, purchase, product = *product](std::optional<CloudFunctions::CheckedReceipt> checked,
+                                                             std::optional<std::string> error) {
+            if (!*alive) {
+                return;
+            }
+            _checking.erase(purchase.TransactionId);
+            if (!checked) {
+                KeepForLater(purchase, "the receipt could not be checked: " + error.value_or(""));
+                return;
+            }
+            // A receipt for another product or transaction than the one reported proves nothing about this one.
+            const bool same =
+                checked->ProductId == purchase.ProductId && checked->TransactionId == purchase.TransactionId;
+            if (checked->AlreadyRedeemed && same) {
+                AcceptRedeemedBefore(purchase);
+                return;
+            }
+            if (!checked->Valid || !same) {
+                Platform::Log::Error("Store: the receipt of transaction " + purchase.TransactionId +
+                                     " is not one the backend signed; nothing is granted");
+                // Such a payment never becomes good: the store may forget it.
+                _store->ConfirmPendingPurchase(purchase.TransactionId);
+                if (IsCurrent(purchase)) {
+                    EndWithError("Shop/ErrorPopupGeneric", "SignatureInvalid");
+                }
+                return;
+            }
+            Grant(purchase, product);
+        });
+    return Platform::StoreProcessingResult::Pending;
+}
+
+void IapControllerImpl::KeepForLater(const Platform::StorePurchaseEvent& purchase, const std::string& why) {
+    // The payment stays with the store, which reports it again at its next set-up.
+    Platform::Log::Warning("Store: transaction " + purchase.TransactionId + " kept for later: " + why);
+    if (IsCurrent(purchase)) {
+        EndWithError("Shop/ErrorPopupGeneric", "ReceiptNotChecked");
+    }
+}
+
+void IapControllerImpl::AcceptRedeemedBefore(const Platform::StorePurchaseEvent& purchase) {
+    // The backend granted this transaction once already (to this game, whose record of it was lost, or to another
+    // of the player's games): it is confirmed, and remembered here too, with nothing granted and no error shown.
+    Platform::Log::Info("Store: transaction " + purchase.TransactionId + " was redeemed before; confirmed");
+    if (!WasGranted(purchase.TransactionId)) {
+        RecordGranted(purchase.TransactionId);
+    }
+    _store->ConfirmPendingPurchase(purchase.TransactionId);
+    if (IsCurrent(purchase)) {
+        _currentProductId.reset();
+        EventBus::IapProcessingFinished(nullptr, nullptr, nullptr);
+    }
+}
+
+void IapControllerImpl::RecordGranted(const std::string& transactionId) {
+    const auto& meta = Game::Persistence::MetaState::Instance;
+    if (meta == nullptr) {
         return;
     }
-    Grant(purchase, *product);
+    meta->GrantedTransactionIds.push_back(transactionId);
+    if (meta->GrantedTransactionIds.size() > Game::Persistence::MetaState::MaxGrantedTransactions) {
+        meta->GrantedTransactionIds.erase(meta->GrantedTransactionIds.begin());
+    }
 }
 
 void IapControllerImpl::Grant(const Platform::StorePurchaseEvent& purchase, const IapProduct& product) {
@@ -232,10 +262,7 @@ void IapControllerImpl::Grant(const Platform::StorePurchaseEvent& purchase, cons
         rewards.push_back(reward);
         state->UncollectedRewards.push_back(std::move(reward));
     }
-    meta->GrantedTransactionIds.push_back(purchase.TransactionId);
-    if (meta->GrantedTransactionIds.size() > Game::Persistence::MetaState::MaxGrantedTransactions) {
-        meta->GrantedTransactionIds.erase(meta->GrantedTransactionIds.begin());
-    }
+    RecordGranted(purchase.TransactionId);
     if (product.ProductId == IapShopConfig::StarterBundleProductId) {
         meta->HasPurchasedStarterBundle = true;
     }

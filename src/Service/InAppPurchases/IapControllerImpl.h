@@ -19,7 +19,9 @@ namespace Service::InAppPurchases {
 // The purchase flow over a store. A payment is granted only after the backend found its receipt to be one it
 // signed for this player, and at most once per store transaction: the grant (rewards parked among the uncollected
 // ones, the transaction id kept) is saved before the store is told, so a payment reported again after the game
-// died in between is only confirmed. A payment for a product no catalogue knows is logged and left with the store.
+// died in between is only confirmed. The backend redeems each transaction once as well: a receipt it answers as
+// redeemed before counts as granted before (confirmed and remembered, nothing granted, no error shown). A payment
+// for a product no catalogue knows is logged and left with the store, never sent to be redeemed.
 class IapControllerImpl final : public IapController, private Platform::StoreListener {
 public:
     explicit IapControllerImpl(std::unique_ptr<Platform::Store> store);
@@ -46,7 +48,11 @@ private:
     void OnPurchaseFailed(const Platform::StoreProduct* product, Platform::StorePurchaseFailure reason) override;
 
     void SetUpStore();
-    void OnReceiptChecked(const Platform::StorePurchaseEvent& purchase, bool valid, const std::string& why);
+    // The receipt could not be checked: the payment stays with the store.
+    void KeepForLater(const Platform::StorePurchaseEvent& purchase, const std::string& why);
+    // The backend answered that the transaction was redeemed before: granted before, only confirmed.
+    void AcceptRedeemedBefore(const Platform::StorePurchaseEvent& purchase);
+    static void RecordGranted(const std::string& transactionId);
     void Grant(const Platform::StorePurchaseEvent& purchase, const IapProduct& product);
     // The purchase the player started has ended without a grant.
     void EndWithError(const std::string& term, const std::string& debugInfo);

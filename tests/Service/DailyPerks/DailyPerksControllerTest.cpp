@@ -71,7 +71,7 @@ public:
     void UpdateDailyPerks(int, Callback callback) override { Requests.push_back(std::move(callback)); }
     void SignStoreReceipt(const std::string&, const std::string&,
                           std::function<void(std::optional<std::string>, std::optional<std::string>)>) override {}
-    void VerifyStoreReceipt(const std::string&,
+    void VerifyStoreReceipt(const std::string&, const std::string&, const std::string&,
                             std::function<void(std::optional<CheckedReceipt>, std::optional<std::string>)>) override {}
     void Answer(bool hasNew, int day, int offset) {
         Callback callback = Requests.back();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -180,6 +181,48 @@ TEST_F(PurchaseFlowTest, AGameThatDiedAfterTheGrantsSaveOnlyConfirmsThePaymentAt
     EXPECT_EQ(Premium(), 2800) << "nothing granted twice";
     EXPECT_EQ(env.Meta().NumPurchases, 1);
     EXPECT_TRUE(next.store->Pending().empty()) << "but the store is told at last";
+}
+
+TEST_F(PurchaseFlowTest, APaymentTheBackendRedeemedBeforeIsOnlyConfirmedWithNoSecondGrantAndNoError) {
+    struct Case {
+        const char* what;
+        // Leaves the store with a payment whose transaction the backend has redeemed already; its id.
+        std::function<std::string()> prepare;
+    };
+    const Case cases[] = {
+        {"granted here, and the game's own record of it lost (an older save came back)",
+         [this] {
+             Shop shop(folder, StoreSetting::Answer::Confirm);
+             Settle(shop);
+             Buy(shop, Small);
+             const std::string transaction = env.Meta().GrantedTransactionIds.back();
+             env.Meta().GrantedTransactionIds.clear();
+             Pend(Small, transaction, Sign(Small, transaction));
+             return transaction;
+         }},
+        {"redeemed by another of the player's games",
+         [this] {
+             Pend(Small, "t-elsewhere", Sign(Small, "t-elsewhere"));
+             functions.VerifyStoreReceipt(Sign(Small, "t-elsewhere"), Small, "t-elsewhere",
+                                          [](auto checked, auto) { ASSERT_TRUE(checked && checked->Valid); });
+             backend.Pump();
+             return std::string("t-elsewhere");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string transaction = c.prepare();
+        const int premium = Premium();
+        const int purchases = env.Meta().NumPurchases;
+
+        Shop next(folder, StoreSetting::Answer::Confirm);
+        Settle(next);
+        EXPECT_EQ(Premium(), premium) << "nothing granted twice";
+        EXPECT_EQ(env.Meta().NumPurchases, purchases);
+        EXPECT_TRUE(env.Ui.PurchaseErrors.empty());
+        EXPECT_TRUE(next.store->Pending().empty()) << "the store is told it is done";
+        EXPECT_EQ(env.Meta().GrantedTransactionIds.back(), transaction) << "and the game remembers it as granted";
+    }
 }
 
 TEST_F(PurchaseFlowTest, AForgedOrAlteredReceiptGrantsNothing) {
