@@ -1,5 +1,10 @@
 #include "Tools/ChildProcess.h"
 
+#include "Game/GameState.h"
+#include "Game/Persistence/Progress.h"
+#include "Game/Persistence/ProgressJson.h"
+#include "Game/Persistence/SaveCipherSetting.h"
+#include "Game/Persistence/SavegameCryptography.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Render/Png.h"
 #include "TestOutput.h"
@@ -10,9 +15,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -319,6 +327,59 @@ TEST(VelmoraSimTest, ExitsNonZeroWithTheReasonWhenTheGameCouldNotStartOrSave) {
         EXPECT_EQ(!r.out.empty(), c.summary) << r.out;
         EXPECT_FALSE(std::filesystem::exists(data / "progress.dat_0"));
         EXPECT_FALSE(std::filesystem::exists(data / "progress.dat_1"));
+    }
+}
+
+// A service manager's stop, a time-out or Ctrl+C ends a long run as a quit does: the run is saved, the summary
+// printed, and the status is that of a run that ended.
+TEST(VelmoraSimTest, ASignalEndsALongRunAsAQuitDoes) {
+    const std::string key = "sim-test-key-0123456789abcdefghi";
+    const std::string iv = "sim-test-iv-0123";
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        const std::string name = signalNumber == SIGTERM ? "SIGTERM" : "SIGINT";
+        SCOPED_TRACE(name);
+        const std::filesystem::path folder = FreshFolder("Signal" + name) / "data";
+        ChildProcess child(Sim(), {"--seconds", "100000", "--data-dir", folder.string()},
+                           {{"VELMORA_SAVE_KEY", key}, {"VELMORA_SAVE_IV", iv}});
+        ASSERT_TRUE(child.Started());
+        // The log's first line is written once the host is up, after the signals were taken over.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string log;
+        while (log.find("Started") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream in(folder / "crash-report.log");
+            log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        ASSERT_NE(log.find("Started"), std::string::npos) << "the run did not start within 30 s";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        child.Signal(signalNumber);
+        // A guard against a run that never ends, not a measure of how fast it does.
+        const ChildProcess::Result r = child.Wait(20.0);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("velmora-sim: " + name + " ended the run"), std::string::npos) << r.err;
+        const std::optional<Platform::JsonValue> summary = Platform::JsonValue::Parse(r.out);
+        ASSERT_TRUE(summary.has_value() && summary->IsObject()) << r.out;
+        EXPECT_LT(SummaryNumber(r.out, "gameTime"), 100000.0);
+
+        // The newer of the two files holds the state the summary reports.
+        Game::Persistence::SavegameCryptography::Configure(
+            *Game::Persistence::SaveCipherSetting::FromTexts(key, iv, nullptr));
+        std::shared_ptr<Game::Persistence::Progress> saved;
+        for (const char* file : {"progress.dat_0", "progress.dat_1"}) {
+            std::ifstream in(folder / file, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::optional<std::string> text = Game::Persistence::SavegameCryptography::Decrypt(
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            std::shared_ptr<Game::Persistence::Progress> progress =
+                text ? Game::Persistence::ProgressJson::Read(*text) : nullptr;
+            if (progress != nullptr && (saved == nullptr || progress->SaveCount > saved->SaveCount)) {
+                saved = progress;
+            }
+        }
+        Game::Persistence::SavegameCryptography::ResetForTests();
+        ASSERT_NE(saved, nullptr) << "no save that loads in " << folder;
+        EXPECT_EQ(saved->DefaultGameState->Money, SummaryNumber(r.out, "money"));
+        EXPECT_EQ(saved->DefaultGameState->UncollectedMoney, SummaryNumber(r.out, "uncollectedMoney"));
     }
 }
 

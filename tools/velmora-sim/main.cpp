@@ -1,7 +1,8 @@
 // Velmora without a window: boots the game on the data folder's save (or a new run), plays the given game time as
 // fast as the machine allows on a manual clock, following a play script if given, ends the run as a quit does
-// (which saves), and prints one JSON object summing the run up on stdout. Exits non-zero, saying why on stderr,
-// when the game could not start (no summary then), a script action failed or the last save wrote nothing.
+// (which saves), and prints one JSON object summing the run up on stdout. SIGTERM or SIGINT ends the run there,
+// the same way. Exits non-zero, saying why on stderr, when the game could not start (no summary then), a script
+// action failed or the last save wrote nothing.
 
 #include "AppController.h"
 #include "AppInfo.h"
@@ -13,6 +14,7 @@
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
 #include "Platform/App/RunSummary.h"
+#include "Platform/App/StopSignals.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/MainLoop.h"
 #include "Platform/Storage/DataFolder.h"
@@ -78,6 +80,10 @@ int RunHeadless(const Platform::CommandLine& commandLine, const std::optional<UI
     // a run stopped by a failing action ends the same way.
     app.Quit();
     std::cout << summary.Build().Write() << "\n";
+    if (const int signalNumber = Platform::StopSignals::Received(); signalNumber != 0) {
+        std::cerr << "velmora-sim: " << Platform::StopSignals::NameOf(signalNumber) << " ended the run after "
+                  << app.GameSecondsRun() << " s of game time\n";
+    }
     if (!played) {
         std::cerr << failure << "\n";
         return RunFailureStatus;
@@ -118,6 +124,8 @@ int main(int argc, char** argv) {
                 return Platform::CommandLine::UsageErrorStatus;
             }
         }
+        // Before SDL starts: it would turn the signals into a quit event that a headless run never reads.
+        Platform::StopSignals::Install();
         return RunHeadless(commandLine, script);
     } catch (const std::exception& exception) {
         Platform::Log::Exception(exception);

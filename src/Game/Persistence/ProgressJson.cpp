@@ -940,6 +940,13 @@ std::shared_ptr<Progress> ProgressJson::Read(std::string_view text, std::string*
     if (!document->IsObject(Document::Root())) {
         return fail("not a save root: the JSON is no object");
     }
+    // The version chooses the steps that raise the save: one that is no whole number is damage, never version 0
+    // (which a save without the member is).
+    if (const Index version = document->Find(Document::Root(), "SavegameVersion"); version != Document::None) {
+        if (int number = 0; !document->Get(version, number)) {
+            return fail("not a save root: its SavegameVersion is no whole number");
+        }
+    }
     std::shared_ptr<Progress> progress = ReadProgressAt(*document, Document::Root());
     if (progress->DefaultGameState == nullptr || progress->MetaState == nullptr) {
         return fail(std::string("not a save root: no ") +

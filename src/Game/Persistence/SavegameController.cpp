@@ -44,8 +44,10 @@ struct FileInfo {
     bool deciphers = false;
     // Its save count; none in files of builds that do not write one.
     std::optional<int64_t> saveCount;
-    // The version of a save from a newer build, which must be kept before this build writes over the file.
-    std::optional<int> newerVersion;
+    // The version of a save that is not this build's: one of a newer build, whose members this build drops, or an
+    // older one that was raised to this build's version when loaded. Its bytes are kept before this build first
+    // writes over the file.
+    std::optional<int> otherVersion;
 };
 
 struct ControllerState {
@@ -200,9 +202,11 @@ FileInfo LookAt(const std::filesystem::path& path) {
     if (int64_t count = 0; document->Read(SaveJsonDocument::Root(), "SaveCount", count) && count >= 0) {
         info.saveCount = count;
     }
-    if (int version = 0;
-        document->Read(SaveJsonDocument::Root(), "SavegameVersion", version) && version > AppInfo::SavegameVersion) {
-        info.newerVersion = version;
+    // A save without a version is of version 0; one whose version is no whole number is no save at all.
+    int version = 0;
+    if (const SaveJsonDocument::Index node = document->Find(SaveJsonDocument::Root(), "SavegameVersion");
+        (node == SaveJsonDocument::None || document->Get(node, version)) && version != AppInfo::SavegameVersion) {
+        info.otherVersion = version;
     }
     return info;
 }
@@ -280,10 +284,11 @@ std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, st
     return progress;
 }
 
-// A save of a newer build keeps members this build drops at its next save: before this build first writes over
-// it, it is kept as it was under "<file>.v<version>.bak" (or that name with "-1", "-2", ... when an earlier copy
-// of other content has it). False, with the reason, when it could not be kept; the file must then stay.
-bool BackUpNewerSave(const std::filesystem::path& path, int version, std::string& error) {
+// A save of a newer build keeps members this build drops at its next save, and one of an older build is the only
+// record of the run before it was raised to this build's version: before this build first writes over such a file,
+// it is kept as it was under "<file>.v<version>.bak" (or that name with "-1", "-2", ... when an earlier copy of
+// other content has it). False, with the reason, when it could not be kept; the file must then stay.
+bool BackUpOtherVersion(const std::filesystem::path& path, int version, std::string& error) {
     std::string bytes;
     if (!Platform::ReadOutsideFile(path, Platform::OutsideFiles::Save, bytes, &error)) {
         return false;
@@ -378,10 +383,13 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
         } else if (!SavegameCryptography::IsConfigured()) {
             ReportWriteFailure("no save cipher setting: " + state.cipherError, false);
         } else if (const FileInfo& target = InfoOf(index);
-                   target.newerVersion && !BackUpNewerSave(path, *target.newerVersion, error)) {
-            ReportWriteFailure("the save " + path.filename().string() + " of a newer version is kept as it is, since " +
-                                   "no copy of it could be made: " + error,
-                               true, Translated("Popups/SavegameErrorNewerVersion"));
+                   target.otherVersion && !BackUpOtherVersion(path, *target.otherVersion, error)) {
+            ReportWriteFailure(
+                "the save " + path.filename().string() + " of version " + std::to_string(*target.otherVersion) +
+                    " is kept as it is, since no copy of it " + "could be made: " + error,
+                true,
+                Translated(*target.otherVersion > AppInfo::SavegameVersion ? "Popups/SavegameErrorNewerVersion"
+                                                                           : "Popups/SavegameErrorOlderVersion"));
         } else {
             const std::vector<uint8_t> cipher = SavegameCryptography::Encrypt(json);
             if (cipher.empty()) {
@@ -445,7 +453,7 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
         state.migrationFailure = error;
         FileInfo& info = state.info[static_cast<std::size_t>(state.files->CurrentIndex())];
         info = LookAt(path);
-        info.newerVersion = failedMigrationVersion;
+        info.otherVersion = failedMigrationVersion;
         return LoadTheOtherFileOnce(state);
     }
     if (progress != nullptr) {

@@ -43,8 +43,9 @@ public:
     static bool HasProgress();
     // Writes the running state into the next file, with a save count one above the last. Refused (logged once)
     // while no state is loaded; a failure is logged, and one of the file system shows the error popup once until a
-    // save succeeds again. A file holding a save of a newer version is first copied to "<file>.v<version>.bak"
-    // (once; "-1", "-2", ... for a copy of other content); when that copy fails, the file is not written.
+    // save succeeds again. A file holding a save of another version, newer or older (one without a version is of
+    // version 0), is first copied to "<file>.v<version>.bak" (once; "-1", "-2", ... for a copy of other content);
+    // when that copy fails, the file is not written.
     static void Save(bool dontSetLastActiveTimestamp);
     // Why the last save attempt wrote nothing ("no game state is loaded", the file system's error, ...); empty
     // after a save that worked and before any.

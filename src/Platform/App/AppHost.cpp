@@ -1,5 +1,6 @@
 #include "Platform/App/AppHost.h"
 
+#include "Platform/App/StopSignals.h"
 #include "Platform/Device/Display.h"
 #include "Platform/Device/Window.h"
 #include "Platform/Log/Log.h"
@@ -251,7 +252,7 @@ void AppHost::RunFor(double gameSeconds) {
     }
     // Whole microseconds, so that a hundred frames of 0.1 s make exactly 10 s and not 9.999999999999998.
     const auto total = static_cast<int64_t>(std::llround(gameSeconds * MicrosPerSecond));
-    for (int64_t done = 0; done < total && !device_.HasQuit();) {
+    for (int64_t done = 0; done < total && !device_.HasQuit() && !StopRequested();) {
         const int64_t frame = std::min(MicrosPerFrame, total - done);
         done += frame;
         manualClock_->Advance(static_cast<double>(frame) / MicrosPerSecond);
@@ -261,6 +262,10 @@ void AppHost::RunFor(double gameSeconds) {
             loop_->RunFrame();
         }
     }
+}
+
+bool AppHost::StopRequested() const {
+    return StopSignals::Received() != 0;
 }
 
 double AppHost::GameSecondsRun() const {

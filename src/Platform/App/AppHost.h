@@ -52,8 +52,10 @@ public:
     int Run();
     // Headless mode: moves the clock gameSeconds (to the microsecond) in frames of HeadlessFrameSeconds, the last
     // one partial, running a frame for each while the app is not paused, then returns; it may be called again to
-    // go on. Stops early after a quit.
+    // go on. Stops early after a quit or a stop signal.
     void RunFor(double gameSeconds);
+    // A stop signal arrived (StopSignals, installed by a headless program): the run is to end as a quit does.
+    bool StopRequested() const;
     // Ends the app as closing the window does: an app pause first when running, then the quit notice.
     void Quit();
     // Handles one SDL event as if it came from the window (headless runs and tests inject events this way).

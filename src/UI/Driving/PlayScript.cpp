@@ -262,7 +262,7 @@ bool PlayScript::Run(Platform::AppHost& host, std::string* error) const {
         if (wait > 0.0) {
             host.RunFor(wait);
         }
-        if (host.HasQuit()) {
+        if (host.HasQuit() || host.StopRequested()) {
             return true;
         }
         UiDriver driver = UiDriver::ForMainScreen(host);

@@ -14,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -362,6 +366,158 @@ TEST_F(MigrationLadderTest, AFailedStepLeavesTheSaveUntouched) {
     SavegameController::Save(false);
     SavegameController::Save(false);
     EXPECT_EQ(ReadBytes(Folder / "progress.dat_0.v43.bak"), original);
+}
+
+// The copies of save files kept before this build wrote over them.
+std::set<std::string> Copies(const ScratchFolder& folder) {
+    std::set<std::string> copies;
+    for (const std::string& name : folder.Names()) {
+        if (name.ends_with(".bak") || name.find(".bak-") != std::string::npos) {
+            copies.insert(name);
+        }
+    }
+    return copies;
+}
+
+// A fixture's source with its version member given another value; nullopt takes the member out.
+std::string WithVersion(const std::string& fixture, const std::optional<std::string>& version) {
+    std::string text = Platform::JsonText::WithoutBlanks(ReadBytes(Fixtures() / (fixture + ".json")));
+    const std::string member = "\"SavegameVersion\":";
+    const std::size_t begin = text.find(member);
+    const std::size_t end = text.find(',', begin);
+    text.replace(begin, end + 1 - begin, version ? member + *version + "," : "");
+    return text;
+}
+
+// A save raised from an older version is the only record of the run before the ladder: each file of the pair that
+// holds a save of another version is copied once, with its bytes, before the first save writes over it; a file of
+// this version is not copied, and the files this build wrote are not copied at the next start either.
+TEST_F(MigrationLadderTest, AFileOfAnotherVersionIsCopiedOnceBeforeItIsWrittenOver) {
+    struct Case {
+        std::string first;
+        std::string second;
+        std::set<std::string> copies;
+    };
+    const Case cases[] = {
+        {"v00-home", "", {"progress.dat_0.v0.bak"}},
+        {"v29-home", "", {"progress.dat_0.v29.bak"}},
+        {"v44-event", "v10-home", {"progress.dat_0.v44.bak", "progress.dat_1.v10.bak"}},
+        {"v62-home", "v63-home", {"progress.dat_0.v62.bak"}},
+        {"v63-event", "v61-event", {"progress.dat_1.v61.bak"}},
+        {"v63-home", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " " + c.second);
+        Restart();
+        Game::Persistence::SavegameCryptography::Configure(FixtureKey());
+        std::filesystem::remove_all(Folder.Path());
+        std::filesystem::create_directories(Folder.Path());
+        std::map<std::string, std::string> original = {{"progress.dat_0", ReadBytes(Fixtures() / (c.first + ".dat"))}};
+        WriteBytes(SaveFile(0), original["progress.dat_0"]);
+        if (!c.second.empty()) {
+            original["progress.dat_1"] = ReadBytes(Fixtures() / (c.second + ".dat"));
+            WriteBytes(SaveFile(1), original["progress.dat_1"]);
+        }
+        Boot();
+        ASSERT_NE(Game::Run::Root(), nullptr);
+        for (int i = 0; i < 3; ++i) {
+            SavegameController::Save(false);
+            ASSERT_EQ(SavegameController::LastSaveFailure(), "");
+        }
+        EXPECT_EQ(Copies(Folder), c.copies);
+        for (const std::string& copy : c.copies) {
+            EXPECT_EQ(ReadBytes(Folder / copy), original[copy.substr(0, copy.find(".v"))]) << copy;
+        }
+
+        Restart();
+        Game::Persistence::SavegameCryptography::Configure(FixtureKey());
+        Boot();
+        SavegameController::Save(false);
+        SavegameController::Save(false);
+        EXPECT_EQ(Copies(Folder), c.copies) << "the files now hold this version's saves";
+    }
+
+    // Without its copy an older save is not written over either.
+    Restart();
+    Game::Persistence::SavegameCryptography::Configure(FixtureKey());
+    std::filesystem::remove_all(Folder.Path());
+    std::filesystem::create_directories(Folder.Path());
+    Env.Ui.Popups.clear();
+    const std::string original = ReadBytes(Fixtures() / "v50-home.dat");
+    WriteBytes(SaveFile(0), original);
+    WriteBytes(SaveFile(1), original);
+    Boot();
+    ASSERT_NE(Game::Run::Root(), nullptr);
+    Env.Ui.Popups.clear();
+    Platform::SetAtomicWriteFaultForTests([](Platform::AtomicWriteStep) { return true; });
+    SavegameController::Save(false);
+    Platform::SetAtomicWriteFaultForTests(nullptr);
+    EXPECT_NE(SavegameController::LastSaveFailure().find("of version 50 is kept as it is"), std::string::npos)
+        << SavegameController::LastSaveFailure();
+    EXPECT_EQ(ReadBytes(SaveFile(0)), original);
+    EXPECT_EQ(ReadBytes(SaveFile(1)), original);
+    ASSERT_EQ(Env.Ui.Popups.size(), 1u);
+    EXPECT_NE(Said(Env.Ui.Popups[0]).find("Popups/SavegameErrorOlderVersion"), std::string::npos)
+        << Said(Env.Ui.Popups[0]);
+}
+
+// The version chooses the steps that raise a save: one that is no whole number makes the file unreadable, so the
+// other file loads as after any damage, and when there is none a new game starts with the file set aside; it never
+// runs the save through every step as version 0. A save without the member is of version 0, and its bytes are kept.
+TEST_F(MigrationLadderTest, AVersionThatIsNoWholeNumberMakesTheFileUnreadable) {
+    const std::string versions[] = {"\"abc\"", "\"62\"", "62.5", "{}", "[62]", "true", "null", "1e40"};
+    for (const std::string& version : versions) {
+        SCOPED_TRACE(version);
+        for (const bool otherFile : {true, false}) {
+            SCOPED_TRACE(otherFile ? "beside a readable file" : "alone");
+            Restart();
+            Game::Persistence::SavegameCryptography::Configure(FixtureKey());
+            std::filesystem::remove_all(Folder.Path());
+            std::filesystem::create_directories(Folder.Path());
+            Env.Ui.Popups.clear();
+            Env.Log.clear();
+            PersistenceTesting::WriteEncipheredFile(SaveFile(0), WithVersion("v62-home", version));
+            const std::string damaged = ReadBytes(SaveFile(0));
+            if (otherFile) {
+                std::filesystem::copy_file(Fixtures() / "v63-home.dat", SaveFile(1));
+                // The damaged file is the newer one, so it is tried first.
+                std::filesystem::last_write_time(SaveFile(1),
+                                                 std::filesystem::last_write_time(SaveFile(0)) - std::chrono::hours(1));
+            }
+            Boot();
+            ASSERT_NE(Game::Run::Root(), nullptr);
+            EXPECT_TRUE(Env.Logged("SavegameVersion is no whole number"));
+            EXPECT_EQ(Root().SavegameVersion, 63);
+            if (otherFile) {
+                EXPECT_EQ(Home().MaxLevelReached, 55) << "the other file's run";
+                EXPECT_TRUE(Env.Ui.Popups.empty()) << "a save of this version runs no step";
+            } else {
+                EXPECT_EQ(Home().CurrentLevel, 1) << "a new game";
+                ASSERT_EQ(Env.Ui.Popups.size(), 1u) << "no update popup, the one that tells of the damage";
+                EXPECT_EQ(Env.Ui.Popups[0].Title, "Popups/ErrorTitle");
+                EXPECT_FALSE(std::filesystem::exists(SaveFile(0)));
+                const std::string setAside =
+                    "progress.dat_0.unreadable-" + std::to_string(Fakes::GameTestEnvironment::Now);
+                EXPECT_EQ(ReadBytes(Folder / setAside), damaged);
+            }
+        }
+    }
+
+    Restart();
+    Game::Persistence::SavegameCryptography::Configure(FixtureKey());
+    std::filesystem::remove_all(Folder.Path());
+    std::filesystem::create_directories(Folder.Path());
+    Env.Ui.Popups.clear();
+    PersistenceTesting::WriteEncipheredFile(SaveFile(0), WithVersion("v62-home", std::nullopt));
+    const std::string original = ReadBytes(SaveFile(0));
+    Boot();
+    ASSERT_NE(Game::Run::Root(), nullptr);
+    EXPECT_EQ(Home().CurrentLevel, 40) << "the file's run";
+    ASSERT_FALSE(Env.Ui.Popups.empty());
+    EXPECT_NE(Said(Env.Ui.Popups[0]).find("awarded <b>"), std::string::npos) << "the first step of version 0";
+    SavegameController::Save(false);
+    SavegameController::Save(false);
+    EXPECT_EQ(ReadBytes(Folder / "progress.dat_0.v0.bak"), original);
 }
 
 TEST_F(MigrationLadderTest, TheLegacyFileBecomesTheSaveAndIsBackedUpOnce) {

@@ -371,8 +371,7 @@ TEST_F(SavegameControllerTest, EachSaveOfANewerVersionIsKeptBeforeItIsOverwritte
     Platform::SetAtomicWriteFaultForTests([](Platform::AtomicWriteStep) { return true; });
     SaveWithMoney(9.0);
     Platform::SetAtomicWriteFaultForTests(nullptr);
-    EXPECT_NE(SavegameController::LastSaveFailure().find("progress.dat_1 of a newer version is kept"),
-              std::string::npos)
+    EXPECT_NE(SavegameController::LastSaveFailure().find("progress.dat_1 of version 65 is kept"), std::string::npos)
         << SavegameController::LastSaveFailure();
     EXPECT_EQ(ReadBytes(SaveFile(1)), original1);
 
