@@ -344,8 +344,10 @@ std::string Format::SkillFragmentsWithIcon(int64_t number) {
 }
 
 std::string Format::PremiumPerkTicketWithIcon(int amount) {
-    return "<sprite name=premium_ticket><smallcaps>" + Premium(amount) + " " +
-           Library::Loca::Get("DailyPerks/PremiumPerkTickets").value_or("") + "</smallcaps>";
+    const std::string_view term =
+        Library::Loca::CountedTerm(amount, "DailyPerks/PremiumPerkTicket", "DailyPerks/PremiumPerkTickets");
+    return "<sprite name=premium_ticket><smallcaps>" + Premium(amount) + " " + Library::Loca::Get(term).value_or("") +
+           "</smallcaps>";
 }
 
 std::string Format::PremiumPerkTicketWithIconShort(int amount) {

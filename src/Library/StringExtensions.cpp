@@ -1,4 +1,5 @@
 #include "Library/StringExtensions.h"
+#include "Library/KoreanParticles.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,8 +11,11 @@ void StringExtensions::ReplaceAllIn(std::string& text, std::string_view from, st
     if (from.empty()) {
         return;
     }
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (std::size_t at = text.find(from); at != std::string::npos;) {
         text.replace(at, from.size(), to);
+        // A Korean two-form particle right after the filled-in word takes the form that word needs.
+        const std::size_t particle = KoreanParticles::ResolveAfterWord(text, at, at + to.size());
+        at = text.find(from, at + to.size() + particle);
     }
 }
 

@@ -11,7 +11,8 @@ public:
     StringExtensions() = delete;
 
     // Every occurrence of `from` replaced by `to`, left to right; a replacement is never searched again, so `to` may
-    // hold `from`. An empty `from` changes nothing.
+    // hold `from`. An empty `from` changes nothing. A Korean two-form particle right after a replacement keeps the
+    // form its word needs (KoreanParticles).
     static void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to);
     static std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 

@@ -141,6 +141,13 @@ const std::string& FieldOverlayStatusTextController::BuildLines() {
     const Game::GameState* state = Game::GameState::Instance.get();
     const Model::EventGameStates::EventState* eventState =
         state != nullptr && state->IsEvent() ? state->EventState() : nullptr;
+    if (eventState != nullptr && _isEventWithRandomizedEffectTypes) {
+        // The event's random boost of the moment; nothing before one is drawn.
+        const std::string boost = eventState->GetActiveRandomizedBoostEffectTypeTitle();
+        if (!boost.empty()) {
+            AppendLine(_sb, boost);
+        }
+    }
     if (eventState != nullptr && eventState->GameStatistics != nullptr) {
         if (_isHitCounterEvent) {
             std::string line = Term("FieldOverlay/EventCounterCollisions");

@@ -30,6 +30,54 @@ TEST(StringExtensionsTest, ReplaceAllFillsEveryPlaceholderOnce) {
     }
 }
 
+TEST(StringExtensionsTest, AKoreanParticleAfterAFilledWordTakesTheFormOfItsLastSyllable) {
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // 이/가, 을/를, 은/는, 과/와: the first after a final consonant, the second after a vowel.
+        {"{W}이(가) 옵니다", "유령 스파크", "유령 스파크가 옵니다"},
+        {"{W}이(가) 옵니다", "보상", "보상이 옵니다"},
+        {"{W}을(를) 살까요?", "혜택 티켓", "혜택 티켓을 살까요?"},
+        {"{W}을(를) 살까요?", "드릴 스파크", "드릴 스파크를 살까요?"},
+        {"{W}를(을) 살까요?", "보석 묶음", "보석 묶음을 살까요?"},
+        {"{W}은(는)", "이벤트", "이벤트는"},
+        {"{W}은(는)", "보상", "보상은"},
+        {"{W}과(와)", "스파크", "스파크와"},
+        {"{W}과(와)", "프리즘 팩", "프리즘 팩과"},
+        {"{W}와(과)", "레벨", "레벨과"},
+        // 으로/로: 로 after a vowel and after a final ㄹ, 으로 after any other final consonant.
+        {"{W}(으)로 로그인", "게임 서비스", "게임 서비스로 로그인"},
+        {"{W}(으)로 로그인", "구글 계정", "구글 계정으로 로그인"},
+        {"{W}(으)로 로그인", "메일", "메일로 로그인"},
+        {"{W}으로(로)", "서울", "서울로"},
+        {"{W}로(으로)", "집", "집으로"},
+        // Tags around the word do not count; digits are read as spoken (일, 이, 삼, 육, 팔).
+        {"{W}이(가) 합류합니다", "<color=#FFD700><smallcaps>유령 스파크</smallcaps></color>",
+         "<color=#FFD700><smallcaps>유령 스파크</smallcaps></color>가 합류합니다"},
+        {"{W}을(를)", "<sprite name=premium_ticket>1 혜택 티켓</smallcaps>",
+         "<sprite name=premium_ticket>1 혜택 티켓</smallcaps>을"},
+        {"{W}을(를)", "1", "1을"},
+        {"{W}을(를)", "2", "2를"},
+        {"{W}(으)로", "3", "3으로"},
+        {"{W}(으)로", "8", "8로"},
+        {"{W}이(가)", "6", "6이"},
+        // After a Latin name or a sign the sound is not known: both forms stay.
+        {"{W}(으)로 로그인", "Game Services", "Game Services(으)로 로그인"},
+        {"{W}을(를)", "100%", "100%을(를)"},
+        {"{W}을(를)", "", "을(를)"},
+        // Every placeholder gets its own particle; a pair that follows no placeholder is left alone.
+        {"{W}이(가) {W}을(를) 이(가)", "보상", "보상이 보상을 이(가)"},
+        {"{W} 이(가)", "보상", "보상 이(가)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.word);
+        EXPECT_EQ(Library::StringExtensions::ReplaceAll(c.text, "{W}", c.word), c.expected);
+    }
+}
+
 TEST(StringExtensionsTest, DefaultNumberTextIsTheShortestRoundTripForm) {
     struct Case {
         double value;

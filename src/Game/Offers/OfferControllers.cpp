@@ -275,7 +275,7 @@ void GhostSparkControllerImpl::ShowPopup(const BoostModel& boostModel, bool isFi
         _hasPendingFind = false;
         return;
     }
-    const std::string title = Translate("Boosts/Title/" + std::string(ToString(boostModel.Type)));
+    const std::string title = Library::Loca::GetSmallCaps("Boosts/Title/" + std::string(ToString(boostModel.Type)));
     std::string body = Translate(isFirst ? "RandomAdOffer/GhostSparkFirst" : "RandomAdOffer/SpecialSparkGeneric");
     body = Library::StringExtensions::ReplaceAll(body, "{SPARK_TYPE}", Library::ColorExtensions::Highlight(title));
     body = Library::StringExtensions::ReplaceAll(body, "{DURATION}",

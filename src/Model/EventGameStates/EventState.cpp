@@ -43,9 +43,12 @@ bool EventState::HasBoostEffectTypeActive(Game::BoostEffectType effect) const {
 }
 
 std::string EventState::GetActiveRandomizedBoostEffectTypeTitle() const {
+    if (ActiveRandomizedBoostEffectType == NoRandomizedBoostEffect) {
+        return std::string();
+    }
     const Game::BoostModel* model =
         Game::BoostTypeExtensions::GetBoostModel(static_cast<Game::BoostEffectType>(ActiveRandomizedBoostEffectType));
-    return model != nullptr ? model->Title() : "???";
+    return model != nullptr ? model->Title() : std::string();
 }
 
 } // namespace Model::EventGameStates

@@ -59,7 +59,7 @@ public:
     bool IsClearedAndRepeatableOnly() const;
     // The effect runs for the whole play-through: configured for the event, or the randomized one in force.
     bool HasBoostEffectTypeActive(Game::BoostEffectType effect) const;
-    // The title of the randomized boost in force; "???" when there is none.
+    // The title of the randomized boost in force; empty when there is none.
     std::string GetActiveRandomizedBoostEffectTypeTitle() const;
 };
 

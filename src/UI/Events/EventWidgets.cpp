@@ -568,19 +568,19 @@ void SwitchEventsButton::UpdateButton() {
         case Badge::None:
             break;
         case Badge::New:
-            text->SetText("!");
+            text->SetText(std::string(BadgeText(_look.BadgeShown)));
             back->color = {0.95f, 0.4f, 0.3f, 1.0f};
             break;
         case Badge::Time:
-            text->SetText("\u231B");
+            text->SetText(std::string(BadgeText(_look.BadgeShown)));
             back->color = Library::ColorExtensions::WARNING_RED;
             break;
         case Badge::Milestone:
-            text->SetText("\u2605");
+            text->SetText(std::string(BadgeText(_look.BadgeShown)));
             back->color = {0.2f, 0.8f, 0.3f, 1.0f};
             break;
         case Badge::OtherGame:
-            text->SetText("");
+            text->SetText(std::string(BadgeText(_look.BadgeShown)));
             back->sprite = Sprites::Get(inEvent ? std::string(HomeIcon) : IconOf(current));
             back->color = White;
             break;
@@ -589,6 +589,21 @@ void SwitchEventsButton::UpdateButton() {
             back->sprite = Sprites::Get("spark_core");
         }
     }
+}
+
+std::string_view SwitchEventsButton::BadgeText(Badge badge) {
+    switch (badge) {
+    case Badge::New:
+        return "!";
+    case Badge::Time:
+        return "<sprite name=boost_time>";
+    case Badge::Milestone:
+        return "\u2605";
+    case Badge::None:
+    case Badge::OtherGame:
+        break;
+    }
+    return "";
 }
 
 void SwitchEventsButton::Update() {

@@ -177,6 +177,10 @@ public:
     static Look LookFor(bool hasCurrent, bool inEvent, bool hasEventToJoin, Game::Events::EventStatus status,
                         bool otherLeftTooLong, bool hasMilestonesToCollect);
 
+    // The badge's mark, drawn with the game's fonts and atlas: "!" for a new event, an hourglass for the other
+    // game's offline time run out, a star for milestones to collect; nothing on the other game's icon.
+    static std::string_view BadgeText(Badge badge);
+
     static SwitchEventsButton& Create(Platform::GameObject& parent, Platform::Vec2 at);
 
     void UpdateButton();

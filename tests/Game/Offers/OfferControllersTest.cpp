@@ -12,6 +12,8 @@
 #include "Game/Settings/SettingsController.h"
 #include "Game/Settings/SettingsKey.h"
 #include "Game/Tutorial/FTUEStep.h"
+#include "Library/Loca.h"
+#include "Platform/Localization/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,63 @@ TEST_F(OfferControllersTest, TheFirstGhostSparkIsFreeAndComesAtItsDrawnTime) {
     EXPECT_TRUE(popup.VideoButtons.empty());
     EXPECT_EQ(popup.Buttons[0].Label, "Main/ButtonLetsGo");
     EXPECT_EQ(popup.IconSprite, Game::BoostModel::ItemGhostSparkBoostModel().Sprite);
+}
+
+TEST_F(OfferControllersTest, TheOfferTextsSayWhatTheButtonsDoInEveryLanguage) {
+    // How each language says "video" and "boost".
+    struct Case {
+        const char* language;
+        const char* video;
+        const char* boost;
+    };
+    const Case cases[] = {{"en", "video", "boost"},       {"de", "Video", "Boost"},   {"fr", "vidéo", "boost"},
+                          {"es", "vídeo", "potenciador"}, {"pt", "vídeo", "impulso"}, {"ko", "영상", "부스트"}};
+    struct ResetTexts {
+        ~ResetTexts() { Platform::Localization::ResetForTests(); }
+    } reset;
+    State().CurrentLevel = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Platform::Localization::LoadLanguage(c.language));
+        Env.Ui.Popups.clear();
+        const std::string sparkTitle = Library::Loca::GetSmallCaps("Boosts/Title/ItemGhostSpark");
+
+        // The first special spark is a gift with one button: its text asks for no video.
+        State().LastGhostSpark = -1;
+        Game::GhostSparkControllerImpl ghosts;
+        ghosts.Update(Now);
+        ASSERT_TRUE(UpdateUntilFloater(ghosts, ghosts.FirstOfferAt()));
+        ASSERT_TRUE(Env.Ui.Floaters.back().OnTap());
+        const Game::GenericPopupContent free = Env.Ui.Popups.back();
+        ASSERT_EQ(free.Texts.size(), 1u);
+        EXPECT_EQ(free.Texts[0].find(c.video), std::string::npos) << free.Texts[0];
+        EXPECT_NE(free.Texts[0].find(sparkTitle), std::string::npos) << "the spark's name in small caps";
+        EXPECT_EQ(free.Title, sparkTitle);
+        EXPECT_EQ(free.Texts[0].find("{"), std::string::npos) << free.Texts[0];
+        free.Buttons[0].Action();
+
+        // Later ones are paid with a video, and say so.
+        SetNow(State().LastGhostSpark + 1000);
+        ASSERT_TRUE(UpdateUntilFloater(ghosts, State().LastGhostSpark + 1000));
+        ASSERT_TRUE(Env.Ui.Floaters.back().OnTap());
+        const Game::GenericPopupContent paid = Env.Ui.Popups.back();
+        ASSERT_FALSE(paid.VideoButtons.empty());
+        EXPECT_NE(paid.Texts[0].find(c.video), std::string::npos) << paid.Texts[0];
+        paid.Buttons[0].Action();
+
+        // The random ad offer pays prisms, fragments or a boost: its text promises no boost.
+        Game::RandomAdOfferControllerImpl offers;
+        State().LastRandomAdOffer = Now;
+        SetNow(Now + 10'000);
+        ASSERT_TRUE(UpdateUntilFloater(offers, Now + 10'000));
+        ASSERT_TRUE(Env.Ui.Floaters.back().OnTap());
+        const Game::GenericPopupContent offer = Env.Ui.Popups.back();
+        ASSERT_FALSE(offer.Texts.empty());
+        EXPECT_NE(offer.Texts[0].find(c.video), std::string::npos) << offer.Texts[0];
+        EXPECT_EQ(offer.Texts[0].find(c.boost), std::string::npos) << offer.Texts[0];
+        offer.Buttons[0].Action();
+        SetNow(Now);
+    }
 }
 
 TEST_F(OfferControllersTest, EachRefusalMakesTheNextAdOfferWaitLonger) {

@@ -197,8 +197,9 @@ TEST(OfflineGainsTest, ExpiredBoostLinesByTheirSpecialValues) {
         {{Game::BoostType::DamageTimesTwo, Expiration::ActiveWholeTime}, "Active the whole time"},
         {{Game::BoostType::ProlongOfflineTime, Expiration::UsedUp}, "Used up while you were away"},
         {{Game::BoostType::ProlongOfflineTime, Expiration::StillActive}, "Still active"},
-        {{Game::BoostType::MoneyTimesTwo, 3725}, "Active for 01h 02m"},
-        {{Game::BoostType::AutoCollect, 0}, "Active for 00s"},
+        // A boost that ran out while the player was away says so, not how long it still runs.
+        {{Game::BoostType::MoneyTimesTwo, 3725}, "Ran out after 01h 02m"},
+        {{Game::BoostType::AutoCollect, 0}, "Ran out after 00s"},
     };
     for (const LineCase& c : cases) {
         EXPECT_EQ(c.Entry.GetText(), c.Expected) << c.Entry.HasBeenActiveForSeconds;

@@ -3,6 +3,10 @@
 #include "Game/Persistence/MetaState.h"
 #include "Game/Reward.h"
 #include "Library/Loca.h"
+#include "Library/StringExtensions.h"
+#include "Platform/Localization/Localization.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerDispatcher.h"
 #include "Service/DailyPerks/DailyPerkTables.h"
 #include "Service/DailyPerks/DailyPerksRotation.h"
@@ -139,6 +143,42 @@ TEST_F(DailyPerksPanelTest, PremiumPerksNeedATicketAndShowTheLockOnCardsBeyondTh
     EXPECT_EQ(Perks().NumPremiumPerkTickets, 1);
     EXPECT_FALSE(Perks().HasNewPremiumPerk);
     EXPECT_EQ(env.Ui.Ceremonies.size(), 1u);
+}
+
+TEST_F(DailyPerksPanelTest, TheTicketExplainerNamesTheTicketItAsksForInEveryLanguage) {
+    struct Case {
+        const char* language;
+        const char* shown;
+    };
+    const std::string ticket = "<sprite name=premium_ticket><smallcaps>1 ";
+    const Case cases[] = {
+        {"en", "Spend {T}Perk Ticket</smallcaps> to unlock the next premium perk."},
+        {"de", "Setze {T}Bonus-Ticket</smallcaps> ein, um den nächsten Premium-Bonus freizuschalten."},
+        {"fr", "Utilise {T}Ticket bonus</smallcaps> pour débloquer le prochain bonus premium."},
+        {"es", "Usa {T}Ticket de ventaja</smallcaps> para desbloquear la siguiente ventaja premium."},
+        {"pt", "Use {T}Tíquete de vantagem</smallcaps> para liberar a próxima vantagem premium."},
+        {"ko", "{T}혜택 티켓</smallcaps>을 써서 다음 프리미엄 혜택을 여세요."},
+    };
+    struct ResetTexts {
+        ~ResetTexts() { Platform::Localization::ResetForTests(); }
+    } reset;
+    Perks().NumPremiumPerkTickets = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Platform::Localization::LoadLanguage(c.language));
+        Perks().HasNewPremiumPerk = true;
+        OpenTab().PremiumPanel()->Carousel()->Item(0)->Slot()->OnTap();
+        ProgressPopup::HideProgressPopup();
+        Frame();
+        UI::GenericPopupV2::GenericPopupView* view = env.Ui.GenericPopupView();
+        ASSERT_NE(view, nullptr);
+        Platform::GameObject* text = view->ContentParent()->GetGameObject().Find("Text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetComponent<Platform::Ui::Label>()->Text(),
+                  Library::StringExtensions::ReplaceAll(c.shown, "{T}", ticket));
+        view->Hide();
+        Frame();
+    }
 }
 
 TEST_F(DailyPerksPanelTest, TheCountdownIsExactWithinTheLastHourAndVagueBefore) {

@@ -12,6 +12,8 @@
 #include "Library/Loca.h"
 #include "Model/EventGameStates/EventState.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Text/FontLibrary.h"
+#include "Platform/Text/Utf8.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/UiParticleSystem.h"
@@ -22,10 +24,12 @@
 #include "UI/Events/EventsPopup.h"
 #include "UI/MainScreenPictureFixture.h"
 #include "UI/ScreenPicture.h"
+#include "UI/Sprites.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -169,6 +173,27 @@ TEST(EventScreenTextsTest, DetailsStatusAndActionPerStatus) {
         const auto look = EventScreenTexts::DetailsButton(row.status, row.isCurrent, row.pending, row.running);
         EXPECT_EQ(look.Term, row.button);
         EXPECT_EQ(look.Interactable, row.interactable);
+    }
+}
+
+TEST(EventScreenTextsTest, EveryBadgeMarkIsDrawnWithTheGamesFontsAndAtlas) {
+    using Badge = SwitchEventsButton::Badge;
+    for (const Badge badge : {Badge::New, Badge::Time, Badge::Milestone}) {
+        const std::string text(SwitchEventsButton::BadgeText(badge));
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(text.empty());
+        // Inline pictures come from the atlas; every other character from a font of the game, else it would be
+        // drawn as a missing-glyph box.
+        static const std::regex sprite(R"(<sprite name=([a-z_]+)>)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), sprite); it != std::sregex_iterator(); ++it) {
+            EXPECT_NE(UI::Sprites::Get((*it)[1].str()), nullptr) << (*it)[1].str();
+        }
+        const std::string glyphs = std::regex_replace(text, sprite, "");
+        for (std::size_t at = 0; at < glyphs.size();) {
+            const char32_t c = Platform::Text::Utf8::Next(glyphs, at);
+            EXPECT_TRUE(Platform::Text::FontLibrary::Shared().Measure(false, false, 40, c).provided)
+                << "U+" << std::hex << static_cast<unsigned>(c);
+        }
     }
 }
 

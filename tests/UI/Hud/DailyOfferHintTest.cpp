@@ -3,6 +3,7 @@
 #include "Game/Format.h"
 #include "Game/Persistence/MetaState.h"
 #include "Library/ColorExtensions.h"
+#include "Platform/Localization/Localization.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/UiObjects.h"
@@ -64,6 +65,32 @@ TEST_F(DailyOfferHintTest, TheHintShowsWhileAnOfferWaitsAndHidesAndStopsWhenBoth
     EventBus::DailyPerksUpdated();
     EXPECT_FALSE(hint.GetGameObject().ActiveSelf());
     EXPECT_FALSE(hint.IsCounting());
+}
+
+TEST_F(DailyOfferHintTest, TheHintSaysAnOfferWaitsNowInEveryLanguage) {
+    // It shows because an offer is there: its words name the waiting offer, not a perk still to come.
+    struct Case {
+        const char* language;
+        const char* titleWord;
+        const char* bodyWord;
+    };
+    const Case cases[] = {{"en", "Offer", "offer waits in the shop"}, {"de", "angebot", "wartet ein neues Angebot"},
+                          {"fr", "Offre", "offre t'attend"},          {"es", "Oferta", "oferta nueva en la tienda"},
+                          {"pt", "Oferta", "oferta espera"},          {"ko", "제안", "새 제안이 기다립니다"}};
+    struct ResetTexts {
+        ~ResetTexts() { Platform::Localization::ResetForTests(); }
+    } reset;
+    env.Meta().DailyPerks->HasNewDailyAdOffer = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Platform::Localization::LoadLanguage(c.language));
+        DailyOfferHintView& hint = DailyOfferHintView::Create(*canvas);
+        Run(0.2);
+        EXPECT_NE(hint.Title()->Text().find(c.titleWord), std::string::npos) << hint.Title()->Text();
+        EXPECT_NE(hint.Body()->Text().find(c.bodyWord), std::string::npos) << hint.Body()->Text();
+        hint.GetGameObject().Destroy();
+        Frame();
+    }
 }
 
 TEST_F(DailyOfferHintTest, TheBannerSlidesInStaysAndFadesWithOneOrTwoLines) {
