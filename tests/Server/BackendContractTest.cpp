@@ -592,8 +592,10 @@ TEST_P(BackendContractTest, ARefreshReplacesTheRefreshTokenAndAReusedOneEndsItsS
     EXPECT_EQ(Refresh(0, current).Status, 401) << "the session's newest refresh token";
     EXPECT_EQ(reads(0, idToken), 401) << "and its ID tokens, at once";
     EXPECT_EQ(reads(1, phone.idToken), 401);
-    // Another sign-in of the same player is another session, untouched.
+    // Another sign-in of the same player is another session, untouched; a made-up token naming it ends nothing.
     EXPECT_EQ(reads(1, tablet.idToken), 200);
+    const std::string tabletSession = tablet.refreshToken.substr(0, tablet.refreshToken.find('.'));
+    EXPECT_EQ(Refresh(0, tabletSession + "." + std::string(64, '0') + ".00").Status, 401);
     EXPECT_EQ(Refresh(1, tablet.refreshToken).Status, 200);
 }
 
