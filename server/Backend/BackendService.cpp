@@ -396,13 +396,15 @@ BackendResponse BackendService::Session(const std::string& userId, const std::st
     return Answer(200, body);
 }
 
-// A refresh token is "<session id>.<secret>"; only its hash is kept.
-std::string BackendService::NewRefreshToken(const std::string& sessionId) {
+// A refresh token is "<session id>.<random>.<HMAC of the rest>", so that only a token this backend issued can end a
+// session as reused; the database keeps only its hash.
+std::string BackendService::NewRefreshToken(const std::string& sessionId) const {
     const std::optional<std::string> secret = Platform::RandomHex(32);
     if (!secret) {
         throw std::runtime_error("the system's random generator failed");
     }
-    return sessionId + "." + *secret;
+    const std::string body = sessionId + "." + *secret;
+    return body + "." + tokens_.Mac("refresh|" + body);
 }
 
 BackendResponse BackendService::SignIn(const BackendRequest& request) {
@@ -438,10 +440,15 @@ BackendResponse BackendService::Refresh(const BackendRequest& request) {
     if (refreshToken == nullptr || refreshToken->empty() || refreshToken->size() > 256) {
         return BadRequest("refreshToken must be a text");
     }
-    // A token of an earlier version has no session id in it: its session is known by its hash.
+    // A token of an earlier version has no session id in it: its session is known by its hash. A token of this
+    // version that this backend did not sign is refused before it can touch a session.
     const std::size_t dot = refreshToken->find('.');
+    const std::size_t macDot = refreshToken->rfind('.');
     const std::string sessionId = dot == std::string::npos ? Tokens::Hash(*refreshToken) : refreshToken->substr(0, dot);
-    if (!IsValidId(sessionId)) {
+    if (!IsValidId(sessionId) ||
+        (dot != std::string::npos &&
+         (macDot == dot || !tokens_.CheckMac("refresh|" + refreshToken->substr(0, macDot),
+                                             std::string_view(*refreshToken).substr(macDot + 1))))) {
         return Error(401, "Unauthenticated", "the session has ended; sign in again");
     }
     const std::string replacement = NewRefreshToken(sessionId);

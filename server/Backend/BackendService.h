@@ -71,7 +71,7 @@ private:
                                                     const std::string& data);
     Platform::Backend::BackendResponse Session(const std::string& userId, const std::string& sessionId,
                                                const std::string& refreshToken);
-    static std::string NewRefreshToken(const std::string& sessionId);
+    std::string NewRefreshToken(const std::string& sessionId) const;
     // The user of the request's token; nullopt when it has none that is good.
     std::optional<std::string> UserOf(const Platform::Backend::BackendRequest& request) const;
     int64_t Now() const;

@@ -16,6 +16,7 @@
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -591,8 +592,10 @@ TEST_P(BackendContractTest, ARefreshReplacesTheRefreshTokenAndAReusedOneEndsItsS
     EXPECT_EQ(Refresh(0, current).Status, 401) << "the session's newest refresh token";
     EXPECT_EQ(reads(0, idToken), 401) << "and its ID tokens, at once";
     EXPECT_EQ(reads(1, phone.idToken), 401);
-    // Another sign-in of the same player is another session, untouched.
+    // Another sign-in of the same player is another session, untouched; a made-up token naming it ends nothing.
     EXPECT_EQ(reads(1, tablet.idToken), 200);
+    const std::string tabletSession = tablet.refreshToken.substr(0, tablet.refreshToken.find('.'));
+    EXPECT_EQ(Refresh(0, tabletSession + "." + std::string(64, '0') + ".00").Status, 401);
     EXPECT_EQ(Refresh(1, tablet.refreshToken).Status, 200);
 }
 
@@ -750,6 +753,39 @@ TEST_P(BackendContractTest, UsageEventBatchesAreKeptUnderTheSendersUserAndNothin
               R"({"property":"main_seed","value":"42","time":1700000001})"
               "\n");
     EXPECT_TRUE(storage->AnalyticsBatches(b.uid).empty());
+}
+
+// A database of the version before sessions: its refresh tokens keep working once, then rotate like any other.
+TEST(BackendSessionsTest, ARefreshTokenOfTheEarlierVersionIsTakenOnceAndReplaced) {
+    const std::filesystem::path folder = TestOutput::Folder() / "backend";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / Backend::SqliteStorage::FileName;
+    const std::string legacy = std::string(64, 'e');
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql = "CREATE TABLE refresh_tokens (token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, "
+                                "expires_ms INTEGER NOT NULL); INSERT INTO refresh_tokens VALUES ('" +
+                                Backend::Tokens::Hash(legacy) + "', 'olduser', " + std::to_string(NowMs() + 60'000) +
+                                ");";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Backend::SqliteStorage storage(file);
+    Backend::BackendOptions options;
+    options.SigningKey = SigningKey;
+    Backend::BackendService service(storage, options);
+    const auto refresh = [&](const std::string& token) {
+        return service.Handle({"POST", "/v1/auth/refresh", R"({"refreshToken":")" + token + "\"}", "", "", "local"});
+    };
+    const BackendResponse first = refresh(legacy);
+    ASSERT_EQ(first.Status, 200) << first.Body;
+    const JsonValue body = Json(first);
+    EXPECT_EQ(*body.Find("uid")->AsString(), "olduser");
+    const std::string replacement = *body.Find("refreshToken")->AsString();
+    EXPECT_NE(replacement, legacy);
+    EXPECT_EQ(refresh(replacement).Status, 200);
+    EXPECT_EQ(refresh(legacy).Status, 401) << "the old token was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackendContractTest, testing::Values(Way::InProcess, Way::HttpSqlite, Way::HttpPostgres),
