@@ -46,6 +46,8 @@ private:
     void OnPurchaseFailed(const Platform::StoreProduct* product, Platform::StorePurchaseFailure reason) override;
 
     void SetUpStore();
+    // At the first answer of the store's set-up, success or failure.
+    void CheckForEarlierRewardsOnce();
     void OnReceiptChecked(const Platform::StorePurchaseEvent& purchase, bool valid, const std::string& why);
     void Grant(const Platform::StorePurchaseEvent& purchase, const IapProduct& product);
     // The purchase the player started has ended without a grant.
