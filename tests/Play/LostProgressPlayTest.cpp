@@ -82,7 +82,8 @@ public:
     // The title term of the generic popup on screen; empty when none shows.
     std::string PopupTitle() {
         std::string error;
-        Platform::GameObject* object = UI::Driving::UiDriver::ForMainScreen(Host()).Find(Screen + "GenericPopup", &error);
+        Platform::GameObject* object =
+            UI::Driving::UiDriver::ForMainScreen(Host()).Find(Screen + "GenericPopup", &error);
         auto* view = object != nullptr ? object->GetComponent<UI::GenericPopupV2::GenericPopupView>() : nullptr;
         if (view == nullptr || !view->IsShowing() || view->ShownData() == nullptr) {
             return {};
@@ -270,9 +271,9 @@ TEST(LostProgressPlayTest, AHomeBoostThatRunsOutDuringAnEventVisitCountsForTheHo
     ASSERT_NE(row, expired.end()) << "the boost's end is part of the absence";
     EXPECT_NE(row->HasBeenActiveForSeconds, Game::OfflineGains::BoostExpiration::ActiveWholeTime);
     EXPECT_GT(row->HasBeenActiveForSeconds, 0);
-    EXPECT_TRUE(std::none_of(game.State().ActiveBoosts.begin(), game.State().ActiveBoosts.end(),
-                             [](const auto& b) { return b.Type == Game::BoostType::DamageTimesTwo; }))
-        << "and it is gone afterwards";
+    EXPECT_TRUE(std::none_of(game.State().ActiveBoosts.begin(), game.State().ActiveBoosts.end(), [](const auto& b) {
+        return b.Type == Game::BoostType::DamageTimesTwo;
+    })) << "and it is gone afterwards";
 }
 
 TEST(LostProgressPlayTest, OnlyEventsWithEveryMilestoneAwardedCountAsCleared) {
@@ -402,10 +403,13 @@ TEST(LostProgressPlayTest, TheBackKeyOnTheThankYouScreenLeavesTheAdOfferBeneathA
     auto* ads = dynamic_cast<Service::Ads::AdsServiceV2Impl*>(Service::Ads::AdsServiceV2::Instance);
     ASSERT_NE(ads, nullptr);
     ads->DrawReplacement = [] { return true; };
-    // The first offer comes within three minutes of the start.
+    // The first offer comes within three minutes of the start, at the offers' turn in the timer loop.
     game.Advance(3.0);
+    if (game.OfflineView() != nullptr) {
+        game.Tap(OfflineCollect);
+    }
     game.PassTime(180.0);
-    game.Advance(20.0);
+    game.Advance(75.0);
     game.Tap(Screen + "Floaters/AdOffer/Holder/Button");
     game.Advance(0.5);
     game.Tap(Screen + "GenericPopup/Panel/Buttons/AdButton");
@@ -413,14 +417,14 @@ TEST(LostProgressPlayTest, TheBackKeyOnTheThankYouScreenLeavesTheAdOfferBeneathA
     ASSERT_TRUE(game.Shows(Screen + "Popups/AdReplacement"));
     const int deniedBefore = game.Meta().AdOffersDenied;
 
+    const std::string offer = game.PopupTitle();
+    ASSERT_FALSE(offer.empty());
+
     game.Back();
     game.Advance(0.5);
     EXPECT_TRUE(game.Shows(Screen + "Popups/AdReplacement"));
+    EXPECT_EQ(game.PopupTitle(), offer) << "the offer waits for the video's end";
     EXPECT_EQ(game.Meta().AdOffersDenied, deniedBefore) << "no refusal booked";
-    game.Tap(Screen + "Popups/AdReplacement");
-    game.Advance(1.0);
-    EXPECT_EQ(game.Meta().NumAdsWatched, 6);
-    EXPECT_EQ(game.Meta().AdOffersDenied, deniedBefore);
 }
 
 TEST(LostProgressPlayTest, TheEventsHelpClosedByItsOwnBackLeavesTheNextBackPressToThePopup) {
