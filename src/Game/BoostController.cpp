@@ -6,6 +6,7 @@
 #include "Game/BoostTypeExtensions.h"
 #include "Game/Events/EventConfigController.h"
 #include "Game/FieldPort.h"
+#include "Game/FlowPort.h"
 #include "Game/GameState.h"
 #include "Game/GenericPopupContent.h"
 #include "Game/Persistence/MetaState.h"
@@ -99,9 +100,14 @@ void BoostController::AttachTo(Platform::MainLoop& loop) {
 }
 
 void BoostController::Update(double gameTime) {
+    // While the running state's absence is not worked out yet, the boosts that ran out during it wait: the
+    // calculation counts each up to its end and lets it go there.
+    const bool absenceOwed = FlowPort::Instance != nullptr && FlowPort::Instance->IsOfflineProgressDue();
     if (!_routineStarted) {
         _routineStarted = true;
-        CheckForExpiry();
+        if (!absenceOwed) {
+            CheckForExpiry();
+        }
         _nextExpiryCheck = gameTime + ExpiryIntervalSeconds;
         UpdateBoostEffects();
         return;
@@ -109,7 +115,7 @@ void BoostController::Update(double gameTime) {
     if (_runChanged) {
         UpdateBoostEffects();
     }
-    if (gameTime >= _nextExpiryCheck) {
+    if (gameTime >= _nextExpiryCheck && !absenceOwed) {
         CheckForExpiry();
         _nextExpiryCheck = gameTime + ExpiryIntervalSeconds;
     }

@@ -28,6 +28,9 @@ public:
     virtual void SetSuspendForAd(bool suspended) = 0;
     // Writes the save at once (a purchase's grant before the store is told).
     virtual void SaveNow() = 0;
+    // Offline progress is owed to the running state (at start-up, after an app pause or a switch of states) and
+    // not worked out yet; the boosts that ran out meanwhile still count for it.
+    virtual bool IsOfflineProgressDue() const { return false; }
 };
 
 } // namespace Game

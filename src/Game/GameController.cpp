@@ -286,6 +286,7 @@ std::string GameController::ResolveResumeTarget(const std::string& target) const
 }
 
 void GameController::OnApplicationPause(bool pauseStatus) {
+    _isAppPaused = pauseStatus;
     if (Service::Ads::AdsServiceV2::Instance != nullptr) {
         Service::Ads::AdsServiceV2::Instance->OnApplicationSuspendOrResume(pauseStatus);
     }

@@ -57,12 +57,18 @@ public:
     // first of them is credited to running boosts and the running event when it is under 600 s.
     void Pause() override;
     void Unpause() override;
-    // The ad service calls it right before it shows a rewarded video, and with false when the show failed.
-    void SetSuspendForAd(bool suspended) override { _isSuspendedForAd = suspended; }
+    // The ad service calls it right before it shows a rewarded video, and with false when the video is over or
+    // could not be shown. The mark stays through an app pause under way: that pause's resume takes it.
+    void SetSuspendForAd(bool suspended) override {
+        if (suspended || !_isAppPaused) {
+            _isSuspendedForAd = suspended;
+        }
+    }
     void SaveNow() override;
 
     bool IsPaused() const { return _isPaused; }
     bool IsSuspendedForAd() const { return _isSuspendedForAd; }
+    bool IsOfflineProgressDue() const override { return _shouldCalculateOfflineProgress; }
     // False when start-up found no state to play (the loader failed): the controller then plays nothing.
     bool HasLoadedState() const { return _hasLoadedState; }
 
@@ -113,6 +119,8 @@ private:
     // Real seconds since start at the last app pause.
     double _lastSuspendRealTime = -1.0;
     bool _isSuspendedForAd = false;
+    // Between an app pause and its resume.
+    bool _isAppPaused = false;
     bool _hasLoadedState = false;
 };
 

@@ -75,6 +75,8 @@ public:
     virtual void ShowGenericPopup(GenericPopupContent content) = 0;
     // Opens the offline-progress view with gains the offline calculation returned for the running game state.
     virtual void ShowOfflineProgress(std::shared_ptr<OfflineGains> gains) = 0;
+    // The offline view is on screen (its close hands over what waits beneath it).
+    virtual bool IsOfflineProgressShowing() const { return false; }
     // The app goes to the background: the held speed-up ends and pressed touch points are forgotten.
     virtual void OnSuspend() = 0;
     // The widget the field camera's picture is shown on; null without a main screen.

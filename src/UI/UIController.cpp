@@ -323,6 +323,10 @@ std::vector<IBackButtonStackObject*> UIController::BackButtonStack() const {
 }
 
 void UIController::OnBackButton() {
+    // The thank-you screen covers everything, the ad offer that led to it too: the back key does nothing there.
+    if (AdReplacement::AdReplacementView::Shown() != nullptr) {
+        return;
+    }
     if (GenericPopupV2::GenericPopupView* generic = _genericPopup.Get(); generic != nullptr && generic->IsShowing()) {
         generic->Hide();
         return;

@@ -204,6 +204,7 @@ public:
     // Opens the offline-progress view with gains the offline calculation returned for the running game state, which
     // the view books into that state at once.
     void ShowOfflineProgress(std::shared_ptr<Game::OfflineGains> gains) override;
+    bool IsOfflineProgressShowing() const override { return IsOfflineProgressViewVisible(); }
 
     // Generic popups.
     // A new, empty record; chain its builder calls and end with Show.

@@ -214,6 +214,12 @@ StandInServices::StandInServices() : _slots(std::make_unique<Slots>(Journal, Las
 }
 
 void StandInServices::ChooseIn(AppController& root) {
+    if (_leaveEverythingToTheGame) {
+        if (root.Online.has_value() && _backendUrl.has_value()) {
+            root.Online->BackendUrl = _backendUrl;
+        }
+        return;
+    }
     if (!_leaveUiToTheGame) {
         root.Use<UI::UIController>(UI::UIController::Instance, &Ui);
         root.Use<Game::PresentationPort>(Game::PresentationPort::Instance, &Ui);
@@ -256,6 +262,12 @@ void StandInServices::LeaveUiToTheGame() {
 
 void StandInServices::LeaveNotificationsToTheGame() {
     _leaveNotificationsToTheGame = true;
+}
+
+void StandInServices::LeaveEverythingToTheGame(std::optional<std::string> backendUrl) {
+    _leaveEverythingToTheGame = true;
+    _leaveUiToTheGame = true;
+    _backendUrl = std::move(backendUrl);
 }
 
 void StandInServices::LeaveOnlineToTheGame(std::optional<std::string> backendUrl) {

@@ -90,6 +90,11 @@ public:
     void LeaveOnlineToTheGame(std::optional<std::string> backendUrl = std::nullopt);
     // The game's own reminders, kept in the data folder's schedule; otherwise NotificationService stands in.
     void LeaveNotificationsToTheGame();
+    // Nothing stands in: the game runs every system of its own as velmora-sim does (the main screen, the online
+    // services over the backend inside the game, the stand-in ads and store of its settings, the live events, the
+    // offers and the achievements), so a test plays what a player meets.
+    // backendUrl as for LeaveOnlineToTheGame.
+    void LeaveEverythingToTheGame(std::optional<std::string> backendUrl = std::nullopt);
 
     ServiceJournal Journal;
     Fakes::FakeUIController Ui;
@@ -107,6 +112,7 @@ private:
     bool _leaveUiToTheGame = false;
     bool _leaveOnlineToTheGame = false;
     bool _leaveNotificationsToTheGame = false;
+    bool _leaveEverythingToTheGame = false;
     std::optional<std::string> _backendUrl;
 };
 

@@ -16,6 +16,8 @@ public:
     virtual void UpdateEventStates() = 0;
     // Every 30 fixed steps, on the server clock: a pass when a time-driven change is due.
     virtual void Update(int64_t serverNow) = 0;
+    // The events the player cleared: every milestone of their play-through awarded.
+    virtual int GetNumberOfFinishedEvents() const { return 0; }
 };
 
 } // namespace Game::Events

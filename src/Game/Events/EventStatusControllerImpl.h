@@ -27,7 +27,7 @@ public:
     void UpdateAvailableEvents(Persistence::Progress::EventStateList& availableEvents, GameState* defaultGameState,
                                int64_t nowTimestamp);
     // Events whose milestones are all collected.
-    int GetNumberOfFinishedEvents() const;
+    int GetNumberOfFinishedEvents() const override;
     // -1 while no change by the clock alone is due.
     int64_t NextEventStatusUpdateTimestamp() const { return _nextEventStatusUpdateTimestamp; }
 

@@ -123,10 +123,11 @@ void EventsControllerImpl::StartNewEventGameState(EventState& eventState) {
     std::shared_ptr<GameState> run = GameState::GetInitialGameState();
     run->HasUnlockedSkills = true;
     run->EventId = eventState.Id();
-    const int64_t now = Service::TimeController::Instance().GetServerTimestamp();
-    eventState.StartTimestamp = now;
+    Service::TimeController& clock = Service::TimeController::Instance();
+    eventState.StartTimestamp = clock.GetServerTimestamp();
     eventState.ActiveRandomizedBoostEffectType = EventState::NoRandomizedBoostEffect;
-    run->LastActiveTimestamp = now + 60;
+    // Offline progress measures a run's absence on the device clock, whatever the server's says.
+    run->LastActiveTimestamp = clock.GetTimestamp() + 60;
     const std::shared_ptr<GameState> home = Persistence::StateLoader::DefaultGameState();
     run->IsAutoMerge = home != nullptr && home->IsAutoMerge;
     eventState.GameState = run;
@@ -247,7 +248,11 @@ void EventsControllerImpl::MiddleStep(const std::string& gameStateId, EventTrans
     }
     EventBus::UpgradesChanged({});
     if (BoostController::Instance != nullptr) {
-        BoostController::Instance->CheckForExpiry();
+        // The absence of the state entered is worked out first (at the end step), with the boosts that ran out
+        // during it still there to count up to their ends.
+        if (GameController::Instance == nullptr || !GameController::Instance->IsOfflineProgressDue()) {
+            BoostController::Instance->CheckForExpiry();
+        }
         BoostController::Instance->UpdateBoostEffects();
     }
     EventBus::BoostsChanged();

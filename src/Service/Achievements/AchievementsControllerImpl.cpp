@@ -2,6 +2,7 @@
 
 #include "Game/BoostController.h"
 #include "Game/BoostType.h"
+#include "Game/Events/EventStatusController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
@@ -256,23 +257,20 @@ void AchievementsControllerImpl::ProcessEvents() {
         bool& flag;
         ~Clear() { flag = false; }
     } clear{_waitingForEventsUpdate};
-    int64_t finished = 0;
     int64_t mostRepeats = 0;
     const Game::Persistence::Progress* root = Game::Run::Root().get();
     if (root == nullptr) {
         return;
     }
     for (const auto& event : root->EventStates) {
-        if (event == nullptr) {
-            continue;
+        if (event != nullptr) {
+            mostRepeats = std::max<int64_t>(mostRepeats, event->NumRepeats);
         }
-        // An event counts as finished once a play-through of it ended, whether it waits for its next run or not.
-        const bool done = event->Status == Game::Events::EventStatus::Finished ||
-                          event->Status == Game::Events::EventStatus::WaitingForRepetition ||
-                          event->Status == Game::Events::EventStatus::Cleared || event->NumRepeats > 0;
-        finished += done ? 1 : 0;
-        mostRepeats = std::max<int64_t>(mostRepeats, event->NumRepeats);
     }
+    // An event counts once all its milestones were awarded; one that merely ended does not.
+    const int64_t finished = Game::Events::EventStatusController::Instance != nullptr
+                                 ? Game::Events::EventStatusController::Instance->GetNumberOfFinishedEvents()
+                                 : 0;
     ProcessAchievements(finished, {T::ClearThreeEvents});
     ProcessAchievements(mostRepeats, {T::NumEventRepetitions});
 }

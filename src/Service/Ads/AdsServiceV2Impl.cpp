@@ -49,6 +49,8 @@ void AdsServiceV2Impl::OnAdClosed() {
     }
     if (Game::FlowPort::Instance != nullptr) {
         Game::FlowPort::Instance->Unpause();
+        // A video that brought no app pause (a desktop's) leaves no mark for the next absence.
+        Game::FlowPort::Instance->SetSuspendForAd(false);
     }
     if (_allDoneCallback) {
         std::function<void()> allDone = std::move(_allDoneCallback);

@@ -277,8 +277,10 @@ void CloudControllerV2Impl::ShowRestorePopup(std::shared_ptr<Progress> cloudProg
     Game::GenericPopupContent popup;
     popup.Title = "Popups/AccountRestorePopupTitle";
     popup.Texts.push_back(Text("Popups/AccountRestorePopupBody"));
+    const auto chosen = std::make_shared<bool>(false);
     popup.Buttons.push_back({WithTime("Popups/AccountRestoreButtonRestoreFromCloud", cloudProgress->StartTimestamp),
-                             false, [this, alive = _alive, cloudProgress] {
+                             false, [this, alive = _alive, chosen, cloudProgress] {
+                                 *chosen = true;
                                  if (*alive) {
                                      ShowConfirmation(true, cloudProgress);
                                  }
@@ -286,11 +288,18 @@ void CloudControllerV2Impl::ShowRestorePopup(std::shared_ptr<Progress> cloudProg
     // The local save's own start: the date that tells the two apart.
     popup.Buttons.push_back(
         {WithTime("Popups/AccountRestoreButtonKeepLocal", local != nullptr ? local->StartTimestamp : 0), false,
-         [this, alive = _alive, cloudProgress] {
+         [this, alive = _alive, chosen, cloudProgress] {
+             *chosen = true;
              if (*alive) {
                  ShowConfirmation(false, cloudProgress);
              }
          }});
+    // The game waits on this choice: the back key cannot take it away, the popup comes back.
+    popup.OnClose = [this, alive = _alive, chosen, cloudProgress] {
+        if (!*chosen && *alive && _state == CloudState::Conflict) {
+            ShowRestorePopup(cloudProgress);
+        }
+    };
     Present(std::move(popup));
 }
 
@@ -299,12 +308,15 @@ void CloudControllerV2Impl::ShowConfirmation(bool restore, std::shared_ptr<Progr
     popup.Title = "Popups/AccountRestoreConfirmationPopupTitle";
     popup.Texts.push_back(Text(restore ? "Popups/AccountRestoreConfirmationPopupCloudBody"
                                        : "Popups/AccountRestoreConfirmationPopupLocalBody"));
-    popup.Buttons.push_back({"Main/ButtonBack", true, [this, alive = _alive, cloudProgress] {
+    const auto chosen = std::make_shared<bool>(false);
+    popup.Buttons.push_back({"Main/ButtonBack", true, [this, alive = _alive, chosen, cloudProgress] {
+                                 *chosen = true;
                                  if (*alive) {
                                      ShowRestorePopup(cloudProgress);
                                  }
                              }});
-    popup.Buttons.push_back({"Main/ButtonYes", true, [this, alive = _alive, restore, cloudProgress] {
+    popup.Buttons.push_back({"Main/ButtonYes", true, [this, alive = _alive, chosen, restore, cloudProgress] {
+                                 *chosen = true;
                                  if (!*alive) {
                                      return;
                                  }
@@ -314,6 +326,12 @@ void CloudControllerV2Impl::ShowConfirmation(bool restore, std::shared_ptr<Progr
                                      KeepLocal(cloudProgress);
                                  }
                              }});
+    // The back key goes back as the popup's own Back does.
+    popup.OnClose = [this, alive = _alive, chosen, cloudProgress] {
+        if (!*chosen && *alive && _state == CloudState::Conflict) {
+            ShowRestorePopup(cloudProgress);
+        }
+    };
     Present(std::move(popup));
 }
 
@@ -389,18 +407,27 @@ void CloudControllerV2Impl::ShowUploadFailedPopup(std::shared_ptr<Progress> clou
     Game::GenericPopupContent popup;
     popup.Title = "Popups/CloudUploadFailedTitle";
     popup.Texts.push_back(Text("Popups/CloudUploadFailedBody"));
-    popup.Buttons.push_back({"Main/ButtonCancel", true, [alive = _alive] {
+    const auto chosen = std::make_shared<bool>(false);
+    popup.Buttons.push_back({"Main/ButtonCancel", true, [alive = _alive, chosen] {
+                                 *chosen = true;
                                  // Play goes on; the next sync connects again and offers the choice once more.
                                  if (*alive) {
                                      UnpauseGame();
                                  }
                              }});
-    popup.Buttons.push_back({"Main/ButtonRetry", true, [this, alive = _alive, cloudProgress] {
+    popup.Buttons.push_back({"Main/ButtonRetry", true, [this, alive = _alive, chosen, cloudProgress] {
+                                 *chosen = true;
                                  if (*alive) {
                                      _state = CloudState::Conflict;
                                      KeepLocal(cloudProgress);
                                  }
                              }});
+    // The back key cancels.
+    popup.OnClose = [alive = _alive, chosen] {
+        if (!*chosen && *alive) {
+            UnpauseGame();
+        }
+    };
     Present(std::move(popup));
 }
 

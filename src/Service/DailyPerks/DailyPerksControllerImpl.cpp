@@ -70,8 +70,9 @@ int DailyPerksControllerImpl::DeviceUtcOffsetSeconds(int64_t utcNow) {
 void DailyPerksControllerImpl::Initialize() {
     _initialized = true;
     if (const Game::Persistence::DailyPerks* perks = Perks()) {
-        // The saved state is shown before the backend answers.
-        if (perks->HasNewDailyPerk) {
+        // The saved state is shown before the backend answers: a new day's perk, or a premium perk waiting for a
+        // ticket the player holds.
+        if (perks->HasNewDailyPerk || (perks->HasNewPremiumPerk && perks->NumPremiumPerkTickets > 0)) {
             EventBus::DailyPerksUpdated();
         }
         _serverUtcOffsetSeconds = perks->UtcOffsetSeconds;

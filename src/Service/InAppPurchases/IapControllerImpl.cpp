@@ -71,21 +71,32 @@ void IapControllerImpl::UpdateLoop() {
     if (_flagInitializeComplete) {
         _flagInitializeComplete = false;
         EventBus::IapShopConfigReady();
-        // Rewards bought in an earlier run and not collected then come back once the store is there.
-        if (!_checkedUncollected) {
-            _checkedUncollected = true;
-            CheckForUncollectedIapRewards();
-        }
+        CheckForEarlierRewardsOnce();
     }
     if (_flagInitializeError) {
         _flagInitializeError = false;
         EventBus::IapShopError(_cachedShopError, true);
         _cachedShopError.clear();
+        // Granted already: they need no store to be handed over.
+        CheckForEarlierRewardsOnce();
     }
     if (_flagRemoteConfigFetched) {
         _flagRemoteConfigFetched = false;
         SetUpStore();
     }
+}
+
+void IapControllerImpl::CheckForEarlierRewardsOnce() {
+    // Rewards bought in an earlier run and not collected then come back once the store has answered; while the
+    // offline view is up, its close hands them over, so the ceremony never opens beneath it.
+    if (_checkedUncollected) {
+        return;
+    }
+    _checkedUncollected = true;
+    if (Game::PresentationPort::Instance != nullptr && Game::PresentationPort::Instance->IsOfflineProgressShowing()) {
+        return;
+    }
+    CheckForUncollectedIapRewards();
 }
 
 void IapControllerImpl::SetUpStore() {
@@ -279,8 +290,10 @@ void IapControllerImpl::Grant(const Platform::StorePurchaseEvent& purchase, cons
     Platform::Log::Info("Store: transaction " + purchase.TransactionId + " of " + product.ProductId + " granted");
     if (current) {
         _currentProductId.reset();
-        EventBus::IapProcessingFinished(_store->GetProduct(purchase.ProductId), &product, &purchase);
     }
+    // Also for a payment the store delivered at its set-up: the achievements, the analytics and the shop hear of
+    // every grant.
+    EventBus::IapProcessingFinished(_store->GetProduct(purchase.ProductId), &product, &purchase);
     for (const auto& reward : rewards) {
         reward->IsBeingDisplayed = true;
     }

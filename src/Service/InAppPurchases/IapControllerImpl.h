@@ -53,6 +53,8 @@ private:
     // The backend answered that the transaction was redeemed before: granted before, only confirmed.
     void AcceptRedeemedBefore(const Platform::StorePurchaseEvent& purchase);
     static void RecordGranted(const std::string& transactionId);
+    // At the first answer of the store's set-up, success or failure.
+    void CheckForEarlierRewardsOnce();
     void Grant(const Platform::StorePurchaseEvent& purchase, const IapProduct& product);
     // The purchase the player started has ended without a grant.
     void EndWithError(const std::string& term, const std::string& debugInfo);

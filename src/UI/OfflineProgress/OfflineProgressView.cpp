@@ -28,6 +28,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiParticleSystem.h"
 #include "Platform/Ui/VerticalLayoutGroup.h"
+#include "Service/InAppPurchases/IapController.h"
 #include "Texts.h"
 #include "UI/AdButton.h"
 #include "UI/Events/EventParticleColors.h"
@@ -432,6 +433,10 @@ void OfflineProgressView::Hide() {
     _waitingForAdSuccess = false;
     _isDoubling = false;
     GetGameObject().SetActive(false);
+    // Purchase rewards that waited while the view was up are handed over now.
+    if (Service::InAppPurchases::IapController::Instance != nullptr) {
+        Service::InAppPurchases::IapController::Instance->CheckForUncollectedIapRewards();
+    }
 }
 
 // ---- Doubling by video ----

@@ -74,6 +74,10 @@ void MorePopupSimpleOverlay::Show(const std::string& text) {
 
 void MorePopupSimpleOverlay::Hide() {
     GetGameObject().SetActive(false);
+    // Closed by its own Back: off the back-key stack too, where the events popup put it.
+    if (UIController::Instance != nullptr) {
+        UIController::Instance->OnPopupClose(*this);
+    }
 }
 
 void MorePopupSimpleOverlay::OnDestroy() {

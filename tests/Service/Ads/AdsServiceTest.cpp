@@ -130,7 +130,9 @@ TEST_F(AdsServiceTest, AWatchedVideoPaysOnceHoweverOftenTheNetworkReportsTheRewa
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(env.Meta().NumAdsWatched, 1);
     EXPECT_EQ(earned, (std::vector<std::string>{"DefaultRewardedVideo"}));
-    EXPECT_EQ(env.GameController.Calls.back(), "Unpause");
+    // The game plays on, and a video that brought no app pause leaves no mark for the next absence.
+    EXPECT_EQ(env.GameController.Calls,
+              (std::vector<std::string>{"Pause", "SuspendForAd", "Unpause", "NoSuspendForAd"}));
     EventBus::OnAdEarnedReward.Remove(this);
 }
 
