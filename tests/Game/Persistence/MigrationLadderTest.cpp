@@ -554,12 +554,31 @@ TEST_F(MigrationLadderTest, TheLegacyFileBecomesTheSaveAndIsBackedUpOnce) {
     EXPECT_EQ(ReadBytes(Folder / "savegame.json"), R"({"SavegameVersion":12,"Premium":999})");
 }
 
+// A legacy file that cannot be read, or whose version is no whole number (never version 0, which would run every
+// step of its ladder), stays as it is beside the new game.
 TEST_F(MigrationLadderTest, ALegacyFileThatCannotBeReadStays) {
-    WriteBytes(Folder / "savegame.json", "{\"Money\":");
-    Boot();
-    EXPECT_EQ(ReadBytes(Folder / "savegame.json"), "{\"Money\":");
-    EXPECT_FALSE(std::filesystem::exists(Folder / "backup_savegame.json"));
-    EXPECT_TRUE(Env.Logged("Cannot read the legacy savegame"));
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"{\"Money\":", ""},
+        {R"({"SavegameVersion":"abc","Premium":20,"MaxLevelReached":115})", "SavegameVersion is no whole number"},
+        {R"({"SavegameVersion":12.5,"Premium":20,"MaxLevelReached":115})", "SavegameVersion is no whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Restart();
+        std::filesystem::remove_all(Folder.Path());
+        std::filesystem::create_directories(Folder.Path());
+        Env.Log.clear();
+        WriteBytes(Folder / "savegame.json", c.text);
+        Boot();
+        EXPECT_EQ(ReadBytes(Folder / "savegame.json"), c.text);
+        EXPECT_FALSE(std::filesystem::exists(Folder / "backup_savegame.json"));
+        EXPECT_TRUE(Env.Logged("Cannot read the legacy savegame"));
+        EXPECT_TRUE(Env.Logged(c.reason));
+        EXPECT_EQ(Home().CurrentLevel, 1) << "a new game";
+    }
 }
 
 TEST_F(MigrationLadderTest, TheLegacyCloudPairBecomesARootTheLadderRaises) {
