@@ -81,6 +81,14 @@ std::optional<LegacyGameState> LegacyGameState::FromJson(std::string_view text, 
     }
     const SaveJsonDocument& d = *document;
     const SaveJsonDocument::Index root = SaveJsonDocument::Root();
+    // The version chooses the steps of the ladder: one that is no whole number is damage, never version 0.
+    if (int version = 0;
+        d.Find(root, "SavegameVersion") != SaveJsonDocument::None && !d.Read(root, "SavegameVersion", version)) {
+        if (error != nullptr) {
+            *error = "its SavegameVersion is no whole number";
+        }
+        return std::nullopt;
+    }
     LegacyGameState gs;
     d.Read(root, "UserId", gs.UserId);
     gs.NumAscensions = run->NumAscensions;

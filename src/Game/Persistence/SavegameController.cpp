@@ -244,7 +244,7 @@ void ChooseCurrentFile() {
 // Reads one file into a save root, raised to this build's version; null with the reason in error, and the version
 // of a save whose migration failed in failedMigrationVersion.
 std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, std::string& error,
-                                           int* failedMigrationVersion) {
+                                           std::optional<int>& failedMigrationVersion) {
     const std::optional<std::string> text = ReadSaveText(path, nullptr, error);
     if (!text) {
         return nullptr;
@@ -259,9 +259,7 @@ std::shared_ptr<Progress> ReadProgressFile(const std::filesystem::path& path, st
         if (!progress->Migrate(&reason)) {
             error = "the save of version " + std::to_string(version) + " could not be raised to " +
                     std::to_string(AppInfo::SavegameVersion) + ": " + reason;
-            if (failedMigrationVersion != nullptr) {
-                *failedMigrationVersion = version;
-            }
+            failedMigrationVersion = version;
             return nullptr;
         }
     }
@@ -386,7 +384,7 @@ void SavegameController::Save(bool dontSetLastActiveTimestamp) {
                    target.otherVersion && !BackUpOtherVersion(path, *target.otherVersion, error)) {
             ReportWriteFailure(
                 "the save " + path.filename().string() + " of version " + std::to_string(*target.otherVersion) +
-                    " is kept as it is, since no copy of it " + "could be made: " + error,
+                    " is kept as it is, since no copy of it could be made: " + error,
                 true,
                 Translated(*target.otherVersion > AppInfo::SavegameVersion ? "Popups/SavegameErrorNewerVersion"
                                                                            : "Popups/SavegameErrorOlderVersion"));
@@ -445,9 +443,9 @@ std::shared_ptr<Progress> SavegameController::LoadProgress() {
         return nullptr;
     }
     std::string error;
-    int failedMigrationVersion = 0;
-    std::shared_ptr<Progress> progress = ReadProgressFile(path, error, &failedMigrationVersion);
-    if (progress == nullptr && failedMigrationVersion > 0) {
+    std::optional<int> failedMigrationVersion;
+    std::shared_ptr<Progress> progress = ReadProgressFile(path, error, failedMigrationVersion);
+    if (progress == nullptr && failedMigrationVersion) {
         // Left exactly as it is, not set aside: it is copied before any save of this build writes over it.
         Platform::Log::Error("The save " + path.filename().string() + " is kept unchanged: " + error);
         state.migrationFailure = error;

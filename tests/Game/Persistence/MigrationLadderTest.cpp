@@ -68,6 +68,27 @@ std::string Said(const Game::GenericPopupContent& popup) {
     return said;
 }
 
+// The copies of save files kept before this build wrote over them.
+std::set<std::string> Copies(const ScratchFolder& folder) {
+    std::set<std::string> copies;
+    for (const std::string& name : folder.Names()) {
+        if (name.ends_with(".bak") || name.find(".bak-") != std::string::npos) {
+            copies.insert(name);
+        }
+    }
+    return copies;
+}
+
+// A fixture's source with its version member given another value; nullopt takes the member out.
+std::string WithVersion(const std::string& fixture, const std::optional<std::string>& version) {
+    std::string text = Platform::JsonText::WithoutBlanks(ReadBytes(Fixtures() / (fixture + ".json")));
+    const std::string member = "\"SavegameVersion\":";
+    const std::size_t begin = text.find(member);
+    const std::size_t end = text.find(',', begin);
+    text.replace(begin, end + 1 - begin, version ? member + *version + "," : "");
+    return text;
+}
+
 class MigrationLadderTest : public PersistenceTesting::PersistenceFixture {
 public:
     MigrationLadderTest() { Game::Persistence::SavegameCryptography::Configure(FixtureKey()); }
@@ -356,37 +377,31 @@ TEST_F(MigrationLadderTest, ALateGameSaveOfThePreviousVersionKeepsEveryRecord) {
 // A step that cannot convert the save leaves it as it was: nothing of the copy is used, the file keeps its bytes and
 // its name, the player is told, and a copy is made before the new game's first save writes over it.
 TEST_F(MigrationLadderTest, AFailedStepLeavesTheSaveUntouched) {
-    const std::string original = ReadBytes(Fixtures() / "v43-unconvertible.dat");
-    BootOn("v43-unconvertible");
-    EXPECT_TRUE(Env.Logged("could not be raised to 63"));
-    EXPECT_EQ(ReadBytes(SaveFile(0)), original);
-    EXPECT_EQ(Home().CurrentLevel, 1) << "a new game runs";
-    ASSERT_EQ(Env.Ui.Popups.size(), 1u) << "no update popup of the failed ladder, one that tells of it";
-    EXPECT_EQ(Env.Ui.Popups[0].Title, "Popups/ErrorTitle");
-    SavegameController::Save(false);
-    SavegameController::Save(false);
-    EXPECT_EQ(ReadBytes(Folder / "progress.dat_0.v43.bak"), original);
-}
-
-// The copies of save files kept before this build wrote over them.
-std::set<std::string> Copies(const ScratchFolder& folder) {
-    std::set<std::string> copies;
-    for (const std::string& name : folder.Names()) {
-        if (name.ends_with(".bak") || name.find(".bak-") != std::string::npos) {
-            copies.insert(name);
-        }
+    // The save as its version wrote it, and the same without its version, which is then version 0.
+    const struct {
+        std::optional<std::string> version;
+        std::string copy;
+    } cases[] = {{"43", "progress.dat_0.v43.bak"}, {std::nullopt, "progress.dat_0.v0.bak"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy);
+        Restart();
+        Game::Persistence::SavegameCryptography::Configure(FixtureKey());
+        std::filesystem::remove_all(Folder.Path());
+        std::filesystem::create_directories(Folder.Path());
+        Env.Ui.Popups.clear();
+        Env.Log.clear();
+        PersistenceTesting::WriteEncipheredFile(SaveFile(0), WithVersion("v43-unconvertible", c.version));
+        const std::string original = ReadBytes(SaveFile(0));
+        Boot();
+        EXPECT_TRUE(Env.Logged("could not be raised to 63"));
+        EXPECT_EQ(ReadBytes(SaveFile(0)), original);
+        EXPECT_EQ(Home().CurrentLevel, 1) << "a new game runs";
+        ASSERT_EQ(Env.Ui.Popups.size(), 1u) << "no update popup of the failed ladder, one that tells of it";
+        EXPECT_EQ(Env.Ui.Popups[0].Title, "Popups/ErrorTitle");
+        SavegameController::Save(false);
+        SavegameController::Save(false);
+        EXPECT_EQ(ReadBytes(Folder / c.copy), original);
     }
-    return copies;
-}
-
-// A fixture's source with its version member given another value; nullopt takes the member out.
-std::string WithVersion(const std::string& fixture, const std::optional<std::string>& version) {
-    std::string text = Platform::JsonText::WithoutBlanks(ReadBytes(Fixtures() / (fixture + ".json")));
-    const std::string member = "\"SavegameVersion\":";
-    const std::size_t begin = text.find(member);
-    const std::size_t end = text.find(',', begin);
-    text.replace(begin, end + 1 - begin, version ? member + *version + "," : "");
-    return text;
 }
 
 // A save raised from an older version is the only record of the run before the ladder: each file of the pair that
@@ -554,12 +569,31 @@ TEST_F(MigrationLadderTest, TheLegacyFileBecomesTheSaveAndIsBackedUpOnce) {
     EXPECT_EQ(ReadBytes(Folder / "savegame.json"), R"({"SavegameVersion":12,"Premium":999})");
 }
 
+// A legacy file that cannot be read, or whose version is no whole number (never version 0, which would run every
+// step of its ladder), stays as it is beside the new game.
 TEST_F(MigrationLadderTest, ALegacyFileThatCannotBeReadStays) {
-    WriteBytes(Folder / "savegame.json", "{\"Money\":");
-    Boot();
-    EXPECT_EQ(ReadBytes(Folder / "savegame.json"), "{\"Money\":");
-    EXPECT_FALSE(std::filesystem::exists(Folder / "backup_savegame.json"));
-    EXPECT_TRUE(Env.Logged("Cannot read the legacy savegame"));
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"{\"Money\":", ""},
+        {R"({"SavegameVersion":"abc","Premium":20,"MaxLevelReached":115})", "SavegameVersion is no whole number"},
+        {R"({"SavegameVersion":12.5,"Premium":20,"MaxLevelReached":115})", "SavegameVersion is no whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Restart();
+        std::filesystem::remove_all(Folder.Path());
+        std::filesystem::create_directories(Folder.Path());
+        Env.Log.clear();
+        WriteBytes(Folder / "savegame.json", c.text);
+        Boot();
+        EXPECT_EQ(ReadBytes(Folder / "savegame.json"), c.text);
+        EXPECT_FALSE(std::filesystem::exists(Folder / "backup_savegame.json"));
+        EXPECT_TRUE(Env.Logged("Cannot read the legacy savegame"));
+        EXPECT_TRUE(Env.Logged(c.reason));
+        EXPECT_EQ(Home().CurrentLevel, 1) << "a new game";
+    }
 }
 
 TEST_F(MigrationLadderTest, TheLegacyCloudPairBecomesARootTheLadderRaises) {
