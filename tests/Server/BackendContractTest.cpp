@@ -3,6 +3,7 @@
 
 #include "Backend/Admin.h"
 #include "Backend/BackendService.h"
+#include "Backend/EmbeddedTransport.h"
 #include "Backend/OpenStorage.h"
 #include "Backend/SqliteStorage.h"
 #include "Backend/Storage.h"
@@ -17,6 +18,8 @@
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -736,6 +739,53 @@ TEST(BackendOverPostgresTest, SignInsAndReadsSucceedAfterTheDatabaseRestartsUnde
     EXPECT_EQ(play(8), std::vector<std::string>{});
     ASSERT_TRUE(cluster.Restart()) << cluster.Error();
     EXPECT_EQ(play(20), std::vector<std::string>{}) << "every call after the restart is served";
+}
+
+// The backend's database and the files SQLite keeps beside it are only for their user, in a folder only for that
+// user, in velmora-backend and in the game's embedded backend alike: new ones, and ones an earlier version left
+// open to everyone.
+TEST(BackendFilesTest, TheDatabaseFilesAreOnlyForTheirUserInAFolderOnlyForThem) {
+    setenv("VELMORA_BACKEND_SIGNING_KEY", SigningKey, 1);
+    const BackendRequest signIn{"POST", "/v1/auth/signIn", R"({"credential":"player-a"})", "", "", "local"};
+    struct Runner {
+        const char* name;
+        // Starts the backend on the folder and writes once; it runs while the answer lives.
+        std::function<std::shared_ptr<void>(const std::filesystem::path&)> run;
+    };
+    const Runner runners[] = {
+        {"velmora-backend",
+         [&signIn](const std::filesystem::path& folder) -> std::shared_ptr<void> {
+             auto server = std::make_shared<Server::BackendProcess>(folder);
+             EXPECT_TRUE(server->Started()) << server->Error();
+             EXPECT_EQ(Platform::Backend::HttpBackendTransport::Create(server->Url())->Send(signIn).Status, 200);
+             return server;
+         }},
+        {"the game's embedded backend",
+         [&signIn](const std::filesystem::path& folder) -> std::shared_ptr<void> {
+             std::shared_ptr<Backend::EmbeddedTransport> embedded =
+                 Backend::EmbeddedTransport::Open(folder, [](std::string_view) {});
+             EXPECT_EQ(embedded->Send(signIn).Status, 200);
+             return embedded;
+         }},
+    };
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    for (const Runner& runner : runners) {
+        const std::filesystem::path folder = TestOutput::Folder() / runner.name / "backend";
+        const std::filesystem::path database = folder / Backend::SqliteStorage::FileName;
+        for (const char* left : {"new", "left open to everyone"}) {
+            SCOPED_TRACE(std::string(runner.name) + ", " + left);
+            const std::shared_ptr<void> running = runner.run(folder);
+            EXPECT_EQ(mode(folder), 0700u);
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                EXPECT_EQ(mode(database.string() + suffix), 0600u) << suffix;
+            }
+            chmod(folder.c_str(), 0755);
+            chmod(database.c_str(), 0644);
+        }
+    }
 }
 
 } // namespace
