@@ -2,7 +2,10 @@
 // document holds it) and reading it back, over HTTP on loopback from several client threads against one server over
 // SQLite. The baseline, in the same run, is the same writes and reads on the SQLite storage alone, from as many
 // threads. Each run reports latency percentiles and requests per second; the HTTP run also reports them as ratios
-// to the baseline's (http_p50_vs_sqlite and the like). Only loopback traffic; the runs are bounded by their time.
+// to the baseline's (http_p50_vs_sqlite and the like). Every run is made twice: with the commits the backend makes
+// (synced at each commit, argument 1) and with the deferred commits of earlier versions (argument 0), whose figures
+// the synced runs also report theirs against (p50_vs_deferred and the like). Only loopback traffic; the runs are
+// bounded by their time.
 #include "../tests/Game/Persistence/LateGameState.h"
 #include "AppController.h"
 #include "Backend/BackendService.h"
@@ -91,12 +94,13 @@ private:
 // signed-in players with their late-game cloud documents.
 class LoadBackend {
 public:
-    LoadBackend() {
+    explicit LoadBackend(Backend::SqliteStorage::Commits commits) {
         Platform::Log::SetSinkForTests([](Platform::Log::LogType, std::string_view) {});
-        folder_ = std::filesystem::temp_directory_path() / ("velmora-backend-load-" + std::to_string(getpid()));
+        folder_ = std::filesystem::temp_directory_path() / ("velmora-backend-load-" + std::to_string(getpid()) + "-" +
+                                                            std::to_string(static_cast<int>(commits)));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        Storage = std::make_unique<Backend::SqliteStorage>(folder_ / Backend::SqliteStorage::FileName);
+        Storage = std::make_unique<Backend::SqliteStorage>(folder_ / Backend::SqliteStorage::FileName, commits);
         Backend::BackendOptions options;
         options.SigningKey = "bench-signing-key-0123456789abcdefghij";
         // The figure is the server's capacity: no caller is held back by the per-user rate.
@@ -162,14 +166,37 @@ private:
     std::thread serving_;
 };
 
-LoadBackend& Load() {
-    static LoadBackend backend;
-    return backend;
+// The run's commits: argument 1 the backend's own (synced), 0 the deferred ones of earlier versions.
+Backend::SqliteStorage::Commits CommitsOf(const benchmark::State& state) {
+    return state.range(0) == 1 ? Backend::SqliteStorage::Commits::Durable : Backend::SqliteStorage::Commits::Deferred;
 }
 
-Collector sqliteFigures;
-Collector httpFigures;
-Figures sqliteBaseline;
+std::size_t KindOf(const benchmark::State& state) {
+    return state.range(0) == 1 ? 1 : 0;
+}
+
+LoadBackend& Load(Backend::SqliteStorage::Commits commits) {
+    static LoadBackend durable(Backend::SqliteStorage::Commits::Durable);
+    static LoadBackend deferred(Backend::SqliteStorage::Commits::Deferred);
+    return commits == Backend::SqliteStorage::Commits::Durable ? durable : deferred;
+}
+
+// Per kind of commits (the argument).
+Collector sqliteFigures[2];
+Collector httpFigures[2];
+Figures sqliteBaseline[2];
+
+// The synced run's figures as ratios to the deferred run's, when that ran first.
+void CompareToDeferred(benchmark::State& state, const Figures& figures, Collector& deferred) {
+    const Figures former = deferred.Result();
+    if (state.range(0) != 1 || former.p50 <= 0.0 || former.perSecond <= 0.0) {
+        return;
+    }
+    state.counters["p50_vs_deferred"] = benchmark::Counter(figures.p50 / former.p50, benchmark::Counter::kAvgThreads);
+    state.counters["p99_vs_deferred"] = benchmark::Counter(figures.p99 / former.p99, benchmark::Counter::kAvgThreads);
+    state.counters["rate_vs_deferred"] =
+        benchmark::Counter(figures.perSecond / (former.perSecond / ClientThreads), benchmark::Counter::kAvgThreads);
+}
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -184,9 +211,10 @@ void Report(benchmark::State& state, const Figures& f) {
 
 // The baseline: each thread writes and reads its players' documents on the storage itself.
 void BM_SqliteAloneWriteRead(benchmark::State& state) {
-    LoadBackend& backend = Load();
+    LoadBackend& backend = Load(CommitsOf(state));
+    Collector& collected = sqliteFigures[KindOf(state)];
     if (state.thread_index() == 0) {
-        sqliteFigures.Reset();
+        collected.Reset();
     }
     std::vector<double> latencies;
     std::size_t next = static_cast<std::size_t>(state.thread_index());
@@ -203,20 +231,29 @@ void BM_SqliteAloneWriteRead(benchmark::State& state) {
         latencies.push_back(MillisecondsSince(start));
     }
     const Figures figures = Summarise(latencies, MillisecondsSince(began) / 1000.0);
-    sqliteFigures.Add(figures);
+    collected.Add(figures);
     Report(state, figures);
+    CompareToDeferred(state, figures, sqliteFigures[0]);
     if (state.thread_index() == 0) {
         state.counters["document_bytes"] = static_cast<double>(backend.PlayersList[0].document.size());
     }
 }
-BENCHMARK(BM_SqliteAloneWriteRead)->Threads(ClientThreads)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteAloneWriteRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->Threads(ClientThreads)
+    ->MinTime(3.0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same over HTTP: every thread a client of its own on a kept-alive connection, taking turns among its players.
 void BM_HttpWriteRead(benchmark::State& state) {
-    LoadBackend& backend = Load();
+    LoadBackend& backend = Load(CommitsOf(state));
+    Collector& collected = httpFigures[KindOf(state)];
+    Figures& baseline = sqliteBaseline[KindOf(state)];
     if (state.thread_index() == 0) {
-        httpFigures.Reset();
-        sqliteBaseline = sqliteFigures.Result();
+        collected.Reset();
+        baseline = sqliteFigures[KindOf(state)].Result();
     }
     auto transport = Platform::Backend::HttpBackendTransport::Create(backend.Url());
     std::vector<double> latencies;
@@ -235,19 +272,26 @@ void BM_HttpWriteRead(benchmark::State& state) {
         latencies.push_back(MillisecondsSince(start));
     }
     const Figures figures = Summarise(latencies, MillisecondsSince(began) / 1000.0);
-    httpFigures.Add(figures);
+    collected.Add(figures);
     Report(state, figures);
+    CompareToDeferred(state, figures, httpFigures[0]);
     state.counters["failures"] = benchmark::Counter(static_cast<double>(failures));
     // Ratios to the baseline of this run: how much the HTTP layer, the checks and the token cost.
-    if (sqliteBaseline.p50 > 0.0 && sqliteBaseline.perSecond > 0.0) {
+    if (baseline.p50 > 0.0 && baseline.perSecond > 0.0) {
         state.counters["http_p50_vs_sqlite"] =
-            benchmark::Counter(figures.p50 / sqliteBaseline.p50, benchmark::Counter::kAvgThreads);
+            benchmark::Counter(figures.p50 / baseline.p50, benchmark::Counter::kAvgThreads);
         state.counters["http_p99_vs_sqlite"] =
-            benchmark::Counter(figures.p99 / sqliteBaseline.p99, benchmark::Counter::kAvgThreads);
+            benchmark::Counter(figures.p99 / baseline.p99, benchmark::Counter::kAvgThreads);
         state.counters["http_rate_vs_sqlite"] = benchmark::Counter(
-            figures.perSecond / (sqliteBaseline.perSecond / ClientThreads), benchmark::Counter::kAvgThreads);
+            figures.perSecond / (baseline.perSecond / ClientThreads), benchmark::Counter::kAvgThreads);
     }
 }
-BENCHMARK(BM_HttpWriteRead)->Threads(ClientThreads)->MinTime(3.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpWriteRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->Threads(ClientThreads)
+    ->MinTime(3.0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,7 +15,7 @@ std::optional<AppVersionRemoteConfig> AppVersionRemoteConfig::Parse(std::string_
         return std::nullopt;
     }
     std::string error;
-    const std::optional<Platform::JsonValue> root = Platform::JsonValue::Parse(text, &error);
+    const std::optional<Platform::JsonValue> root = Platform::JsonValue::ParseStrict(text, &error);
     if (!root || !root->IsObject()) {
         Platform::Log::Warning("app_versions: not a JSON object, ignored");
         return std::nullopt;

@@ -54,7 +54,8 @@ std::unique_ptr<OnlineConnection> OnlineConnection::Open(const OnlineSetting& se
     c.analytics_ = std::make_unique<Platform::Backend::BackendAnalytics>(
         *c.auth_, [] { return Platform::Time::RealSinceStartup(); });
     c.gameServices_ = std::make_unique<Platform::GameServices>(
-        [client = c.client_.get()](std::function<void()> task) { client->Post(std::move(task)); });
+        [client = c.client_.get()](std::function<void()> task) { client->Post(std::move(task)); },
+        setting.DataFolder / Platform::GameServices::PlayerFileName);
     return connection;
 }
 

@@ -75,9 +75,9 @@ std::string Admin::SetConfig(const std::string& key, const std::string& value) {
         return "a configuration value holds at most 1 MiB";
     }
     if (IsJsonKey(key)) {
-        const std::optional<JsonValue> json = JsonValue::Parse(value);
+        const std::optional<JsonValue> json = JsonValue::ParseStrict(value);
         if (!json || BackendService::Depth(*json) > BackendService::MaxNesting) {
-            return "the value of " + key + " must be JSON";
+            return "the value of " + key + " must be JSON that names no member twice";
         }
     }
     storage_.SetConfig(key, value);
@@ -93,7 +93,7 @@ std::map<std::string, std::string> Admin::ListConfig() {
 }
 
 std::string Admin::SetRemoteEvents(const std::string& json) {
-    const std::optional<JsonValue> events = JsonValue::Parse(json);
+    const std::optional<JsonValue> events = JsonValue::ParseStrict(json);
     if (!events || !events->IsArray()) {
         return "remote events are a JSON array of event records";
     }
@@ -106,7 +106,7 @@ std::string Admin::SetRemoteEvents(const std::string& json) {
 }
 
 std::string Admin::SetSales(const std::string& json) {
-    const std::optional<JsonValue> sales = JsonValue::Parse(json);
+    const std::optional<JsonValue> sales = JsonValue::ParseStrict(json);
     const JsonValue* list = sales ? sales->Find("Sales") : nullptr;
     if (list == nullptr || !list->IsArray()) {
         return "sales are a JSON object with a \"Sales\" array";
@@ -127,9 +127,9 @@ std::string Admin::PostMessage(const std::string& userId, const Message& message
     }
     JsonValue reward;
     if (!message.RewardModelJson.empty()) {
-        const std::optional<JsonValue> model = JsonValue::Parse(message.RewardModelJson);
+        const std::optional<JsonValue> model = JsonValue::ParseStrict(message.RewardModelJson);
         if (!model) {
-            return "the reward model must be JSON";
+            return "the reward model must be JSON that names no member twice";
         }
         if (const std::string problem = CheckRewardModel(*model); !problem.empty()) {
             return problem;

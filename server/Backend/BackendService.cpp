@@ -62,15 +62,16 @@ BackendResponse Result(JsonValue result) {
     return Answer(200, body);
 }
 
-// An object parsed from text, held to the size and nesting limits, with members only of the names allowed.
-std::optional<JsonValue> StrictObject(std::string_view text, std::size_t maxBytes,
-                                      std::initializer_list<std::string_view> allowed, std::string& why) {
-    if (text.size() > maxBytes) {
-        why = "the request is too large";
+// One JSON object from outside, as every reader of it would see the same: no member named twice at any depth, at
+// most JsonValue::MaxStrictValues values (so a hostile body costs bounded memory) and MaxNesting levels.
+std::optional<JsonValue> ParseBody(std::string_view text, std::string& why) {
+    std::string error;
+    std::optional<JsonValue> value = JsonValue::ParseStrict(text, &error);
+    if (!value) {
+        why = "the body must be one JSON object: " + error;
         return std::nullopt;
     }
-    std::optional<JsonValue> value = JsonValue::Parse(text);
-    if (!value || !value->IsObject()) {
+    if (!value->IsObject()) {
         why = "the body must be one JSON object";
         return std::nullopt;
     }
@@ -78,17 +79,25 @@ std::optional<JsonValue> StrictObject(std::string_view text, std::size_t maxByte
         why = "the body is nested too deeply";
         return std::nullopt;
     }
-    std::vector<std::string_view> seen;
+    return value;
+}
+
+// An object parsed from text, held to the size and nesting limits, with members only of the names allowed.
+std::optional<JsonValue> StrictObject(std::string_view text, std::size_t maxBytes,
+                                      std::initializer_list<std::string_view> allowed, std::string& why) {
+    if (text.size() > maxBytes) {
+        why = "the request is too large";
+        return std::nullopt;
+    }
+    std::optional<JsonValue> value = ParseBody(text, why);
+    if (!value) {
+        return std::nullopt;
+    }
     for (const auto& [name, member] : value->Members()) {
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
             why = "unknown member \"" + name + "\"";
             return std::nullopt;
         }
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-            why = "member \"" + name + "\" given twice";
-            return std::nullopt;
-        }
-        seen.push_back(name);
     }
     return value;
 }
@@ -203,7 +212,7 @@ std::optional<JsonValue> AnalyticsLine(const JsonValue& item, std::string& why) 
         return std::nullopt;
     }
     const JsonValue* nameValue = item.Find(isEvent ? "event" : "property");
-    const std::string* name = nameValue->AsString();
+    const std::string* name = nameValue != nullptr ? nameValue->AsString() : nullptr;
     if (name == nullptr || !IsAnalyticsName(*name) || IsPersonalName(*name)) {
         why = "names are 1 to 40 of A-Z, a-z, 0-9 and _, and name no personal data";
         return std::nullopt;
@@ -211,7 +220,8 @@ std::optional<JsonValue> AnalyticsLine(const JsonValue& item, std::string& why) 
     JsonValue line = JsonValue::MakeObject();
     line.AddMember(isEvent ? "event" : "property", JsonValue::FromString(*name));
     if (!isEvent) {
-        std::optional<JsonValue> value = AnalyticsText(*item.Find("value"));
+        const JsonValue* given = item.Find("value");
+        std::optional<JsonValue> value = given != nullptr ? AnalyticsText(*given) : std::nullopt;
         if (!value) {
             why = "a property's value is a text of at most 100 bytes";
             return std::nullopt;
@@ -220,13 +230,13 @@ std::optional<JsonValue> AnalyticsLine(const JsonValue& item, std::string& why) 
         line.AddMember("time", JsonValue::FromInt(*seconds));
         return line;
     }
-    const JsonValue& parameters = *item.Find("params");
-    if (!parameters.IsObject() || parameters.Size() > BackendService::MaxAnalyticsParameters) {
+    const JsonValue* given = item.Find("params");
+    if (given == nullptr || !given->IsObject() || given->Size() > BackendService::MaxAnalyticsParameters) {
         why = "params is an object of at most 25 members";
         return std::nullopt;
     }
     JsonValue kept = JsonValue::MakeObject();
-    for (const auto& [key, value] : parameters.Members()) {
+    for (const auto& [key, value] : given->Members()) {
         if (!IsAnalyticsName(key) || IsPersonalName(key) || kept.Find(key) != nullptr) {
             why =
                 "parameter \"" + key.substr(0, BackendService::MaxAnalyticsNameLength) + "\" is not a usage parameter";
@@ -320,6 +330,17 @@ std::optional<std::string> BackendService::UserOf(const BackendRequest& request)
 BackendResponse BackendService::Handle(const BackendRequest& request) {
     try {
         return Route(request);
+    } catch (const StorageError& failure) {
+        Log(std::string("failed: ") + request.Method + " " + request.Path + ": " + failure.what());
+        switch (failure.GetKind()) {
+        case StorageError::Kind::Full:
+            return Error(507, "ResourceExhausted", "the backend's storage is full; nothing was written");
+        case StorageError::Kind::Unavailable:
+            return Error(503, "Unavailable", "the backend's database cannot take this now; try again later");
+        case StorageError::Kind::Failed:
+            break;
+        }
+        return Error(500, "Internal", "the backend failed; try again later");
     } catch (const std::exception& exception) {
         Log(std::string("failed: ") + request.Method + " " + request.Path + ": " + exception.what());
         return Error(500, "Internal", "the backend failed; try again later");
@@ -507,12 +528,9 @@ BackendResponse BackendService::Document(const BackendRequest& request, const st
         expected = revision;
     }
     std::string why;
-    const std::optional<JsonValue> document = JsonValue::Parse(request.Body);
-    if (!document || !document->IsObject()) {
-        return BadRequest("a document must be one JSON object");
-    }
-    if (Depth(*document) > MaxNesting) {
-        return BadRequest("the document is nested too deeply");
+    const std::optional<JsonValue> document = ParseBody(request.Body, why);
+    if (!document) {
+        return BadRequest(why);
     }
     if (const std::string problem = CheckProgress(*document, userId); !problem.empty()) {
         return problem == "CloudUserId is another user's" ? Error(403, "PermissionDenied", problem)

@@ -1,9 +1,12 @@
 #include "Backend/PostgresStorage.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace Backend {
@@ -90,26 +93,63 @@ std::string Text(double number) {
     return buffer;
 }
 
+bool StartsWith(std::string_view sql, std::string_view word) {
+    return sql.size() >= word.size() && std::equal(word.begin(), word.end(), sql.begin(), [](char a, char b) {
+               return a == (b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b);
+           });
+}
+
+// A failed statement as the storage's callers tell failures apart, from its SQLSTATE: disk full; the server
+// cannot take it now (shutting down, out of resources, read only, a conflict to try again); anything else.
+[[noreturn]] void Fail(pg_conn* connection, const PGresult* result) {
+    const char* field = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string_view state = field != nullptr ? field : "";
+    const std::string message = "PostgreSQL: " + std::string(result != nullptr && *PQresultErrorMessage(result) != '\0'
+                                                                 ? PQresultErrorMessage(result)
+                                                                 : PQerrorMessage(connection));
+    StorageError::Kind kind = StorageError::Kind::Failed;
+    if (state == "53100") {
+        kind = StorageError::Kind::Full;
+    } else if (state.starts_with("53") || state.starts_with("08") || state.starts_with("57P") || state == "25006" ||
+               state == "40001" || state == "40P01" || state == "55P03" || PQstatus(connection) == CONNECTION_BAD) {
+        kind = StorageError::Kind::Unavailable;
+    }
+    throw StorageError(kind, message);
+}
+
+// Whether an idle connection of the pool is still one: it has nothing to say while idle, unless the server is
+// ending it (a shut-down or a restart sends a last message and closes).
+bool LooksAlive(pg_conn* connection) {
+    if (PQstatus(connection) != CONNECTION_OK) {
+        return false;
+    }
+    pollfd ready{PQsocket(connection), POLLIN, 0};
+    return poll(&ready, 1, 0) == 0;
+}
+
 } // namespace
 
 // The answer of one statement, sent with its values as parameters (text format).
 class PostgresStorage::Result {
 public:
-    Result(pg_conn* connection, const char* sql, const std::vector<std::string>& values) {
-        std::vector<const char*> pointers;
-        std::vector<int> lengths;
-        for (const std::string& value : values) {
-            pointers.push_back(value.c_str());
-            lengths.push_back(static_cast<int>(value.size()));
-        }
-        result_ = PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr, pointers.data(),
-                               lengths.data(), nullptr, 0);
+    // Takes the answer; throws StorageError when the statement failed, or was a commit that rolled back.
+    Result(pg_conn* connection, PGresult* result, std::string_view sql) : result_(result) {
         const ExecStatusType status = PQresultStatus(result_);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const std::string message = PQerrorMessage(connection);
+            try {
+                Fail(connection, result_);
+            } catch (...) {
+                PQclear(result_);
+                result_ = nullptr;
+                throw;
+            }
+        }
+        // A commit of a transaction that an error had ended answers ROLLBACK, not an error.
+        if ((StartsWith(sql, "COMMIT") || StartsWith(sql, "END")) &&
+            std::string_view(PQcmdStatus(result_)) == "ROLLBACK") {
             PQclear(result_);
             result_ = nullptr;
-            throw std::runtime_error("PostgreSQL: " + message);
+            throw StorageError(StorageError::Kind::Failed, "PostgreSQL: the transaction was rolled back");
         }
     }
     ~Result() { PQclear(result_); }
@@ -131,16 +171,28 @@ private:
     PGresult* result_ = nullptr;
 };
 
-// A connection of the pool for one operation; a connection that broke is closed instead of returned.
+// A connection of the pool for one operation. Idle connections the server ended are dropped before use; one that
+// breaks during a statement is replaced, and the statement sent once more when that is safe: a read, or a write
+// marked as one that may be repeated, outside a transaction. A write whose outcome is not known is not repeated.
 class PostgresStorage::Lease {
 public:
+    enum class Repeat { IfRead, Always };
+
     explicit Lease(PostgresStorage& pool) : pool_(pool) {
         std::unique_lock lock(pool_.mutex_);
-        pool_.released_.wait(lock, [this] { return !pool_.idle_.empty() || pool_.open_ < PoolSize; });
-        if (!pool_.idle_.empty()) {
-            connection_ = pool_.idle_.back();
+        for (;;) {
+            pool_.released_.wait(lock, [this] { return !pool_.idle_.empty() || pool_.open_ < PoolSize; });
+            if (pool_.idle_.empty()) {
+                break;
+            }
+            pg_conn* connection = pool_.idle_.back();
             pool_.idle_.pop_back();
-            return;
+            if (LooksAlive(connection)) {
+                connection_ = connection;
+                return;
+            }
+            PQfinish(connection);
+            --pool_.open_;
         }
         ++pool_.open_;
         lock.unlock();
@@ -155,7 +207,8 @@ public:
     }
     ~Lease() {
         const std::lock_guard lock(pool_.mutex_);
-        if (PQstatus(connection_) == CONNECTION_OK) {
+        if (connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK &&
+            PQtransactionStatus(connection_) == PQTRANS_IDLE) {
             pool_.idle_.push_back(connection_);
         } else {
             PQfinish(connection_);
@@ -166,11 +219,36 @@ public:
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
-    Result Run(const char* sql, const std::vector<std::string>& values = {}) {
-        return Result(connection_, sql, values);
+    Result Run(const char* sql, const std::vector<std::string>& values = {}, Repeat repeat = Repeat::IfRead) {
+        const bool outsideTransaction = PQtransactionStatus(connection_) == PQTRANS_IDLE;
+        PGresult* result = Send(sql, values);
+        if (PQstatus(connection_) == CONNECTION_BAD) {
+            PQclear(result);
+            const bool repeatable = outsideTransaction && (repeat == Repeat::Always || StartsWith(sql, "SELECT"));
+            PQfinish(connection_);
+            connection_ = nullptr;
+            connection_ = pool_.Connect();
+            if (!repeatable) {
+                throw StorageError(StorageError::Kind::Failed,
+                                   "PostgreSQL: the connection broke during a write, whose outcome is not known");
+            }
+            result = Send(sql, values);
+        }
+        return Result(connection_, result, sql);
     }
 
 private:
+    PGresult* Send(const char* sql, const std::vector<std::string>& values) {
+        std::vector<const char*> pointers;
+        std::vector<int> lengths;
+        for (const std::string& value : values) {
+            pointers.push_back(value.c_str());
+            lengths.push_back(static_cast<int>(value.size()));
+        }
+        return PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, pointers.data(), lengths.data(),
+                            nullptr, 0);
+    }
+
     PostgresStorage& pool_;
     pg_conn* connection_ = nullptr;
 };
@@ -204,7 +282,7 @@ pg_conn* PostgresStorage::Connect() {
     if (PQstatus(connection) != CONNECTION_OK) {
         const std::string message = PQerrorMessage(connection);
         PQfinish(connection);
-        throw std::runtime_error("PostgreSQL: cannot connect: " + message);
+        throw StorageError(StorageError::Kind::Unavailable, "PostgreSQL: cannot connect: " + message);
     }
     // The server's notices ("relation already exists, skipping") are no failures and go nowhere.
     PQsetNoticeProcessor(
@@ -217,7 +295,7 @@ std::string PostgresStorage::FindOrCreateAccount(const std::string& credentialHa
     Lease lease(*this);
     lease.Run("INSERT INTO accounts (credential_hash, user_id, created_ms) VALUES ($1, $2, $3) "
               "ON CONFLICT (credential_hash) DO NOTHING",
-              {credentialHash, newUserId, std::to_string(nowMs)});
+              {credentialHash, newUserId, std::to_string(nowMs)}, Lease::Repeat::Always);
     const Result found = lease.Run("SELECT user_id FROM accounts WHERE credential_hash = $1", {credentialHash});
     if (found.Rows() == 0) {
         throw std::runtime_error("PostgreSQL: the account just made is not there");
@@ -295,7 +373,7 @@ void PostgresStorage::SetConfig(const std::string& key, const std::string& value
     Lease lease(*this);
     lease.Run("INSERT INTO remote_config (key, value) VALUES ($1, $2) "
               "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-              {key, value});
+              {key, value}, Lease::Repeat::Always);
 }
 
 bool PostgresStorage::UnsetConfig(const std::string& key) {

@@ -13,7 +13,9 @@ namespace Backend {
 
 // The storage in a PostgreSQL database, which several backend processes may share. A small pool of connections
 // serves the threads; the tables are made at the first start (under an advisory lock, so two servers starting
-// together do not trip over each other).
+// together do not trip over each other). A connection the server ended (a restart of the database) is replaced
+// the next time it is taken, and a read that finds its connection broken is sent once more on a new one; a write
+// whose connection broke while it ran is not, since it may have committed: it fails as StorageError::Failed.
 class PostgresStorage final : public Storage {
 public:
     static constexpr int PoolSize = 8;

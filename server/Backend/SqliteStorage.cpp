@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace Backend {
 
@@ -82,14 +85,52 @@ std::string DayOf(const std::string& x) {
     return "(CASE WHEN " + x + " >= 0 THEN (" + x + ") / 86400 ELSE -((86399 - (" + x + ")) / 86400) END)";
 }
 
+// A failure of SQLite as the storage's callers tell failures apart, from its result code: no room; a database that
+// takes no writes now (opened read only, moved away, locked by another for too long); anything else, an I/O error
+// (a failing disk, a file system gone read only under the open file) among them.
+[[noreturn]] void Fail(sqlite3* db, int code) {
+    const int primary = code & 0xff;
+    const std::string message = std::string("SQLite: ") + sqlite3_errmsg(db) + " (" + std::to_string(code) + ")";
+    StorageError::Kind kind = StorageError::Kind::Failed;
+    if (primary == SQLITE_FULL) {
+        kind = StorageError::Kind::Full;
+    } else if (primary == SQLITE_READONLY || primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+               primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+        kind = StorageError::Kind::Unavailable;
+    }
+    throw StorageError(kind, message);
+}
+
+// The database file only for this user, in a folder only for this user. The log and shared-memory files SQLite
+// makes beside it take the file's mode; those of an earlier run are narrowed as well.
+void MakePrivate(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    chmod(folder.c_str(), S_IRWXU);
+    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0) {
+        fchmod(descriptor, S_IRUSR | S_IWUSR);
+        close(descriptor);
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path beside = file.string() + suffix;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(beside, ec))) {
+            chmod(beside.c_str(), S_IRUSR | S_IWUSR);
+        }
+    }
+}
+
 } // namespace
 
-// One prepared statement; values are bound, never written into the text.
+// One prepared statement; values are bound, never written into the text. A write's rows (RETURNING) come from its
+// first step, before its commit, which happens only when the statement ends: so a write is stepped to its end at
+// once, its rows kept, and a failed commit throws before any of them is handed out.
 class SqliteStorage::Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
+        if (const int result = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); result != SQLITE_OK) {
+            Fail(db, result);
         }
     }
     ~Statement() { sqlite3_finalize(statement_); }
@@ -110,52 +151,96 @@ public:
     }
     // True while a row is there to read.
     bool Step() {
-        const int result = sqlite3_step(statement_);
+        if (kept_) {
+            return ++row_ < rows_.size();
+        }
+        int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW && !sqlite3_stmt_readonly(statement_)) {
+            do {
+                rows_.push_back(CurrentRow());
+                result = sqlite3_step(statement_);
+            } while (result == SQLITE_ROW);
+            if (result != SQLITE_DONE) {
+                Fail(db_, result);
+            }
+            kept_ = true;
+            row_ = 0;
+            return true;
+        }
         if (result == SQLITE_ROW) {
             return true;
         }
         if (result != SQLITE_DONE) {
-            throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db_));
+            Fail(db_, result);
         }
         return false;
     }
     std::string Text(int column) const {
+        if (kept_) {
+            return rows_[row_][static_cast<std::size_t>(column)].text;
+        }
+        return ColumnText(column);
+    }
+    int64_t Number(int column) const {
+        if (kept_) {
+            return rows_[row_][static_cast<std::size_t>(column)].number;
+        }
+        return sqlite3_column_int64(statement_, column);
+    }
+    int Changes() const { return sqlite3_changes(db_); }
+
+private:
+    struct Cell {
+        std::string text;
+        int64_t number = 0;
+    };
+
+    std::string ColumnText(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
         return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
                                : std::string();
     }
-    int64_t Number(int column) const { return sqlite3_column_int64(statement_, column); }
-    int Changes() const { return sqlite3_changes(db_); }
-
-private:
+    std::vector<Cell> CurrentRow() const {
+        std::vector<Cell> row(static_cast<std::size_t>(sqlite3_column_count(statement_)));
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            row[column].number = sqlite3_column_int64(statement_, static_cast<int>(column));
+            row[column].text = ColumnText(static_cast<int>(column));
+        }
+        return row;
+    }
     void Check(int result) const {
         if (result != SQLITE_OK) {
-            throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db_));
+            Fail(db_, result);
         }
     }
 
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
     int bound_ = 0;
+    bool kept_ = false;
+    std::vector<std::vector<Cell>> rows_;
+    std::size_t row_ = 0;
 };
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, Commits commits) {
+    MakePrivate(file);
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw std::runtime_error("The backend database " + file.string() + " cannot be opened: " + message);
+        throw StorageError(StorageError::Kind::Unavailable,
+                           "The backend database " + file.string() + " cannot be opened: " + message);
     }
+    sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
     Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=NORMAL");
+    // In write-ahead mode FULL syncs the log at every commit: a write answered has reached the disk.
+    Execute(commits == Commits::Durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Execute(Schema);
     // The rates file is private like the database: made with mode 0600 before SQLite opens it.
     const std::filesystem::path rates = file.parent_path() / RatesFileName;
-    if (const int made = ::open(rates.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); made >= 0) {
-        ::close(made);
-    }
+    MakePrivate(rates);
     Statement attach(db_, "ATTACH DATABASE ? AS rates");
     attach.Bind(rates.string()).Step();
     Execute(RatesSchema);
@@ -166,11 +251,8 @@ SqliteStorage::~SqliteStorage() {
 }
 
 void SqliteStorage::Execute(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : "unknown error";
-        sqlite3_free(message);
-        throw std::runtime_error("SQLite: " + text);
+    if (const int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); result != SQLITE_OK) {
+        Fail(db_, result);
     }
 }
 

@@ -11,16 +11,22 @@ struct sqlite3;
 namespace Backend {
 
 // The storage in one SQLite file (write-ahead log, so an operator's command can run beside a serving backend). One
-// connection serves every thread in turn. The request-rate buckets live in a file of their own beside it
-// (RatesFileName), written without waiting for the disk: losing a moment of them loses nothing that matters, and
-// every request counts in them.
+// connection serves every thread in turn. The file and those beside it are only for this user (0600), in a folder
+// only for this user (0700). The request-rate buckets live in a file of their own beside it (RatesFileName),
+// written without waiting for the disk: losing a moment of them loses nothing that matters, and every request
+// counts in them.
 class SqliteStorage final : public Storage {
 public:
     static constexpr std::string_view FileName = "backend.sqlite3";
     static constexpr std::string_view RatesFileName = "backend-rates.sqlite3";
 
-    // Opens or creates the file and its tables; throws std::runtime_error when it cannot.
-    explicit SqliteStorage(const std::filesystem::path& file);
+    // How a commit reaches the disk. Durable: the log is synced at every commit, so an answered write survives a
+    // power cut. Deferred, the setting of earlier versions, kept only as the load benchmark's baseline: the log is
+    // synced at checkpoints, and a power cut may take the last commits.
+    enum class Commits { Durable, Deferred };
+
+    // Opens or creates the file and its tables; throws StorageError when it cannot.
+    explicit SqliteStorage(const std::filesystem::path& file, Commits commits = Commits::Durable);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,25 @@ struct Rotation {
     std::string UserId;
 };
 
+// A failure of the database itself, told apart by what a client can do about it. Full: the storage has no room left
+// (nothing was written). Unavailable: the database cannot take the operation now (unreachable, read only, busy;
+// nothing was written). Failed: anything else, an I/O error or a commit whose outcome is not known among them.
+class StorageError : public std::runtime_error {
+public:
+    enum class Kind { Full, Unavailable, Failed };
+
+    StorageError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Kind GetKind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
 // Where the backend keeps everything: accounts, sessions, documents, remote configuration, admin messages and the
 // daily-perks counts. Every operation is one statement or one transaction, safe to call from several threads and,
 // for a shared database, from several server processes. Values reach the database only as bound parameters.
-// A failure of the database itself throws std::runtime_error.
+// A write returns only once its transaction has committed, durably; a failure of the database itself throws
+// StorageError, and a write that threw changed nothing (or, for Failed, may not be known to have).
 class Storage {
 public:
     virtual ~Storage() = default;

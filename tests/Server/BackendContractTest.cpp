@@ -3,6 +3,7 @@
 
 #include "Backend/Admin.h"
 #include "Backend/BackendService.h"
+#include "Backend/EmbeddedTransport.h"
 #include "Backend/OpenStorage.h"
 #include "Backend/SqliteStorage.h"
 #include "Backend/Storage.h"
@@ -13,18 +14,23 @@
 #include "Platform/Json/JsonValue.h"
 #include "Server/BackendProcess.h"
 #include "Server/PostgresCluster.h"
+#include "Server/StorageFaults.h"
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -374,6 +380,26 @@ TEST_P(BackendContractTest, BadRequestsGetA4xxJsonErrorAndChangeNothing) {
         {"a fraction where a whole number goes", "PUT", path, R"({"StartTimestamp":5.5})", 400},
         {"an unknown member", "PUT", path, R"({"StartTimestamp":5,"Cheat":1})", 400},
         {"nesting too deep", "PUT", path, R"({"SerializedMetaState":)" + deep + "}", 400},
+        {"a document of a million tiny values", "PUT", path,
+         [] {
+             std::string many = R"({"SerializedMetaState":[)";
+             while (many.size() < 1'000'000) {
+                 many += "[],";
+             }
+             many.back() = ']';
+             return many + "}";
+         }(),
+         400},
+        {"a call of many tiny values", "POST", "/v1/analytics/events",
+         [] {
+             std::string many = R"({"events":[)";
+             while (many.size() < 60'000) {
+                 many += "0,";
+             }
+             many.back() = ']';
+             return many + "}";
+         }(),
+         400},
         {"a call body nested too deep", "POST", "/v1/functions/getAdminMessages", R"({"data":)" + deep + "}", 400},
         {"a call with an unknown member", "POST", "/v1/functions/getServerTimeJson", R"({"data":null,"x":1})", 400},
         {"a call whose data has the wrong type", "POST", "/v1/functions/updateDailyPerks", R"({"data":5})", 400},
@@ -788,7 +814,277 @@ TEST(BackendSessionsTest, ARefreshTokenOfTheEarlierVersionIsTakenOnceAndReplaced
     EXPECT_EQ(refresh(legacy).Status, 401) << "the old token was replaced";
 }
 
+// Two readers of a body that names a member twice may each keep another of them (the owner check one CloudUserId,
+// the game the other): every call that takes a body refuses it, at any depth, and nothing changes.
+TEST_P(BackendContractTest, AMemberNamedTwiceIsRefusedOnEveryCallThatTakesABody) {
+    const Session a = SignIn("player-a");
+    const Session b = SignIn("player-b");
+    const std::string path = "/v1/documents/progress/" + a.uid;
+    const std::string stored = R"({"CloudUserId":")" + a.uid + R"(","StartTimestamp":1})";
+    ASSERT_EQ(Send("PUT", path, stored, a.idToken, "0").Status, 200);
+    const auto call = [](const std::string& data) {
+        JsonValue body = JsonValue::MakeObject();
+        body.AddMember("data", JsonValue::FromString(data));
+        return body.Write();
+    };
+    const auto batch = [](const std::string& item) { return R"({"events":[)" + item + "]}"; };
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string path;
+        std::string body;
+        const Session& who;
+    };
+    const Case cases[] = {
+        {"sign-in", "POST", "/v1/auth/signIn", R"({"credential":"player-c","credential":"player-d"})", a},
+        {"refresh", "POST", "/v1/auth/refresh",
+         R"({"refreshToken":")" + a.refreshToken + R"(","refreshToken":")" + a.refreshToken + "\"}", a},
+        {"a document claiming its writer, then another", "PUT", "/v1/documents/progress/" + b.uid,
+         R"({"CloudUserId":")" + b.uid + R"(","CloudUserId":")" + a.uid + "\"}", b},
+        {"a document claiming another, then its writer", "PUT", "/v1/documents/progress/" + b.uid,
+         R"({"CloudUserId":")" + a.uid + R"(","CloudUserId":")" + b.uid + "\"}", b},
+        {"a document member", "PUT", path, R"({"StartTimestamp":2,"StartTimestamp":3})", a},
+        {"a function's data", "POST", "/v1/functions/getAdminMessages", R"({"data":"","data":""})", a},
+        {"the server time's data", "POST", "/v1/functions/getServerTimeJson", R"({"data":null,"data":null})", a},
+        {"the daily perks' offset", "POST", "/v1/functions/updateDailyPerks",
+         call(R"({"UtcOffsetSeconds":0,"UtcOffsetSeconds":3600})"), a},
+        {"a message to mark read", "POST", "/v1/functions/setAdminMessageRead",
+         call(R"({"MessageId":"m1","MessageId":"m2"})"), a},
+        {"a sale to sign", "POST", "/v1/functions/signStoreReceipt",
+         call(
+             R"({"ProductId":"com.velmora.game.1.small","TransactionId":"t1","ProductId":"com.velmora.game.1.large"})"),
+         a},
+        {"a receipt to check", "POST", "/v1/functions/verifyStoreReceipt", call(R"({"Receipt":"x","Receipt":"y"})"), a},
+        {"an event's time", "POST", "/v1/analytics/events", batch(R"({"event":"e","time":1,"time":2})"), a},
+        {"an event's name", "POST", "/v1/analytics/events", batch(R"({"event":"e","event":"f","time":1})"), a},
+        {"an event's parameters", "POST", "/v1/analytics/events",
+         batch(R"({"event":"e","params":{},"params":{},"time":1})"), a},
+        {"a parameter", "POST", "/v1/analytics/events", batch(R"({"event":"e","params":{"p":1,"p":2},"time":1})"), a},
+        {"a property's name", "POST", "/v1/analytics/events", batch(R"({"property":"p","property":"q","time":1})"), a},
+        {"a property's value", "POST", "/v1/analytics/events", batch(R"({"property":"p","value":"1","value":"2"})"), a},
+        {"the events", "POST", "/v1/analytics/events", R"({"events":[{"event":"e","params":{},"time":1}],"events":[]})",
+         a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BackendResponse response = Send(c.method, c.path, c.body, c.who.idToken);
+        EXPECT_EQ(response.Status, 400) << response.Body;
+        EXPECT_EQ(ErrorStatus(response), "InvalidArgument") << response.Body;
+    }
+
+    const BackendResponse after = Send("GET", path, "", a.idToken);
+    EXPECT_EQ(after.Body, stored);
+    EXPECT_EQ(after.Revision, 1);
+    EXPECT_EQ(Send("GET", "/v1/documents/progress/" + b.uid, "", b.idToken).Status, 404);
+    int status = 0;
+    const JsonValue perks =
+        JsonValue::Parse(Call("updateDailyPerks", call(R"({"UtcOffsetSeconds":0})"), a.idToken, &status))
+            .value_or(JsonValue());
+    EXPECT_EQ(perks.Find("result")->Find("NumberedDay")->AsInt64(), std::optional<int64_t>(1)) << "no day counted";
+    const std::unique_ptr<Backend::Storage> storage =
+        Backend::OpenStorage(folder_, cluster_ != nullptr ? cluster_->Url() : std::string());
+    EXPECT_TRUE(storage->AnalyticsBatches(a.uid).empty());
+}
+
+// A write is answered 2xx only once it has committed. One whose commit fails (a full disk, a database gone read
+// only, an I/O error) is answered 5xx, hands out no revision and changes nothing: a read gives the revision stored
+// before, and the next write that commits takes the next revision, never one already handed out.
+struct Fault {
+    std::string name;
+    int status;
+    std::function<void()> arm;
+    std::function<void()> clear;
+    // Whether every write fails while it holds, and not only one that needs room.
+    bool everyWrite;
+};
+
+TEST_P(BackendContractTest, AWriteWhoseCommitFailsIsAnswered5xxAndLeavesTheStoredRevision) {
+    std::vector<Fault> faults;
+    std::unique_ptr<Server::FailingDisk> disk;
+    std::unique_ptr<Server::SmallFileSystem> small;
+    switch (GetParam()) {
+    case Way::InProcess: {
+        // The storage opened anew, on the disk that fails as told.
+        disk = std::make_unique<Server::FailingDisk>();
+        transport_ = std::make_unique<InProcess>(folder_);
+        using Failure = Server::FailingDisk::Failure;
+        const std::tuple<const char*, Failure, int> kinds[] = {
+            {"a full disk", Failure::Full, 507},
+            {"an I/O error, as of a file system gone read only", Failure::IoError, 500},
+        };
+        for (const auto& [name, failure, status] : kinds) {
+            faults.push_back(
+                {name, status, [&disk, failure] { disk->Set(failure); }, [&disk] { disk->Set(Failure::None); }, true});
+        }
+        break;
+    }
+    case Way::HttpSqlite: {
+        // A server of its own on a small file system, which the test fills.
+        server_.reset();
+        const std::filesystem::path data = folder_ / "small";
+        small = std::make_unique<Server::SmallFileSystem>(data, 4 * 1024 * 1024);
+        if (!small->Mounted()) {
+            GTEST_SKIP() << small->Error();
+        }
+        server_ = std::make_unique<Server::BackendProcess>(data, options_);
+        ASSERT_TRUE(server_->Started()) << server_->Error();
+        transport_ = Platform::Backend::HttpBackendTransport::Create(server_->Url());
+        faults.push_back({"a full disk", 507, [&small] { small->Fill(); }, [&small] { small->Empty(); }, false});
+        break;
+    }
+    case Way::HttpPostgres: {
+        // Read only for every session, those of the server's pool included, once they have the new setting.
+        const auto readOnly = [this](bool on) {
+            ASSERT_TRUE(
+                cluster_->Sql(std::string("ALTER SYSTEM SET default_transaction_read_only = ") + (on ? "on" : "off")))
+                << cluster_->Error();
+            ASSERT_TRUE(cluster_->Sql("SELECT pg_reload_conf()")) << cluster_->Error();
+            ASSERT_TRUE(cluster_->WaitForSetting("default_transaction_read_only", on ? "on" : "off"))
+                << cluster_->Error();
+        };
+        faults.push_back(
+            {"a database made read only", 503, [readOnly] { readOnly(true); }, [readOnly] { readOnly(false); }, true});
+        break;
+    }
+    }
+
+    const Session a = SignIn("player-a");
+    const std::string path = "/v1/documents/progress/" + a.uid;
+    std::string stored = R"({"CloudUserId":")" + a.uid + R"(","StartTimestamp":1})";
+    ASSERT_EQ(Send("PUT", path, stored, a.idToken).Status, 200);
+    int64_t revision = 1;
+    // Big enough to need room the full disk does not have.
+    const std::string big = R"({"CloudUserId":")" + a.uid + R"(","StartTimestamp":1,"SerializedMetaState":")" +
+                            std::string(900'000, 'm') + "\"}";
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        fault.arm();
+        const BackendResponse written = Send("PUT", path, big, a.idToken);
+        EXPECT_EQ(written.Status, fault.status) << written.Body;
+        EXPECT_EQ(written.Revision, 0) << "no revision is handed out";
+        EXPECT_NE(ErrorStatus(written), "(no JSON error)") << written.Body;
+        EXPECT_EQ(Send("PUT", path, big, a.idToken, std::to_string(revision)).Status, fault.status);
+        if (fault.everyWrite) {
+            EXPECT_EQ(Send("POST", "/v1/auth/signIn", R"({"credential":"player-new"})").Status, fault.status);
+            EXPECT_EQ(
+                Send("POST", "/v1/analytics/events", R"({"events":[{"event":"e","params":{},"time":1}]})", a.idToken)
+                    .Status,
+                fault.status);
+        }
+        const BackendResponse read = Send("GET", path, "", a.idToken);
+        EXPECT_EQ(read.Status, 200);
+        EXPECT_EQ(read.Revision, revision);
+        EXPECT_EQ(read.Body, stored);
+
+        fault.clear();
+        const BackendResponse next = Send("PUT", path, big, a.idToken);
+        ASSERT_EQ(next.Status, 200) << next.Body;
+        EXPECT_EQ(next.Revision, revision + 1);
+        EXPECT_EQ(Send("GET", path, "", a.idToken).Body, big);
+        stored = R"({"CloudUserId":")" + a.uid + R"(","StartTimestamp":)" + std::to_string(revision + 2) + "}";
+        ASSERT_EQ(Send("PUT", path, stored, a.idToken).Revision, revision + 2);
+        revision += 2;
+    }
+    const std::unique_ptr<Backend::Storage> storage = Backend::OpenStorage(
+        small != nullptr ? folder_ / "small" : folder_, cluster_ != nullptr ? cluster_->Url() : std::string());
+    EXPECT_TRUE(storage->AnalyticsBatches(a.uid).empty()) << "no batch of a failed commit was kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BackendContractTest, testing::Values(Way::InProcess, Way::HttpSqlite, Way::HttpPostgres),
                          NameOf);
+
+// A restart of PostgreSQL ends every connection of the server's pool under it: the server notices, connects anew
+// and serves sign-ins and reads as before, none of them failing.
+TEST(BackendOverPostgresTest, SignInsAndReadsSucceedAfterTheDatabaseRestartsUnderALiveServer) {
+    setenv("VELMORA_BACKEND_SIGNING_KEY", SigningKey, 1);
+    Server::PostgresCluster cluster;
+    ASSERT_TRUE(cluster.Started()) << cluster.Error();
+    Server::BackendProcess server(TestOutput::Folder() / "backend", {"--database", cluster.Url()});
+    ASSERT_TRUE(server.Started()) << server.Error();
+    // Players at once, so that the pool holds several connections; the failed calls, by what they were.
+    const auto play = [&server](int players) {
+        std::vector<std::string> failed(static_cast<std::size_t>(players));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < players; ++i) {
+            threads.emplace_back([&server, &failed, i] {
+                std::string& why = failed[static_cast<std::size_t>(i)];
+                auto transport = Platform::Backend::HttpBackendTransport::Create(server.Url());
+                const BackendResponse signedIn = transport->Send(
+                    {"POST", "/v1/auth/signIn", R"({"credential":"player-)" + std::to_string(i) + "\"}", "", "", ""});
+                const JsonValue body = Json(signedIn);
+                const JsonValue* uid = body.Find("uid");
+                const JsonValue* token = body.Find("idToken");
+                if (signedIn.Status != 200 || uid == nullptr || token == nullptr || !uid->IsString() ||
+                    !token->IsString()) {
+                    why = "sign-in " + std::to_string(signedIn.Status);
+                    return;
+                }
+                const int document =
+                    transport
+                        ->Send({"GET", "/v1/documents/progress/" + *uid->AsString(), "", *token->AsString(), "", ""})
+                        .Status;
+                const int config = transport->Send({"GET", "/v1/remoteconfig", "", *token->AsString(), "", ""}).Status;
+                if (document != 404 || config != 200) {
+                    why = "reads " + std::to_string(document) + " " + std::to_string(config);
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        std::erase(failed, std::string());
+        return failed;
+    };
+    EXPECT_EQ(play(8), std::vector<std::string>{});
+    ASSERT_TRUE(cluster.Restart()) << cluster.Error();
+    EXPECT_EQ(play(20), std::vector<std::string>{}) << "every call after the restart is served";
+}
+
+// The backend's database and the files SQLite keeps beside it are only for their user, in a folder only for that
+// user, in velmora-backend and in the game's embedded backend alike: new ones, and ones an earlier version left
+// open to everyone.
+TEST(BackendFilesTest, TheDatabaseFilesAreOnlyForTheirUserInAFolderOnlyForThem) {
+    setenv("VELMORA_BACKEND_SIGNING_KEY", SigningKey, 1);
+    const BackendRequest signIn{"POST", "/v1/auth/signIn", R"({"credential":"player-a"})", "", "", "local"};
+    struct Runner {
+        const char* name;
+        // Starts the backend on the folder and writes once; it runs while the answer lives.
+        std::function<std::shared_ptr<void>(const std::filesystem::path&)> run;
+    };
+    const Runner runners[] = {
+        {"velmora-backend",
+         [&signIn](const std::filesystem::path& folder) -> std::shared_ptr<void> {
+             auto server = std::make_shared<Server::BackendProcess>(folder);
+             EXPECT_TRUE(server->Started()) << server->Error();
+             EXPECT_EQ(Platform::Backend::HttpBackendTransport::Create(server->Url())->Send(signIn).Status, 200);
+             return server;
+         }},
+        {"the game's embedded backend",
+         [&signIn](const std::filesystem::path& folder) -> std::shared_ptr<void> {
+             std::shared_ptr<Backend::EmbeddedTransport> embedded =
+                 Backend::EmbeddedTransport::Open(folder, [](std::string_view) {});
+             EXPECT_EQ(embedded->Send(signIn).Status, 200);
+             return embedded;
+         }},
+    };
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    for (const Runner& runner : runners) {
+        const std::filesystem::path folder = TestOutput::Folder() / runner.name / "backend";
+        const std::filesystem::path database = folder / Backend::SqliteStorage::FileName;
+        for (const char* left : {"new", "left open to everyone"}) {
+            SCOPED_TRACE(std::string(runner.name) + ", " + left);
+            const std::shared_ptr<void> running = runner.run(folder);
+            EXPECT_EQ(mode(folder), 0700u);
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                EXPECT_EQ(mode(database.string() + suffix), 0600u) << suffix;
+            }
+            chmod(folder.c_str(), 0755);
+            chmod(database.c_str(), 0644);
+        }
+    }
+}
 
 } // namespace

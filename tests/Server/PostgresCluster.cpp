@@ -3,14 +3,17 @@
 #include "Tools/ChildProcess.h"
 
 #include <arpa/inet.h>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Server {
@@ -81,10 +84,10 @@ PostgresCluster::PostgresCluster() {
     }
     for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
         port_ = FreePort();
-        const std::string settings = "-p " + std::to_string(port_) + " -k " + folder_.string() +
-                                     " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100";
+        settings_ = "-p " + std::to_string(port_) + " -k " + folder_.string() +
+                    " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100";
         started_ = RunServerProgram(
-            "pg_ctl", {"-D", data, "-o", settings, "-l", (folder_ / "log").string(), "-w", "-t", "60", "start"});
+            "pg_ctl", {"-D", data, "-o", settings_, "-l", (folder_ / "log").string(), "-w", "-t", "60", "start"});
     }
 }
 
@@ -100,6 +103,44 @@ PostgresCluster::~PostgresCluster() {
 
 std::string PostgresCluster::Url() const {
     return "postgresql://velmora@127.0.0.1:" + std::to_string(port_) + "/postgres";
+}
+
+bool PostgresCluster::Restart() {
+    return RunServerProgram("pg_ctl", {"-D", (folder_ / "data").string(), "-o", settings_, "-l",
+                                       (folder_ / "log").string(), "-m", "fast", "-w", "-t", "60", "restart"});
+}
+
+bool PostgresCluster::Sql(const std::string& statement) {
+    pg_conn* connection = PQconnectdb(Url().c_str());
+    PGresult* result = PQstatus(connection) == CONNECTION_OK ? PQexec(connection, statement.c_str()) : nullptr;
+    const ExecStatusType status = PQresultStatus(result);
+    const bool done = result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+    if (!done) {
+        error_ = statement + ": " + PQerrorMessage(connection);
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return done;
+}
+
+bool PostgresCluster::WaitForSetting(const std::string& name, const std::string& value) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::string seen;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pg_conn* connection = PQconnectdb(Url().c_str());
+        PGresult* result = PQstatus(connection) == CONNECTION_OK
+                               ? PQexec(connection, ("SELECT current_setting('" + name + "')").c_str())
+                               : nullptr;
+        seen = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1 ? PQgetvalue(result, 0, 0) : "";
+        PQclear(result);
+        PQfinish(connection);
+        if (seen == value) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error_ = name + " is " + seen + ", not " + value;
+    return false;
 }
 
 bool PostgresCluster::RunServerProgram(const std::string& name, const std::vector<std::string>& args) {

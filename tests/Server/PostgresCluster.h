@@ -20,6 +20,14 @@ public:
     const std::string& Error() const { return error_; }
     // postgresql://velmora@127.0.0.1:PORT/postgres
     std::string Url() const;
+    // Stops the server (ending every connection to it, as a shut-down does) and starts it again on the same port;
+    // false (Error set) when it does not come back.
+    bool Restart();
+    // Runs one statement on the database; false (Error set) when it fails.
+    bool Sql(const std::string& statement);
+    // Waits until a new session sees the setting at value (after a reload of the configuration, which the server
+    // then hands to every session); false (Error set) when that does not come within a minute.
+    bool WaitForSetting(const std::string& name, const std::string& value);
 
 private:
     // Runs one of the server's programs, as "postgres" when this is root; false (error_ set) when it fails.
@@ -27,6 +35,7 @@ private:
 
     std::filesystem::path bin_;
     std::filesystem::path folder_;
+    std::string settings_;
     int port_ = 0;
     bool started_ = false;
     std::string error_;

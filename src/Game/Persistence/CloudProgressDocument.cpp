@@ -64,7 +64,7 @@ std::string CloudProgressDocument::Write(const Progress& progress) {
 }
 
 std::shared_ptr<Progress> CloudProgressDocument::Read(std::string_view bytes, int64_t updateTimeMs) {
-    const std::optional<JsonValue> document = JsonValue::Parse(bytes);
+    const std::optional<JsonValue> document = JsonValue::ParseStrict(bytes);
     if (!document || !document->IsObject()) {
         return nullptr;
     }

@@ -98,7 +98,7 @@ void BackendAuth::SignInWithGameServicesCredential(const std::string& credential
                          }
                          return;
                      }
-                     const std::optional<JsonValue> answer = JsonValue::Parse(response.Body);
+                     const std::optional<JsonValue> answer = JsonValue::ParseStrict(response.Body);
                      const std::string* uid = answer ? StringMember(*answer, "uid") : nullptr;
                      const std::string* idToken = answer ? StringMember(*answer, "idToken") : nullptr;
                      const std::string* refreshToken = answer ? StringMember(*answer, "refreshToken") : nullptr;
@@ -217,7 +217,7 @@ void BackendAuth::OnRefreshed(const BackendResponse& response) {
     }
     std::vector<Waiting> waiting = std::move(waitingForToken_);
     waitingForToken_.clear();
-    const std::optional<JsonValue> answer = response.Ok() ? JsonValue::Parse(response.Body) : std::nullopt;
+    const std::optional<JsonValue> answer = response.Ok() ? JsonValue::ParseStrict(response.Body) : std::nullopt;
     const std::string* idToken = answer ? StringMember(*answer, "idToken") : nullptr;
     if (idToken == nullptr) {
         const BackendResponse failure =

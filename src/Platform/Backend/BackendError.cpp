@@ -38,7 +38,7 @@ BackendError BackendError::FromResponse(const BackendResponse& response) {
     if (!response.Reached()) {
         return Make(response.TimedOut ? "DeadlineExceeded" : "Unavailable", response.TransportError);
     }
-    if (const std::optional<JsonValue> body = JsonValue::Parse(response.Body)) {
+    if (const std::optional<JsonValue> body = JsonValue::ParseStrict(response.Body)) {
         if (const JsonValue* error = body->Find("error"); error != nullptr && error->IsObject()) {
             const JsonValue* status = error->Find("status");
             const JsonValue* message = error->Find("message");

@@ -19,7 +19,7 @@ void BackendFunctions::Call(const std::string& name, std::optional<JsonValue> da
     auto onReply = [done = std::move(done)](BackendResponse response) {
         Outcome outcome;
         if (response.Ok()) {
-            const std::optional<JsonValue> answer = JsonValue::Parse(response.Body);
+            const std::optional<JsonValue> answer = JsonValue::ParseStrict(response.Body);
             const JsonValue* result = answer ? answer->Find("result") : nullptr;
             if (result != nullptr) {
                 outcome.Result = *result;

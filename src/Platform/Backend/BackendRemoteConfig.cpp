@@ -80,27 +80,27 @@ void BackendRemoteConfig::SetDefaults(std::map<std::string, std::string> default
 }
 
 void BackendRemoteConfig::Fetch(std::function<void(std::optional<std::string>)> done) {
-    auth_.SendAuthorized({"GET", "/v1/remoteconfig", "", "", "", "local"},
-                         [this, done = std::move(done)](BackendResponse response) {
-                             std::optional<std::string> error;
-                             if (!response.Ok()) {
-                                 const BackendError failure = BackendError::FromResponse(response);
-                                 error = failure.Status + ": " + failure.Message;
-                             } else {
-                                 const std::optional<JsonValue> answer =
-                                     response.Body.size() <= MaxBytes ? JsonValue::Parse(response.Body) : std::nullopt;
-                                 const JsonValue* values = answer ? answer->Find("values") : nullptr;
-                                 auto fetched = values != nullptr ? ValuesOf(*values) : std::nullopt;
-                                 if (fetched) {
-                                     fetched_ = std::move(*fetched);
-                                 } else {
-                                     error = "the remote configuration could not be read";
-                                 }
-                             }
-                             if (done) {
-                                 done(std::move(error));
-                             }
-                         });
+    auth_.SendAuthorized(
+        {"GET", "/v1/remoteconfig", "", "", "", "local"}, [this, done = std::move(done)](BackendResponse response) {
+            std::optional<std::string> error;
+            if (!response.Ok()) {
+                const BackendError failure = BackendError::FromResponse(response);
+                error = failure.Status + ": " + failure.Message;
+            } else {
+                const bool fits = response.Body.size() <= MaxBytes;
+                const std::optional<JsonValue> answer = fits ? JsonValue::ParseStrict(response.Body) : std::nullopt;
+                const JsonValue* values = answer ? answer->Find("values") : nullptr;
+                auto fetched = values != nullptr ? ValuesOf(*values) : std::nullopt;
+                if (fetched) {
+                    fetched_ = std::move(*fetched);
+                } else {
+                    error = "the remote configuration could not be read";
+                }
+            }
+            if (done) {
+                done(std::move(error));
+            }
+        });
 }
 
 void BackendRemoteConfig::Activate(std::function<void(bool)> done) {

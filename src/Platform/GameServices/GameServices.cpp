@@ -2,11 +2,15 @@
 
 #include "Platform/Crypto/RandomHex.h"
 #include "Platform/Log/Log.h"
+#include "Platform/Storage/AtomicFile.h"
+#include "Platform/Storage/DataFolder.h"
+#include "Platform/Storage/OutsideFile.h"
 #include "Platform/Storage/Preferences.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace Platform {
@@ -22,6 +26,66 @@ std::string AchievementKey(const std::string& achievementId) {
     return "gs.achievement." + achievementId;
 }
 
+// A player id and its line end.
+constexpr OutsideFileKind PlayerFile{"game-services player file", 1024, false};
+
+// The id the file holds; empty when there is no file or it holds no id.
+std::string ReadPlayerFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return {};
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadOutsideFile(file, PlayerFile, bytes, &error)) {
+        Log::Warning(error);
+        return {};
+    }
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) {
+        bytes.pop_back();
+    }
+    if (!GameServices::IsValidPlayerId(bytes)) {
+        Log::Warning("The game-services player file " + file.string() + " holds no player id");
+        return {};
+    }
+    return bytes;
+}
+
+bool WritePlayerFile(const std::filesystem::path& file, const std::string& playerId) {
+    std::string error;
+    if (!WritePrivateFileAtomically(file, playerId + "\n", &error)) {
+        Log::Error("The game-services player id cannot be kept: " + error);
+        return false;
+    }
+    return true;
+}
+
+// The installation's player: the file's; else the one earlier versions kept in the preferences, moved to the file;
+// else, when make is set, a new random one kept in the file. Empty when there is none.
+std::string KeptPlayerId(const std::filesystem::path& file, bool make) {
+    std::string playerId = ReadPlayerFile(file);
+    const std::string old = Preferences::GetString(GameServices::PlayerIdKey, "");
+    if (playerId.empty() && GameServices::IsValidPlayerId(old)) {
+        if (!WritePlayerFile(file, old)) {
+            return old; // stays where it is until it can be moved
+        }
+        playerId = old;
+    }
+    if (!playerId.empty() && Preferences::HasKey(GameServices::PlayerIdKey)) {
+        Preferences::DeleteKey(GameServices::PlayerIdKey);
+        Preferences::Save();
+    }
+    if (playerId.empty() && make) {
+        playerId = RandomHex(16).value_or("");
+        if (playerId.empty()) {
+            Log::Error("No player id could be made; the game services stay signed out");
+        } else {
+            WritePlayerFile(file, playerId);
+        }
+    }
+    return playerId;
+}
+
 } // namespace
 
 bool GameServices::IsValidPlayerId(std::string_view text) {
@@ -30,25 +94,20 @@ bool GameServices::IsValidPlayerId(std::string_view text) {
     });
 }
 
-GameServices::GameServices(Poster post) : post_(std::move(post)) {
+GameServices::GameServices(Poster post, std::filesystem::path playerFile) : post_(std::move(post)) {
     signInFails_ = Variable(SignInVariable).value_or("") == "fail";
-    if (const std::optional<std::string> given = Variable(PlayerIdVariable); given && !given->empty()) {
-        if (IsValidPlayerId(*given)) {
-            playerId_ = *given;
-            return;
-        }
+    if (playerFile.empty()) {
+        playerFile = DataFolder::Get() / PlayerFileName;
+    }
+    const std::optional<std::string> given = Variable(PlayerIdVariable);
+    const bool useGiven = given && !given->empty() && IsValidPlayerId(*given);
+    if (given && !given->empty() && !useGiven) {
         Log::Warning(std::string(PlayerIdVariable) + " is not a player id (1 to 128 of A-Z, a-z, 0-9, _ and -); "
                                                      "the installation's own is used");
     }
-    playerId_ = Preferences::GetString(PlayerIdKey, "");
-    if (!IsValidPlayerId(playerId_)) {
-        playerId_ = RandomHex(16).value_or("");
-        if (playerId_.empty()) {
-            Log::Error("No player id could be made; the game services stay signed out");
-            return;
-        }
-        Preferences::SetString(PlayerIdKey, playerId_);
-        Preferences::Save();
+    playerId_ = KeptPlayerId(playerFile, !useGiven);
+    if (useGiven) {
+        playerId_ = *given;
     }
 }
 

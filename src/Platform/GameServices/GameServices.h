@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -8,7 +9,8 @@
 namespace Platform {
 
 // The platform's game services, stood in for on the desktop: every installation is a player with an id of its own
-// (random, kept in the preferences; VELMORA_PLAYER_ID sets it, so that two installations can be one player), the
+// (random, kept in a file of the data folder that only this user may read, since the id is the credential the
+// backend's sign-in takes; VELMORA_PLAYER_ID sets it, so that two installations can be one player), the
 // automatic sign-in succeeds unless VELMORA_GAME_SERVICES_SIGN_IN is "fail", the server access code that the
 // backend's sign-in takes is the player's credential, and incremental achievements are counted in the preferences.
 // Every answer comes later, on the main thread, through the poster given.
@@ -16,6 +18,9 @@ class GameServices {
 public:
     enum class SignInStatus { Success, Canceled };
 
+    // The file in the data folder that keeps the player id (mode 0600), and the preference where earlier versions
+    // kept it: one found there is moved to the file at the start, so the installation stays the same player.
+    static constexpr std::string_view PlayerFileName = "game-services-player";
     static constexpr std::string_view PlayerIdKey = "gs.playerId";
     static constexpr std::string_view PlayerIdVariable = "VELMORA_PLAYER_ID";
     static constexpr std::string_view SignInVariable = "VELMORA_GAME_SERVICES_SIGN_IN";
@@ -24,8 +29,9 @@ public:
 
     using Poster = std::function<void(std::function<void()>)>;
 
-    // Reads the settings: the player id (made and kept when there is none) and whether sign-in fails.
-    explicit GameServices(Poster post);
+    // Reads the settings: the player id (made and kept in playerFile when there is none; DataFolder's
+    // PlayerFileName when empty) and whether sign-in fails.
+    explicit GameServices(Poster post, std::filesystem::path playerFile = {});
 
     // The automatic sign-in; the answer comes later.
     void Authenticate(std::function<void(SignInStatus)> done);

@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -90,12 +91,13 @@ struct ShieldedText {
     std::map<std::size_t, std::string> originals;
 };
 
-ShieldedText ShieldLongNumbers(std::string_view input) {
+// Numbers past the ordinal maxNumbers are left as they are: a text holding that many is refused all the same.
+ShieldedText ShieldLongNumbers(std::string_view input, std::size_t maxNumbers) {
     constexpr std::size_t SafeIntegerDigits = 200;
     ShieldedText shielded;
     std::size_t ordinal = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < input.size(); ++i) {
+    for (std::size_t i = 0; i < input.size() && ordinal <= maxNumbers; ++i) {
         const char c = input[i];
         if (inString) {
             if (c == '\\') {
@@ -313,20 +315,25 @@ template <typename Writer> void Emit(Writer& writer, const JsonValue& value) {
 
 } // namespace
 
-// Builds the tree from the reader's events: an explicit stack of open containers, each with its pending key.
+// Builds the tree from the reader's events: an explicit stack of open containers, each with its pending key. A
+// strict handler also refuses an object naming a member twice and more values than it was given.
 class JsonParseHandler {
 public:
-    explicit JsonParseHandler(std::map<std::size_t, std::string> originals) : originals_(std::move(originals)) {}
+    JsonParseHandler(std::map<std::size_t, std::string> originals, bool strict, std::size_t maxValues)
+        : originals_(std::move(originals)), strict_(strict), maxValues_(maxValues) {}
 
-    bool Null() { return Add(JsonValue()); }
-    bool Bool(bool value) { return Add(JsonValue::FromBool(value)); }
+    bool Null() { return Count() && Add(JsonValue()); }
+    bool Bool(bool value) { return Count() && Add(JsonValue::FromBool(value)); }
     // Only RawNumber is called while numbers are read as text; the others satisfy the handler concept.
-    bool Int(int value) { return Add(JsonValue::FromInt(value)); }
-    bool Uint(unsigned value) { return Add(JsonValue::FromUInt(value)); }
-    bool Int64(int64_t value) { return Add(JsonValue::FromInt(value)); }
-    bool Uint64(uint64_t value) { return Add(JsonValue::FromUInt(value)); }
-    bool Double(double value) { return Add(JsonValue::FromDouble(value)); }
+    bool Int(int value) { return Count() && Add(JsonValue::FromInt(value)); }
+    bool Uint(unsigned value) { return Count() && Add(JsonValue::FromUInt(value)); }
+    bool Int64(int64_t value) { return Count() && Add(JsonValue::FromInt(value)); }
+    bool Uint64(uint64_t value) { return Count() && Add(JsonValue::FromUInt(value)); }
+    bool Double(double value) { return Count() && Add(JsonValue::FromDouble(value)); }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        if (!Count()) {
+            return false;
+        }
         JsonValue number;
         number.kind_ = JsonValue::Kind::Number;
         auto original = originals_.find(numbers_++);
@@ -338,18 +345,19 @@ public:
         return Add(std::move(number));
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        return Add(JsonValue::FromString(std::string_view(text, length)));
+        return Count() && Add(JsonValue::FromString(std::string_view(text, length)));
     }
-    bool StartObject() { return Open(JsonValue::MakeObject()); }
+    bool StartObject() { return Count() && Open(JsonValue::MakeObject()); }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         open_.back().key.assign(text, length);
         return true;
     }
-    bool EndObject(rapidjson::SizeType) { return Close(); }
-    bool StartArray() { return Open(JsonValue::MakeArray()); }
+    bool EndObject(rapidjson::SizeType) { return (!strict_ || NoRepeatedMember()) && Close(); }
+    bool StartArray() { return Count() && Open(JsonValue::MakeArray()); }
     bool EndArray(rapidjson::SizeType) { return Close(); }
 
-    bool TooDeep() const { return tooDeep_; }
+    // Why the handler stopped the reader; empty when it did not.
+    const std::string& Refusal() const { return refusal_; }
     JsonValue TakeRoot() { return std::move(root_); }
 
 private:
@@ -370,11 +378,33 @@ private:
     }
     bool Open(JsonValue container) {
         if (open_.size() >= static_cast<std::size_t>(JsonValue::MaxDepth)) {
-            tooDeep_ = true;
+            refusal_ = "Nesting deeper than " + std::to_string(JsonValue::MaxDepth) + " levels.";
             return false;
         }
         open_.push_back(Container{std::move(container), {}});
         return true;
+    }
+    bool Count() {
+        if (++values_ > maxValues_) {
+            refusal_ = "More than " + std::to_string(maxValues_) + " values.";
+            return false;
+        }
+        return true;
+    }
+    bool NoRepeatedMember() {
+        const std::vector<JsonValue::Member>& members = open_.back().value.members_;
+        std::vector<std::string_view> names;
+        names.reserve(members.size());
+        for (const JsonValue::Member& member : members) {
+            names.emplace_back(member.first);
+        }
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice == names.end()) {
+            return true;
+        }
+        refusal_ = "The member \"" + JsonText::ValidUtf8(*twice) + "\" is given twice.";
+        return false;
     }
     bool Close() {
         JsonValue done = std::move(open_.back().value);
@@ -386,8 +416,42 @@ private:
     JsonValue root_;
     std::map<std::size_t, std::string> originals_;
     std::size_t numbers_ = 0;
-    bool tooDeep_ = false;
+    bool strict_ = false;
+    std::size_t maxValues_ = 0;
+    std::size_t values_ = 0;
+    std::string refusal_;
 };
+
+namespace {
+
+std::optional<JsonValue> ParseText(std::string_view text, std::string* error, bool strict, std::size_t maxValues) {
+    ShieldedText shielded = ShieldLongNumbers(text, maxValues);
+    const std::string_view input = shielded.text.empty() ? text : std::string_view(shielded.text);
+    JsonParseHandler handler(std::move(shielded.originals), strict, maxValues);
+    rapidjson::MemoryStream stream(input.data(), input.size());
+    rapidjson::Reader reader;
+    constexpr unsigned Flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+    const rapidjson::ParseResult result = reader.Parse<Flags>(stream, handler);
+    std::string reason;
+    std::size_t offset = result.Offset();
+    if (!handler.Refusal().empty()) {
+        reason = handler.Refusal();
+    } else if (result.IsError()) {
+        reason = rapidjson::GetParseError_En(result.Code());
+    } else if (stream.Tell() != input.size()) {
+        // The reader stops at a NUL byte as if the text ended there.
+        reason = "The document root must not be followed by other values.";
+        offset = stream.Tell();
+    } else {
+        return handler.TakeRoot();
+    }
+    if (error != nullptr) {
+        *error = reason + " (at byte " + std::to_string(offset) + ")";
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 JsonValue JsonValue::FromBool(bool value) {
     JsonValue result;
@@ -448,30 +512,11 @@ JsonValue JsonValue::MakeObject() {
 }
 
 std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* error) {
-    ShieldedText shielded = ShieldLongNumbers(text);
-    const std::string_view input = shielded.text.empty() ? text : std::string_view(shielded.text);
-    JsonParseHandler handler(std::move(shielded.originals));
-    rapidjson::MemoryStream stream(input.data(), input.size());
-    rapidjson::Reader reader;
-    constexpr unsigned Flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult result = reader.Parse<Flags>(stream, handler);
-    std::string reason;
-    std::size_t offset = result.Offset();
-    if (handler.TooDeep()) {
-        reason = "Nesting deeper than " + std::to_string(MaxDepth) + " levels.";
-    } else if (result.IsError()) {
-        reason = rapidjson::GetParseError_En(result.Code());
-    } else if (stream.Tell() != input.size()) {
-        // The reader stops at a NUL byte as if the text ended there.
-        reason = "The document root must not be followed by other values.";
-        offset = stream.Tell();
-    } else {
-        return handler.TakeRoot();
-    }
-    if (error != nullptr) {
-        *error = reason + " (at byte " + std::to_string(offset) + ")";
-    }
-    return std::nullopt;
+    return ParseText(text, error, false, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<JsonValue> JsonValue::ParseStrict(std::string_view text, std::string* error, std::size_t maxValues) {
+    return ParseText(text, error, true, maxValues);
 }
 
 std::string JsonValue::Write(bool pretty) const {

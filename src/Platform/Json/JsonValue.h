@@ -39,6 +39,15 @@ public:
     // nullopt for text that is not one JSON value (trailing text, bad UTF-8, nesting deeper than MaxDepth); error
     // (if given) then gets the reason and the byte offset.
     static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
+    // Values a strict parse takes at most unless told otherwise: many more than any request, answer or remote
+    // setting of the game holds, and few enough that the tree of a hostile text stays a few megabytes.
+    static constexpr std::size_t MaxStrictValues = 20'000;
+    // Parse for text from outside (a request, the backend's answer, a remote setting): besides what Parse refuses,
+    // an object that names a member twice (two readers could each keep another of them) and a text of more than
+    // maxValues values (scalars, arrays and objects alike, counted as they are read, so the refusal comes before
+    // the tree grows past them).
+    static std::optional<JsonValue> ParseStrict(std::string_view text, std::string* error = nullptr,
+                                                std::size_t maxValues = MaxStrictValues);
     // Compact, or indented by four spaces. Strings are written as UTF-8 with the escapes JSON requires.
     std::string Write(bool pretty = false) const;
 

@@ -216,7 +216,7 @@ std::optional<IapShopConfig> IapShopConfig::Parse(std::string_view text, std::st
         return std::nullopt;
     };
     std::string parseError;
-    const std::optional<Platform::JsonValue> root = Platform::JsonValue::Parse(text, &parseError);
+    const std::optional<Platform::JsonValue> root = Platform::JsonValue::ParseStrict(text, &parseError);
     if (!root) {
         return fail("not JSON: " + parseError);
     }

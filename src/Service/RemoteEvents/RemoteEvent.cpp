@@ -60,7 +60,7 @@ int64_t RemoteEvent::GetRemainingSeconds() const {
 }
 
 std::optional<std::vector<RemoteEvent>> RemoteEvent::ListFromJson(std::string_view text, std::string* error) {
-    const std::optional<Platform::JsonValue> parsed = Platform::JsonValue::Parse(text, error);
+    const std::optional<Platform::JsonValue> parsed = Platform::JsonValue::ParseStrict(text, error);
     if (!parsed) {
         return std::nullopt;
     }

@@ -54,7 +54,7 @@ std::optional<BoostItemSalesConfig> BoostItemSalesConfig::Parse(std::string_view
         }
         return std::nullopt;
     };
-    const std::optional<Platform::JsonValue> root = Platform::JsonValue::Parse(text);
+    const std::optional<Platform::JsonValue> root = Platform::JsonValue::ParseStrict(text);
     if (!root || !root->IsObject()) {
         return fail("not a JSON object");
     }

@@ -1,14 +1,20 @@
 #include "Platform/Backend/BackendClient.h"
+#include "AppVersionRemoteConfig.h"
 #include "Fakes/GameTestEnvironment.h"
 #include "Fakes/TestBackend.h"
+#include "Game/Persistence/CloudProgressDocument.h"
 #include "Platform/Backend/BackendRequest.h"
 #include "Platform/Backend/BackendTransport.h"
+#include "Service/InAppPurchases/IapShopConfig.h"
+#include "Service/RemoteEvents/RemoteEvent.h"
+#include "Service/Sales/BoostItemSale.h"
 #include "TestOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,6 +146,94 @@ TEST_F(KeptWritesTest, ANewerWriteReplacesAKeptOneAndARefusedWriteIsDropped) {
     ASSERT_TRUE(refused && refused->Error);
     EXPECT_EQ(refused->Error->Status, "PermissionDenied");
     EXPECT_FALSE(backend.Documents.HasPendingWrites());
+}
+
+// Text from the backend that names a member twice could read one way here and another way to the backend: the game
+// reads none of it, answers and remote settings alike, while the same text without the repetition reads.
+TEST(OutsideTextTest, AnAnswerOrRemoteSettingThatNamesAMemberTwiceIsNotRead) {
+    Fakes::GameTestEnvironment env;
+    Fakes::TestBackend backend{TestOutput::Folder(), "device"};
+    std::optional<std::string> answer;
+    backend.Override = [&answer](const BackendRequest&) -> std::optional<BackendResponse> {
+        if (!answer) {
+            return std::nullopt;
+        }
+        BackendResponse response;
+        response.Status = 200;
+        response.Body = *answer;
+        return response;
+    };
+    const std::string shop = Service::InAppPurchases::IapShopConfig::DefaultIapShopConfig().ToJson().Write();
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> reads;
+        std::string once;
+        std::string twice;
+    };
+    const Case cases[] = {
+        {"the sign-in's answer",
+         [&](const std::string& text) {
+             answer = text;
+             std::optional<Platform::Backend::BackendError> error;
+             bool done = false;
+             backend.Auth.SignInWithGameServicesCredential("player-1", [&](auto failure) {
+                 error = failure;
+                 done = true;
+             });
+             backend.Pump();
+             answer.reset();
+             return done && !error;
+         },
+         R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":3600})",
+         R"({"uid":"u1","idToken":"t","refreshToken":"r","expiresIn":3600,"uid":"u2"})"},
+        {"a function's answer",
+         [&](const std::string& text) {
+             answer = text;
+             std::optional<Platform::Backend::BackendFunctions::Outcome> outcome;
+             backend.Functions.Call("getServerTimeJson", std::nullopt, false, [&](auto result) { outcome = result; });
+             backend.Pump();
+             answer.reset();
+             return outcome && outcome->Result.has_value();
+         },
+         R"({"result":{"ServerTime":5}})", R"({"result":{"ServerTime":5,"ServerTime":6}})"},
+        {"the remote configuration's answer",
+         [&](const std::string& text) {
+             answer = text;
+             std::optional<std::optional<std::string>> error;
+             backend.RemoteConfig.Fetch([&](std::optional<std::string> failure) { error = failure; });
+             backend.Pump();
+             answer.reset();
+             return error && !*error;
+         },
+         R"({"values":{"k":"1"}})", R"({"values":{"k":"1","k":"2"}})"},
+        {"the cloud copy",
+         [](const std::string& text) { return Game::Persistence::CloudProgressDocument::Read(text, 0) != nullptr; },
+         R"({"CloudUserId":"u1","StartTimestamp":1})", R"({"CloudUserId":"u1","StartTimestamp":1,"CloudUserId":"u2"})"},
+        {"the shop's settings",
+         [](const std::string& text) {
+             std::string error;
+             return Service::InAppPurchases::IapShopConfig::Parse(text, &error).has_value();
+         },
+         shop, R"({"Slots":[],)" + shop.substr(1)},
+        {"the versions' settings",
+         [](const std::string& text) { return AppVersionRemoteConfig::Parse(text).has_value(); },
+         R"({"Android":{"CurrentVersion":1797}})", R"({"Android":{"CurrentVersion":1797,"CurrentVersion":1}})"},
+        {"the sales' settings",
+         [](const std::string& text) {
+             std::string error;
+             return Service::Sales::BoostItemSalesConfig::Parse(text, &error).has_value();
+         },
+         R"({"Sales":[]})", R"({"Sales":[],"Sales":null})"},
+        {"the remote events",
+         [](const std::string& text) { return Service::RemoteEvents::RemoteEvent::ListFromJson(text).has_value(); },
+         R"([{"Type":1,"StartServerTimestamp":10,"EndServerTimestamp":20}])",
+         R"([{"Type":1,"StartServerTimestamp":10,"EndServerTimestamp":20,"Type":2}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.reads(c.once));
+        EXPECT_FALSE(c.reads(c.twice));
+    }
 }
 
 } // namespace

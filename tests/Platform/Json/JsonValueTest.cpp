@@ -211,6 +211,86 @@ TEST(JsonValueTest, MembersAreFoundReplacedAndAppendedInOrder) {
     EXPECT_EQ(object.Write(), R"({"x":-7})");
 }
 
+// Text from outside: a member named twice anywhere is refused (the saves' own reader above keeps both), the rest
+// reads as Parse reads it.
+TEST(JsonValueTest, AStrictParseRefusesAMemberNamedTwice) {
+    struct Case {
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"({"time":1,"time":2})", true},
+        {R"({"events":[{"event":"e","time":1,"time":2}]})", true},
+        {R"({"a":{"b":{"c":1,"d":2,"c":3}}})", true},
+        {R"({"CloudUserId":"me","StartTimestamp":1,"CloudUserId":"you"})", true},
+        {R"({"a":1,"\u0061":2})", true}, // the same name once escaped
+        {R"({"a":1,"A":2,"a ":3})", false},
+        {R"([{"a":1},{"a":2}])", false}, // one name in two objects
+        {R"({"a":{"a":{"a":1}}})", false},
+        {"{}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const std::optional<JsonValue> strict = JsonValue::ParseStrict(c.text, &error);
+        EXPECT_EQ(!strict.has_value(), c.refused) << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("given twice"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(strict, JsonValue::Parse(c.text));
+        }
+        EXPECT_TRUE(JsonValue::Parse(c.text).has_value());
+    }
+}
+
+// A hostile text near the largest request: the values are counted as they are read, so the tree never grows past
+// the limit, whatever the kind of value; a text with exactly the limit is read.
+TEST(JsonValueTest, AStrictParseRefusesMoreValuesThanItsLimit) {
+    constexpr std::size_t MiB = 1024 * 1024;
+    const auto repeated = [](std::string_view open, std::string_view item, std::string_view close) {
+        std::string text(open);
+        while (text.size() + item.size() + close.size() < MiB) {
+            text += item;
+        }
+        text.pop_back(); // the last comma
+        text += close;
+        return text;
+    };
+    const std::string hostile[] = {
+        repeated("[", "[],", "]"),
+        repeated("[", "{},", "]"),
+        repeated("[", "1,", "]"),
+        repeated("[", "1e5,", "]"), // numbers the reader swaps out before it parses
+        repeated("[", "\"\",", "]"),
+        repeated("[", "null,", "]"),
+        [] {
+            std::string text = "{";
+            for (int i = 0; text.size() < MiB; ++i) {
+                text += "\"" + std::to_string(i) + "\":0,";
+            }
+            text.back() = '}';
+            return text;
+        }(),
+    };
+    for (const std::string& text : hostile) {
+        SCOPED_TRACE(text.substr(0, 12));
+        std::string error;
+        EXPECT_EQ(JsonValue::ParseStrict(text, &error), std::nullopt);
+        EXPECT_NE(error.find("More than 20000 values"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(JsonValue::Parse(hostile[0]).has_value()) << "only the strict parse counts";
+
+    std::string atTheLimit = "[";
+    for (std::size_t i = 1; i < JsonValue::MaxStrictValues; ++i) {
+        atTheLimit += i > 1 ? ",1" : "1";
+    }
+    atTheLimit += "]";
+    const std::optional<JsonValue> read = JsonValue::ParseStrict(atTheLimit);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Size(), JsonValue::MaxStrictValues - 1);
+    EXPECT_EQ(JsonValue::ParseStrict(atTheLimit, nullptr, 10), std::nullopt);
+}
+
 TEST(JsonValueTest, NumberTextsAreChecked) {
     for (const char* good : {"0", "-0", "12", "-1.5e+3", "1E7", "123456789012345678901234567890"}) {
         ASSERT_TRUE(JsonValue::FromNumberText(good).has_value()) << good;

@@ -176,6 +176,49 @@ TEST_F(CloudSaveTest, SyncsEvery180SecondsAtTheEarliestAndAtOnceWhenForcedButNev
     EXPECT_FALSE(cloud.IsSyncing());
 }
 
+// An upload the backend could not commit (its disk full, its database failing or away) is a failed upload: the
+// sync is not counted, the write is kept and sent again on the retry clock, and once it lands the cloud holds it.
+TEST_F(CloudSaveTest, AnUploadTheBackendCouldNotCommitIsKeptAndSentAgainUntilItLands) {
+    const std::pair<int, const char*> answers[] = {{507, "ResourceExhausted"}, {500, "Internal"}, {503, "Unavailable"}};
+    SignIn();
+    for (const auto& [status, name] : answers) {
+        SCOPED_TRACE(status);
+        int refusals = 1;
+        device.Override =
+            [&refusals, status = status, name = name](
+                const Platform::Backend::BackendRequest& request) -> std::optional<Platform::Backend::BackendResponse> {
+            if (request.Method != "PUT" || refusals == 0) {
+                return std::nullopt;
+            }
+            --refusals;
+            Platform::Backend::BackendResponse failed;
+            failed.Status = status;
+            failed.Body = std::string(R"({"error":{"status":")") + name + R"(","message":"not written"}})";
+            return failed;
+        };
+        env.Clock.Advance(200.0);
+        const int64_t attempt = env.Clock.DeviceUnixSeconds();
+        const int64_t lastSync = cloud.LastSyncTimestamp();
+        Local().DefaultGameState->CurrentLevel += 1;
+        const int level = Local().DefaultGameState->CurrentLevel;
+        cloud.Sync(false);
+        device.Pump();
+        EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(cloud.LastSyncTimestamp(), lastSync) << "a failed upload is no sync";
+        EXPECT_TRUE(device.Documents.HasPendingWrites()) << "the write is kept";
+        EXPECT_NE(Cloud()->DefaultGameState->CurrentLevel, level);
+
+        const std::size_t sent = Uploads();
+        env.Clock.Advance(5.0);
+        device.Pump();
+        EXPECT_EQ(Uploads(), sent + 1) << "sent again 5 s later";
+        EXPECT_FALSE(device.Documents.HasPendingWrites());
+        EXPECT_EQ(Cloud()->DefaultGameState->CurrentLevel, level);
+        EXPECT_EQ(cloud.LastSyncTimestamp(), attempt);
+        EXPECT_EQ(cloud.State(), CloudState::Connected);
+    }
+}
+
 TEST_F(CloudSaveTest, AnotherSavesCopyPausesTheGameAndOffersBothStartDates) {
     userId = device.SignIn("player-1");
     OtherInstallationUploads(42, Fakes::GameTestEnvironment::Now - 86400, 5);
