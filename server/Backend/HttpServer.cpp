@@ -5,6 +5,9 @@
 #include "Platform/Backend/BackendResponse.h"
 #include "Platform/Json/JsonValue.h"
 
+// Asio's scheduler, once inlined into an optimised build, makes GCC see a null pointer that cannot be one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -14,6 +17,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#pragma GCC diagnostic pop
 
 #include <sys/socket.h>
 
