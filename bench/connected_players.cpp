@@ -56,8 +56,8 @@ constexpr int QuietRounds = 100;
 constexpr std::chrono::milliseconds QuietPace{20};
 constexpr int ConnectAtOnce = 200;
 constexpr unsigned ClientThreads = 4;
-// A save of a player well into the game: about what the cloud document of a late-game state weighs.
-constexpr std::size_t StateBytes = 48 * 1024;
+// A save of a player well into the game: about what the cloud document of a late-game state weighs (29 KB).
+constexpr std::size_t StateBytes = 28 * 1024;
 
 int LoadSeconds() {
     const char* text = std::getenv("VELMORA_BENCH_SECONDS");
