@@ -5,6 +5,10 @@
 #include "Platform/Backend/BackendResponse.h"
 #include "Platform/Json/JsonValue.h"
 
+// Asio's scheduler, once inlined into an optimised build, makes GCC see a null pointer that cannot be one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -14,6 +18,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#pragma GCC diagnostic pop
 
 #include <sys/socket.h>
 
@@ -270,7 +275,13 @@ public:
         }
     }
 
+    // Everything a connection does runs on its own strand, from here on.
     void Start() {
+        net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
+    }
+
+private:
+    void Begin() {
         // The first request's deadline runs from the connection's acceptance.
         Lowest().expires_after(state_.options.RequestDeadline);
         if constexpr (IsTls) {
@@ -279,14 +290,13 @@ public:
                                         if (error) {
                                             return self->Close();
                                         }
-                                        self->Begin();
+                                        self->Serve();
                                     });
         } else {
-            Begin();
+            Serve();
         }
     }
 
-private:
     static Stream MakeStream(HttpServer::State& state, tcp::socket socket) {
         if constexpr (IsTls) {
             return Stream(std::move(socket), *state.tls);
@@ -297,7 +307,7 @@ private:
 
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
 
-    void Begin() {
+    void Serve() {
         if (!admitted_) {
             return Refuse(ErrorAnswer(503, "Unavailable", "the server has too many connections; try again later"));
         }

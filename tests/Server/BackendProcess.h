@@ -21,6 +21,7 @@ public:
     // Why it did not start: what it printed, or the failure.
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     std::string Url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
     // Ends it (SIGTERM) and waits; true when it ended with status 0.
     bool Stop();
