@@ -189,9 +189,10 @@ TEST_F(CloudSaveTest, AnotherSavesCopyPausesTheGameAndOffersBothStartDates) {
     EXPECT_EQ(popup.Title, "Popups/AccountRestorePopupTitle");
     ASSERT_EQ(popup.Buttons.size(), 2u);
     EXPECT_FALSE(popup.Buttons[0].LabelIsTerm);
-    EXPECT_NE(popup.Buttons[0].Label.find(Game::Format::Date(Fakes::GameTestEnvironment::Now - 86400)),
-              std::string::npos);
-    EXPECT_NE(popup.Buttons[1].Label.find(Game::Format::Date(Local().StartTimestamp)), std::string::npos);
+    // The dates are the saves' starts, and the buttons say so: a fresh installation is not the newer save.
+    EXPECT_EQ(popup.Buttons[0].Label,
+              "Use the cloud\nstarted " + Game::Format::Date(Fakes::GameTestEnvironment::Now - 86400));
+    EXPECT_EQ(popup.Buttons[1].Label, "Keep local\nstarted " + Game::Format::Date(Local().StartTimestamp));
 
     // Back from a confirmation shows the choice again, for the same cloud copy.
     Press(popup.Buttons[0].Label);
