@@ -100,6 +100,10 @@ TEST_F(PurchaseFlowTest, APackBoughtThroughTheDialogIsGrantedSavedAndConfirmed) 
     Buy(shop, Small);
     ASSERT_EQ(env.Ui.StoreDialogs.size(), 1u);
     EXPECT_EQ(env.Ui.StoreDialogs[0].Price, "$4.99");
+    // The reports get the price as a number with its currency.
+    ASSERT_NE(shop.store->GetProduct(Small), nullptr);
+    EXPECT_EQ(shop.store->GetProduct(Small)->Price, 4.99);
+    EXPECT_EQ(shop.store->GetProduct(Small)->CurrencyCode, "USD");
     env.Ui.StoreDialogs[0].Answer(true);
     Settle(shop);
     EXPECT_EQ(Premium(), 2800);
