@@ -5,6 +5,7 @@
 #include "OnlineSetting.h"
 #include "Platform/App/AppHost.h"
 #include "Platform/App/CommandLine.h"
+#include "Platform/App/StartFailureNotice.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Notifications/DesktopNotifier.h"
 #include "Platform/Storage/DataFolder.h"
@@ -36,6 +37,8 @@ int RunGame(const Platform::CommandLine& commandLine) {
     auto host = Platform::AppHost::Create(options, &error);
     if (host == nullptr) {
         std::cerr << "velmora: " << error << "\n";
+        // Started from a desktop menu, the player has no console: the reason comes in a box where it can.
+        Platform::StartFailureNotice::Show(error);
         return StartFailureStatus;
     }
     GameBoot game(std::move(host));
@@ -107,6 +110,9 @@ int main(int argc, char** argv) {
         return RunGame(commandLine);
     } catch (const std::exception& exception) {
         Platform::Log::Exception(exception);
+        if (!commandLine.deliverNotifications) {
+            Platform::StartFailureNotice::Show(exception.what(), Platform::StartFailureNotice::When::WhileRunning);
+        }
         return StartFailureStatus;
     }
 }

@@ -7,6 +7,7 @@
 #include "Service/AuthController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <memory>
 #include <utility>
@@ -72,9 +73,16 @@ std::vector<AchievementOverlayRow> SocialControllerImpl::AchievementRows() const
     for (const Service::Achievements::AchievementConfig& config :
          Service::Achievements::AchievementsControllerImpl::Table()) {
         const int maxSteps = std::max(1, config.MaxLevel);
-        rows.push_back({"Achievements/" + std::string(config.Name),
-                        std::min(_gameServices.AchievementSteps(std::string(config.GameServicesId)), maxSteps),
-                        maxSteps});
+        const int steps = std::min(_gameServices.AchievementSteps(std::string(config.GameServicesId)), maxSteps);
+        if (config.Goal > 0) {
+            // One step on the console: the list counts toward it with the game's own counter.
+            const auto goal = static_cast<int>(std::min<int64_t>(config.Goal, std::numeric_limits<int>::max()));
+            const int64_t counted = Service::Achievements::AchievementsControllerImpl::Counter(config.Type);
+            const int shown = steps >= maxSteps ? goal : static_cast<int>(std::clamp<int64_t>(counted, 0, goal));
+            rows.push_back({"Achievements/" + std::string(config.Name), shown, goal});
+            continue;
+        }
+        rows.push_back({"Achievements/" + std::string(config.Name), steps, maxSteps});
     }
     return rows;
 }

@@ -13,6 +13,7 @@
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Time.h"
+#include "Platform/Store/Store.h"
 #include "Service/TimeController.h"
 
 #include <array>
@@ -51,7 +52,7 @@ std::string_view SpendTypeName(Game::PremiumSpendType type) {
 
 } // namespace
 
-AnalyticsImpl::AnalyticsImpl(std::filesystem::path folder) : _file(std::move(folder) / FileName) {
+AnalyticsImpl::AnalyticsImpl(std::filesystem::path folder) : _file(folder / FileName), _social(folder) {
     EventBus::OnLevelFinished.Add(this, &AnalyticsImpl::OnLevelFinished);
     EventBus::OnAscended.Add(this, &AnalyticsImpl::OnAscended);
     EventBus::OnAdWatched.Add(this, &AnalyticsImpl::OnAdWatched);
@@ -61,8 +62,14 @@ AnalyticsImpl::AnalyticsImpl(std::filesystem::path folder) : _file(std::move(fol
     EventBus::OnEventStatusChanged.Add(this, &AnalyticsImpl::OnEventStatusChanged);
     EventBus::OnEventMilestoneReached.Add(this, &AnalyticsImpl::OnEventMilestoneReached);
     EventBus::OnImpressionDataReceived.Add(this, &AnalyticsImpl::OnImpressionDataReceived);
+    EventBus::OnIapProcessingFinished.Add(this, &AnalyticsImpl::OnIapProcessingFinished);
     ProcessIABConsentString();
     Game::Run::Follow(this, [this] { SetRunProperties(); });
+    _social.Initialize([this] {
+        if (_social.IsInitialized() && _analyticsStorage) {
+            _social.ActivateApp();
+        }
+    });
 }
 
 AnalyticsImpl::~AnalyticsImpl() {
@@ -75,6 +82,7 @@ AnalyticsImpl::~AnalyticsImpl() {
     EventBus::OnEventStatusChanged.Remove(this, &AnalyticsImpl::OnEventStatusChanged);
     EventBus::OnEventMilestoneReached.Remove(this, &AnalyticsImpl::OnEventMilestoneReached);
     EventBus::OnImpressionDataReceived.Remove(this, &AnalyticsImpl::OnImpressionDataReceived);
+    EventBus::OnIapProcessingFinished.Remove(this, &AnalyticsImpl::OnIapProcessingFinished);
     Game::Run::Unfollow(this);
 }
 
@@ -290,7 +298,21 @@ void AnalyticsImpl::OnImpressionDataReceived(const Platform::AdImpression& impre
     if (impression.Revenue.has_value()) {
         parameters.AddMember("value", Platform::JsonValue::FromDouble(*impression.Revenue));
     }
-    LogEvent("ad_impression_data", std::move(parameters));
+    if (LogEvent("ad_impression_data", std::move(parameters)) && impression.Revenue.has_value()) {
+        _social.LogAppEvent("AdImpression", static_cast<float>(*impression.Revenue),
+                            {{"social_currency", "USD"}, {"ad_type", "rewarded_video"}});
+    }
+}
+
+void AnalyticsImpl::OnIapProcessingFinished(const Platform::StoreProduct* product,
+                                            const Service::InAppPurchases::IapProduct*,
+                                            const Platform::StorePurchaseEvent*) {
+    // A failed or cancelled purchase's notice carries no product.
+    ProcessIABConsentString();
+    if (product == nullptr || !_analyticsStorage) {
+        return;
+    }
+    _social.LogPurchase(product->Price, product->CurrencyCode);
 }
 
 void AnalyticsImpl::OnAdOfferDecision(bool accepted, Game::RewardType rewardType) {

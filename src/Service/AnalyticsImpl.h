@@ -3,6 +3,7 @@
 #include "Game/Events/EventStatus.h"
 #include "Game/PremiumSpendType.h"
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Social/SocialAnalytics.h"
 #include "Service/Analytics.h"
 
 #include <cstdint>
@@ -13,7 +14,12 @@
 
 namespace Platform {
 struct AdImpression;
+struct StoreProduct;
+struct StorePurchaseEvent;
 } // namespace Platform
+namespace Service::InAppPurchases {
+struct IapProduct;
+}
 namespace Platform::Backend {
 class BackendAnalytics;
 }
@@ -25,6 +31,8 @@ namespace Service {
 // while the player's consent allows analytics storage; with consent denied or not yet known nothing is written or
 // sent, and withdrawing it drops what was waiting to be sent. The lines carry no account ids, tokens, receipts or
 // other personal data: an event with its parameters, or a property with its text, and the unix second.
+// The social network's half (the app's activation, an "AdImpression" app event per paid impression, each purchase's
+// price) goes to its SDK, here the platform's stand-in, under the same consent.
 class AnalyticsImpl final : public Analytics {
 public:
     static constexpr std::string_view FileName = "analytics.jsonl";
@@ -57,6 +65,11 @@ public:
     void OnEventStatusChanged(std::string_view eventId, Game::Events::EventStatus status);
     void OnEventMilestoneReached(std::string_view eventId, int milestoneIndex, bool awarded);
     void OnImpressionDataReceived(const Platform::AdImpression& impression);
+    void OnIapProcessingFinished(const Platform::StoreProduct* product,
+                                 const Service::InAppPurchases::IapProduct* iapProduct,
+                                 const Platform::StorePurchaseEvent* purchaseEvent);
+
+    const Platform::SocialAnalytics& Social() const { return _social; }
 
 private:
     void Append(const Platform::JsonValue& line);
@@ -64,6 +77,7 @@ private:
     void SetRunProperties();
 
     std::filesystem::path _file;
+    Platform::SocialAnalytics _social;
     bool _analyticsStorage = false;
     Platform::Backend::BackendAnalytics* _intake = nullptr;
     std::map<std::string, std::string, std::less<>> _userProperties;

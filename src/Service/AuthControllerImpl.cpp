@@ -1,8 +1,11 @@
 #include "Service/AuthControllerImpl.h"
 
 #include "EventBus.h"
+#include "Game/GameState.h"
+#include "Platform/Backend/AuthUser.h"
 #include "Platform/Backend/BackendAuth.h"
 #include "Platform/GameServices/GameServices.h"
+#include "Platform/Log/Log.h"
 #include "Service/TimeController.h"
 
 #include <string>
@@ -17,6 +20,9 @@ AuthControllerImpl::AuthControllerImpl(Platform::Backend::BackendAuth& auth, Pla
             AuthStateChanged();
         }
     });
+    if (const auto& state = Game::GameState::Instance) {
+        Platform::Log::SetMetadata("LegacyUserId", state->LegacyUserId);
+    }
 }
 
 AuthControllerImpl::~AuthControllerImpl() {
@@ -93,6 +99,9 @@ void AuthControllerImpl::UpdateLoop(int64_t nowTimestamp) {
     if (_flaggedForAuthChangeEvent) {
         _flaggedForAuthChangeEvent = false;
         EventBus::AuthStateChanged(CurrentUser(), _cachedSignedInStatus);
+        if (const Platform::AuthUser* user = CurrentUser()) {
+            Platform::Log::SetMetadata("CloudUserId", user->UserId);
+        }
     }
 }
 

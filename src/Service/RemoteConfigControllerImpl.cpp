@@ -9,7 +9,6 @@
 #include "Library/Loca.h"
 #include "Library/StringExtensions.h"
 #include "Platform/Backend/BackendRemoteConfig.h"
-#include "Platform/Device/UrlOpener.h"
 #include "Platform/Log/Log.h"
 #include "Service/RemoteConfigKeys.h"
 #include "Service/RemoteEvents/RemoteEventController.h"
@@ -110,7 +109,13 @@ void RemoteConfigControllerImpl::ProcessAppVersions() {
             popup.Texts.push_back(std::move(body));
             popup.TextsArePlain = true;
             popup.Buttons.push_back({"Main/ButtonLater", true, {}});
-            popup.Buttons.push_back({"Main/ButtonUpdate", true, [] { Platform::UrlOpener::Open(StorePageUrl()); }});
+            // The store's page through the screens, as the review prompt's fallback opens it.
+            popup.Buttons.push_back({"Main/ButtonUpdate", true, [] {
+                                         Game::PresentationPort* screens = Game::PresentationPort::Instance;
+                                         if (screens == nullptr || !screens->OpenStorePage(StorePageUrl())) {
+                                             Platform::Log::Warning("could not open the store page " + StorePageUrl());
+                                         }
+                                     }});
             if (Game::PresentationPort::Instance != nullptr) {
                 Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
             }

@@ -76,6 +76,7 @@ public:
     };
     std::vector<AchievementOverlay> AchievementOverlays;
     std::vector<std::string> PurchaseErrors;
+    std::string PurchaseErrorSupportInfo;
     // The product ids of the purchase ceremonies, whose rewards are applied at once as without a screen.
     std::vector<std::string> PurchaseCeremonies;
 
@@ -92,8 +93,9 @@ public:
                          std::function<void(bool)> answer) override {
         StoreDialogs.push_back({title, price, std::move(answer)});
     }
-    void ShowPurchaseErrorPopup(const std::string& body, const std::string&) override {
+    void ShowPurchaseErrorPopup(const std::string& body, const std::string& supportInfo) override {
         PurchaseErrors.push_back(body);
+        PurchaseErrorSupportInfo = supportInfo;
     }
     void ShowRewardCeremonyOf(std::vector<std::shared_ptr<Game::Reward>> rewards,
                               const std::string& iapProductId) override {

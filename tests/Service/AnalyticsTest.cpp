@@ -11,7 +11,9 @@
 #include "Platform/Consent/ConsentFlags.h"
 #include "Platform/Consent/ConsentPlatform.h"
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Social/SocialAnalytics.h"
 #include "Platform/Storage/Preferences.h"
+#include "Platform/Store/Store.h"
 #include "Service/AnalyticsImpl.h"
 #include "TestOutput.h"
 
@@ -166,6 +168,49 @@ TEST(AnalyticsLogTest, EachActionSendsItsEventWithItsParameters) {
         EXPECT_EQ(*events[0].Find("event")->AsString(), c.event);
         EXPECT_EQ(events[0].Find("params")->Write(), c.params);
     }
+}
+
+TEST(AnalyticsLogTest, TheSocialNetworksHalfGoesToItsOwnFileUnderTheSameConsent) {
+    Fakes::GameTestEnvironment env;
+    const std::filesystem::path folder = TestOutput::Folder();
+    std::filesystem::remove(folder / Platform::SocialAnalytics::FileName);
+    GrantConsent(true);
+    Service::AnalyticsImpl analytics(folder);
+    const std::filesystem::path file = analytics.Social().File();
+    EXPECT_EQ(file, folder / "social-analytics.jsonl");
+    const auto reports = [&file] {
+        std::vector<std::string> written;
+        for (const Platform::JsonValue& line : Lines(file)) {
+            EXPECT_NE(line.Find("time"), nullptr);
+            Platform::JsonValue withoutTime = Platform::JsonValue::MakeObject();
+            for (const auto& [name, value] : line.Members()) {
+                if (name != "time") {
+                    withoutTime.AddMember(name, value);
+                }
+            }
+            written.push_back(withoutTime.Write());
+        }
+        return written;
+    };
+    // The app's activation once the SDK is set up, then a paid impression and a purchase; an impression without
+    // revenue and a failed purchase's notice send nothing.
+    EventBus::ImpressionDataReceived({"stand-in", "rewarded_video", "DefaultRewardedVideo", 0.25});
+    EventBus::ImpressionDataReceived({"stand-in", "rewarded_video", "DefaultRewardedVideo", std::nullopt});
+    const Platform::StoreProduct product{"com.velmora.game.1.small", "$4.99", 4.99, "USD"};
+    EventBus::IapProcessingFinished(&product, nullptr, nullptr);
+    EventBus::IapProcessingFinished(nullptr, nullptr, nullptr);
+    const std::vector<std::string> expected{
+        R"({"report":"activate_app"})",
+        R"({"report":"app_event","name":"AdImpression","value_to_sum":0.25,"params":{"social_currency":"USD","ad_type":"rewarded_video"}})",
+        R"({"report":"purchase","price":4.99,"currency":"USD"})",
+    };
+    EXPECT_EQ(reports(), expected);
+
+    // Consent withdrawn: the social network hears nothing either.
+    GrantConsent(false);
+    EventBus::ImpressionDataReceived({"stand-in", "rewarded_video", "DefaultRewardedVideo", 0.5});
+    EventBus::IapProcessingFinished(&product, nullptr, nullptr);
+    EXPECT_EQ(reports(), expected);
 }
 
 TEST(AnalyticsLogTest, UserPropertiesAreSetBeforeTheLevelEventAndOnlyWhenTheyChange) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +76,10 @@ TEST_F(RemoteConfigControllerTest, ANewerAndroidBuildIsAnnouncedByATechnicalFloa
     ASSERT_EQ(popup.Buttons.size(), 2u);
     EXPECT_EQ(popup.Buttons[0].Label, "Main/ButtonLater");
     EXPECT_EQ(popup.Buttons[1].Label, "Main/ButtonUpdate");
+    // The store's page opens through the game's screens (the desktop's URL handler knows no store links).
     popup.Buttons[1].Action();
-    EXPECT_EQ(opened, "market://details?id=com.velmora.game");
+    EXPECT_EQ(env.Ui.StorePagesOpened, std::vector<std::string>{"market://details?id=com.velmora.game"});
+    EXPECT_EQ(opened, "");
 }
 
 TEST_F(RemoteConfigControllerTest, FetchedIsAnnouncedAfterEveryActivationButNotAfterAFailedFetch) {

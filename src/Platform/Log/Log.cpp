@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -27,6 +28,24 @@ LogFile& File() {
     return file;
 }
 
+// The crash report's metadata, key to value; every log file starts its part with them.
+std::map<std::string, std::string, std::less<>>& Metadata() {
+    static std::map<std::string, std::string, std::less<>> metadata;
+    return metadata;
+}
+
+std::string MetadataEntry(std::string_view key, std::string_view value) {
+    std::string entry = "[Metadata] ";
+    entry += key;
+    entry += ": ";
+    // One line per entry: a control character in a value cannot start a forged one.
+    for (const char c : value) {
+        entry += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    }
+    entry += '\n';
+    return entry;
+}
+
 std::function<void(LogType, std::string_view)>& Sink() {
     static std::function<void(LogType, std::string_view)> sink;
     return sink;
@@ -36,7 +55,7 @@ std::function<void(LogType, std::string_view)>& Sink() {
 // O_NONBLOCK a FIFO of that name would hold the start until a reader came. -1 with the reason when it cannot.
 int OpenForAppend(const std::filesystem::path& path, std::string& reason) {
     const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         const int errorNumber = errno;
         struct stat entry {};
@@ -60,7 +79,19 @@ int OpenForAppend(const std::filesystem::path& path, std::string& reason) {
     if (flags >= 0) {
         ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     }
+    // The report names the player's accounts: for the player's eyes only, also a file an older build made.
+    ::fchmod(descriptor, 0600);
     return descriptor;
+}
+
+// The metadata at the start of a file the log rotated to, so each file says whose report it is.
+void WriteMetadata(LogFile& file) {
+    for (const auto& [key, value] : Metadata()) {
+        const std::string entry = MetadataEntry(key, value);
+        if (WriteAll(file.descriptor, entry)) {
+            file.size += entry.size();
+        }
+    }
 }
 
 // A few frames of the caller's stack, one per line; the frames of the log itself are left out.
@@ -114,6 +145,7 @@ void WriteToFile(std::string entry) {
             return;
         }
         file.size = 0;
+        WriteMetadata(file);
     }
     if (WriteAll(file.descriptor, entry)) {
         file.size += entry.size();
@@ -177,6 +209,15 @@ bool OpenFile(const std::filesystem::path& dataFolder) {
     return true;
 }
 
+void SetMetadata(std::string_view key, std::string_view value) {
+    auto& metadata = Metadata();
+    if (const auto known = metadata.find(key); known != metadata.end() && known->second == value) {
+        return;
+    }
+    metadata[std::string(key)] = std::string(value);
+    WriteToFile(MetadataEntry(key, value));
+}
+
 void Close() {
     LogFile& file = File();
     if (file.descriptor >= 0) {
@@ -184,6 +225,10 @@ void Close() {
         ::close(file.descriptor);
     }
     file = LogFile{};
+}
+
+void ClearMetadataForTests() {
+    Metadata().clear();
 }
 
 void SetSinkForTests(std::function<void(LogType, std::string_view)> sink) {

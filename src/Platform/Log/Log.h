@@ -31,6 +31,12 @@ bool OpenFile(const std::filesystem::path& dataFolder);
 // Flushes and closes the crash-report log; later entries go to stderr only.
 void Close();
 
+// A key of the crash report's metadata ("CloudUserId", "LegacyUserId"): written to the crash-report log only (never to
+// stderr) as "[Metadata] key: value" when the value changes, and again at the start of every file the log rotates
+// to. The log names the player's accounts, so its file is readable by its owner alone (mode 0600).
+void SetMetadata(std::string_view key, std::string_view value);
+void ClearMetadataForTests();
+
 // While a sink is set, entries go to it instead of stderr (the crash-report file still gets them). The text passed
 // is the message alone, without type tag or stack trace. An empty function removes the sink.
 void SetSinkForTests(std::function<void(LogType, std::string_view)> sink);

@@ -6,10 +6,13 @@
 
 namespace Platform {
 
-// A product as the store lists it: its id and its price in the player's currency.
+// A product as the store lists it: its id and its price in the player's currency, as text for the screens and as a
+// decimal number with the currency's ISO 4217 code for the reports.
 struct StoreProduct {
     std::string ProductId;
     std::string PriceText;
+    double Price = 0.0;
+    std::string CurrencyCode;
 };
 
 // A payment the store reports: the product, the store's transaction id and the receipt that proves the payment.

@@ -38,6 +38,21 @@ Game::Persistence::Statistics::MetaStatistics* Statistics() {
     return meta != nullptr ? meta->MetaStatistics.get() : nullptr;
 }
 
+// The video boosts running at once; the ads-free bundle runs all five.
+int64_t ActiveBoostCount() {
+    const Game::BoostController& boosts = Game::BoostController::Current();
+    if (boosts.IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d)) {
+        return 5;
+    }
+    int64_t count = 0;
+    for (const Game::BoostType type :
+         {Game::BoostType::AutoCollect, Game::BoostType::SpeedUp, Game::BoostType::DamageTimesTwo,
+          Game::BoostType::MoneyTimesTwo, Game::BoostType::ProlongOfflineTime}) {
+        count += boosts.IsBoostTypeActive(type) ? 1 : 0;
+    }
+    return count;
+}
+
 std::vector<std::string_view> Names() {
     std::vector<std::string_view> names;
     for (const AchievementConfig& config : AchievementsControllerImpl::Table()) {
@@ -55,7 +70,7 @@ const std::vector<AchievementConfig>& AchievementsControllerImpl::Table() {
         {T::ReachLevel1, "ReachLevel1", "velmora_reach_level_1", 10, [](int64_t v) { return Tiers(v, 15); }},
         {T::ReachLevel2, "ReachLevel2", "velmora_reach_level_2", 10, [](int64_t v) { return Tiers(v, 40); }},
         {T::ReachLevel3, "ReachLevel3", "velmora_reach_level_3", 10, [](int64_t v) { return Tiers(v, 80); }},
-        {T::ReachLevel4, "ReachLevel4", "velmora_reach_level_4", 1, [](int64_t v) { return Flag(v >= 1200); }},
+        {T::ReachLevel4, "ReachLevel4", "velmora_reach_level_4", 1, [](int64_t v) { return Flag(v >= 1200); }, 1200},
         {T::ClearLevelsTotal1, "ClearLevelsTotal1", "velmora_clear_levels_1", 10,
          [](int64_t v) { return Tiers(v, 100); }},
         {T::ClearLevelsTotal2, "ClearLevelsTotal2", "velmora_clear_levels_2", 10,
@@ -63,31 +78,87 @@ const std::vector<AchievementConfig>& AchievementsControllerImpl::Table() {
         {T::ClearLevelsTotal3, "ClearLevelsTotal3", "velmora_clear_levels_3", 10,
          [](int64_t v) { return Tiers(v, 5000); }},
         {T::ClearLevelsTotal4, "ClearLevelsTotal4", "velmora_clear_levels_4", 1,
-         [](int64_t v) { return Flag(v > 249999); }},
+         [](int64_t v) { return Flag(v > 249999); }, 250000},
         {T::ClearThreeEvents, "ClearThreeEvents", "velmora_clear_three_events", 3,
          [](int64_t v) { return static_cast<int>(std::min<int64_t>(v, 3)); }},
         {T::PurchaseUpgrades1, "PurchaseUpgrades1", "velmora_upgrades_1", 10, [](int64_t v) { return Tiers(v, 100); }},
         {T::PurchaseUpgrades2, "PurchaseUpgrades2", "velmora_upgrades_2", 10, [](int64_t v) { return Tiers(v, 5000); }},
-        {T::PurchaseUpgrades3, "PurchaseUpgrades3", "velmora_upgrades_3", 1,
-         [](int64_t v) { return Flag(v > 249999); }},
-        {T::AnyIapPurchase1, "AnyIapPurchase1", "velmora_purchase_1", 1, [](int64_t v) { return Flag(v > 0); }},
-        {T::AnyIapPurchase2, "AnyIapPurchase2", "velmora_purchase_2", 1, [](int64_t v) { return Flag(v > 4); }},
-        {T::WatchAds1, "WatchAds1", "velmora_watch_ads_1", 1, [](int64_t v) { return Flag(v > 9); }},
-        {T::WatchAds2, "WatchAds2", "velmora_watch_ads_2", 1, [](int64_t v) { return Flag(v >= 100); }},
-        {T::AllBoostsActive, "AllBoostsActive", "velmora_all_boosts", 1, [](int64_t v) { return Flag(v > 4); }},
+        {T::PurchaseUpgrades3, "PurchaseUpgrades3", "velmora_upgrades_3", 1, [](int64_t v) { return Flag(v > 249999); },
+         250000},
+        {T::AnyIapPurchase1, "AnyIapPurchase1", "velmora_purchase_1", 1, [](int64_t v) { return Flag(v > 0); }, 1},
+        {T::AnyIapPurchase2, "AnyIapPurchase2", "velmora_purchase_2", 1, [](int64_t v) { return Flag(v > 4); }, 5},
+        {T::WatchAds1, "WatchAds1", "velmora_watch_ads_1", 1, [](int64_t v) { return Flag(v > 9); }, 10},
+        {T::WatchAds2, "WatchAds2", "velmora_watch_ads_2", 1, [](int64_t v) { return Flag(v >= 100); }, 100},
+        {T::AllBoostsActive, "AllBoostsActive", "velmora_all_boosts", 1, [](int64_t v) { return Flag(v > 4); }, 5},
         {T::PurchaseLevelUps1, "PurchaseLevelUps1", "velmora_level_ups_1", 10, [](int64_t v) { return Tiers(v, 100); }},
         {T::PurchaseLevelUps2, "PurchaseLevelUps2", "velmora_level_ups_2", 10,
          [](int64_t v) { return Tiers(v, 1000); }},
         {T::PurchaseLevelUps3, "PurchaseLevelUps3", "velmora_level_ups_3", 1,
-         [](int64_t v) { return Flag(v > 249999); }},
+         [](int64_t v) { return Flag(v > 249999); }, 250000},
         {T::PickSkills1, "PickSkills1", "velmora_pick_skills_1", 10, [](int64_t v) { return Tiers(v, 10); }},
         {T::PickSkills2, "PickSkills2", "velmora_pick_skills_2", 10, [](int64_t v) { return Tiers(v, 50); }},
-        {T::PickSkills3, "PickSkills3", "velmora_pick_skills_3", 1, [](int64_t v) { return Flag(v > 4999); }},
+        {T::PickSkills3, "PickSkills3", "velmora_pick_skills_3", 1, [](int64_t v) { return Flag(v > 4999); }, 5000},
         {T::NumEventRepetitions, "NumEventRepetitions", "velmora_event_repetitions", 1,
-         [](int64_t v) { return Flag(v > 9); }},
-        {T::NumRestarts, "NumRestarts", "velmora_restarts", 1, [](int64_t v) { return Flag(v > 9); }},
+         [](int64_t v) { return Flag(v > 9); }, 10},
+        {T::NumRestarts, "NumRestarts", "velmora_restarts", 1, [](int64_t v) { return Flag(v > 9); }, 10},
     };
     return table;
+}
+
+int64_t AchievementsControllerImpl::Counter(AchievementType type) {
+    const std::shared_ptr<Game::GameState> state = Game::GameState::Instance;
+    const Game::Persistence::MetaState* meta = Meta();
+    const auto* statistics = Statistics();
+    switch (type) {
+    case T::ReachLevel1:
+    case T::ReachLevel2:
+    case T::ReachLevel3:
+    case T::ReachLevel4:
+        return state != nullptr ? state->MaxLevelReached : 0;
+    case T::ClearLevelsTotal1:
+    case T::ClearLevelsTotal2:
+    case T::ClearLevelsTotal3:
+    case T::ClearLevelsTotal4:
+        return statistics != nullptr && state != nullptr ? statistics->TotalLevelsCleared + state->MaxLevelReached - 1
+                                                         : 0;
+    case T::PurchaseUpgrades1:
+    case T::PurchaseUpgrades2:
+    case T::PurchaseUpgrades3:
+        return statistics != nullptr ? statistics->NumUpgradesPurchased : 0;
+    case T::AnyIapPurchase1:
+    case T::AnyIapPurchase2:
+        return meta != nullptr ? meta->NumPurchases : 0;
+    case T::WatchAds1:
+    case T::WatchAds2:
+        return meta != nullptr ? meta->NumAdsWatched : 0;
+    case T::AllBoostsActive:
+        return ActiveBoostCount();
+    case T::PurchaseLevelUps1:
+    case T::PurchaseLevelUps2:
+    case T::PurchaseLevelUps3:
+        return statistics != nullptr ? statistics->NumBallLevelUps : 0;
+    case T::PickSkills1:
+    case T::PickSkills2:
+    case T::PickSkills3:
+        return statistics != nullptr ? statistics->NumSkillsPicked : 0;
+    case T::NumEventRepetitions: {
+        int64_t mostRepeats = 0;
+        if (const Game::Persistence::Progress* root = Game::Run::Root().get()) {
+            for (const auto& event : root->EventStates) {
+                if (event != nullptr) {
+                    mostRepeats = std::max<int64_t>(mostRepeats, event->NumRepeats);
+                }
+            }
+        }
+        return mostRepeats;
+    }
+    case T::NumRestarts:
+        return statistics != nullptr ? statistics->NumRestarts : 0;
+    case T::TestingReachLevel:
+    case T::ClearThreeEvents:
+        break;
+    }
+    return 0;
 }
 
 const AchievementConfig* AchievementsControllerImpl::Find(AchievementType type) {
@@ -229,18 +300,7 @@ void AchievementsControllerImpl::OnBoostsChanged() {
 
 void AchievementsControllerImpl::ProcessBoosts() {
     _waitingForBoostsUpdate = false;
-    const Game::BoostController& boosts = Game::BoostController::Current();
-    int64_t count = 0;
-    if (boosts.IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d)) {
-        count = 5;
-    } else {
-        for (const Game::BoostType type :
-             {Game::BoostType::AutoCollect, Game::BoostType::SpeedUp, Game::BoostType::DamageTimesTwo,
-              Game::BoostType::MoneyTimesTwo, Game::BoostType::ProlongOfflineTime}) {
-            count += boosts.IsBoostTypeActive(type) ? 1 : 0;
-        }
-    }
-    ProcessAchievements(count, {T::AllBoostsActive});
+    ProcessAchievements(ActiveBoostCount(), {T::AllBoostsActive});
 }
 
 void AchievementsControllerImpl::OnEventStatusChanged(std::string_view, Game::Events::EventStatus) {

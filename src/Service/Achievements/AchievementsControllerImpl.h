@@ -21,6 +21,9 @@ struct AchievementConfig {
     std::string_view GameServicesId;
     int MaxLevel = 1;
     int (*CalculateCurrentLevel)(int64_t value) = nullptr;
+    // A one-step achievement's condition as a count: the counter value that reaches it. The list shows the counter
+    // against it ("5 / 10"), as the console's one step would say nothing until the end. 0 for tiered rows.
+    int64_t Goal = 0;
 };
 
 // The game's achievements: lifetime counters turned into levels, and each level rise sent to the game services
@@ -35,6 +38,8 @@ public:
 
     static const std::vector<AchievementConfig>& Table();
     static const AchievementConfig* Find(AchievementType type);
+    // The counter the type's level is worked out from, as it stands now.
+    static int64_t Counter(AchievementType type);
 
     void Initialize() override;
     void OnNumLevelUpsPurchased() override;

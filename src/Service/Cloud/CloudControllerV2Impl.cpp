@@ -117,6 +117,10 @@ void CloudControllerV2Impl::OnAuthState(const Platform::AuthUser* user, bool sig
         _state = CloudState::Disconnected;
         return;
     }
+    Platform::Log::SetMetadata("CloudUserId", user->UserId);
+    if (const auto& state = Game::GameState::Instance) {
+        Platform::Log::SetMetadata("LegacyUserId", state->LegacyUserId);
+    }
     const std::shared_ptr<Progress>& local = Game::Run::Root();
     if (local == nullptr) {
         return;

@@ -178,7 +178,7 @@ Platform::StoreProcessingResult IapControllerImpl::ProcessPurchase(const Platfor
         Platform::Log::Error("Store: product " + purchase.ProductId +
                              " is in no catalogue; the payment is kept with the store and nothing is granted");
         if (IsCurrent(purchase)) {
-            EndWithError("Shop/ErrorPopupGeneric", "UnknownProduct " + purchase.ProductId);
+            EndWithError("Shop/ErrorPopupGeneric", "UnknownProduct", purchase.ProductId);
         }
         return Platform::StoreProcessingResult::Pending;
     }
@@ -302,9 +302,11 @@ void IapControllerImpl::Grant(const Platform::StorePurchaseEvent& purchase, cons
     }
 }
 
-void IapControllerImpl::EndWithError(const std::string& term, const std::string& debugInfo) {
+void IapControllerImpl::EndWithError(const std::string& term, std::string_view code, const std::string& details) {
     if (Game::PresentationPort::Instance != nullptr) {
-        Game::PresentationPort::Instance->ShowPurchaseErrorPopup(ErrorBody(term, debugInfo), debugInfo);
+        const std::string supportInfo = details.empty() ? std::string(code) : std::string(code) + " " + details;
+        Game::PresentationPort::Instance->ShowPurchaseErrorPopup(
+            ErrorBody(term, Translated("Shop/PurchaseFailure/" + std::string(code))), supportInfo);
     }
     _currentProductId.reset();
     EventBus::IapProcessingFinished(nullptr, nullptr, nullptr);
@@ -312,8 +314,21 @@ void IapControllerImpl::EndWithError(const std::string& term, const std::string&
 
 void IapControllerImpl::OnPurchaseFailed(const Platform::StoreProduct* /*product*/,
                                          Platform::StorePurchaseFailure reason) {
+    if (reason == Platform::StorePurchaseFailure::PaymentPending) {
+        // Paid, and granted when the store reports it (at the latest at the next start): nothing went wrong.
+        _currentProductId.reset();
+        EventBus::IapProcessingFinished(nullptr, nullptr, nullptr);
+        if (Game::PresentationPort::Instance != nullptr) {
+            Game::GenericPopupContent popup;
+            popup.Title = "Shop/PaymentPendingTitle";
+            popup.Texts.push_back(Translated("Shop/PaymentPendingBody"));
+            popup.Buttons.push_back({"Main/ButtonOk", true, {}});
+            Game::PresentationPort::Instance->ShowGenericPopup(std::move(popup));
+        }
+        return;
+    }
     if (reason != Platform::StorePurchaseFailure::UserCancelled) {
-        EndWithError("Shop/ErrorPopupGeneric", std::string(Platform::Name(reason)));
+        EndWithError("Shop/ErrorPopupGeneric", Platform::Name(reason));
         return;
     }
     _currentProductId.reset();

@@ -57,7 +57,9 @@ private:
     void CheckForEarlierRewardsOnce();
     void Grant(const Platform::StorePurchaseEvent& purchase, const IapProduct& product);
     // The purchase the player started has ended without a grant.
-    void EndWithError(const std::string& term, const std::string& debugInfo);
+    // The error popup: the term's text and, in words, what went wrong (the term "Shop/PurchaseFailure/" + code);
+    // support gets the code and the details.
+    void EndWithError(const std::string& term, std::string_view code, const std::string& details = {});
     bool IsCurrent(const Platform::StorePurchaseEvent& purchase) const;
 
     std::unique_ptr<Platform::Store> _store;

@@ -9,6 +9,7 @@
 #include "Service/InAppPurchases/IapShopConfig.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -150,7 +151,11 @@ void StandInStore::Initialize(const std::vector<std::string>& productIds, Platfo
     _products.clear();
     for (const std::string& id : productIds) {
         if (std::optional<std::string> price = PriceOf(id)) {
-            _products.push_back({id, *price});
+            // The stand-in's prices are dollars: "$4.99" is 4.99 USD.
+            double amount = 0.0;
+            const std::string_view digits = std::string_view(*price).substr(1);
+            std::from_chars(digits.data(), digits.data() + digits.size(), amount);
+            _products.push_back({id, *price, amount, "USD"});
         }
     }
     if (_products.empty()) {

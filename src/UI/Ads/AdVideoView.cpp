@@ -34,7 +34,7 @@ AdVideoView* AdVideoView::Shown() {
     return ShownView().Get();
 }
 
-AdVideoView* AdVideoView::Show(UIController& ui, const std::string& placement, int seconds,
+AdVideoView* AdVideoView::Show(UIController& ui, const std::string& /*placement*/, int seconds,
                                std::function<void(bool watched)> closed) {
     Platform::GameObject* popups = ui.PopupsParent();
     if (popups == nullptr) {
@@ -54,10 +54,11 @@ AdVideoView* AdVideoView::Show(UIController& ui, const std::string& placement, i
         UiBuild::AddLabel(UiBuild::Rect(screen, "Title", {920.0f, 120.0f}, {0.0f, 180.0f}).GetGameObject(),
                           Library::Loca::GetSmallCaps("Ads/VideoTitle"), 64.0f, White);
     title.raycastTarget = false;
-    Platform::Ui::Label& place =
-        UiBuild::AddLabel(UiBuild::Rect(screen, "Placement", {920.0f, 80.0f}, {0.0f, 60.0f}).GetGameObject(), placement,
-                          36.0f, {0.7f, 0.75f, 0.9f, 1.0f});
-    place.raycastTarget = false;
+    // The placement is the ad network's business; the player is told what the video is for.
+    Platform::Ui::Label& hint =
+        UiBuild::AddLabel(UiBuild::Rect(screen, "Hint", {920.0f, 80.0f}, {0.0f, 60.0f}).GetGameObject(),
+                          Term("Ads/VideoHint"), 36.0f, {0.7f, 0.75f, 0.9f, 1.0f});
+    hint.raycastTarget = false;
     Platform::Ui::Label& countdown = UiBuild::AddLabel(
         UiBuild::Rect(screen, "Countdown", {920.0f, 200.0f}, {0.0f, -140.0f}).GetGameObject(), "", 96.0f, White);
     countdown.raycastTarget = false;

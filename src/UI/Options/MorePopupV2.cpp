@@ -210,6 +210,11 @@ void MorePopupV2::BuildRows() {
                    Game::ChapterController::Instance->IsAutoMergeUnlocked;
         },
         "More/DescAutoMergeLocked");
+    // The switch matters only while the ads-free bundle runs: before, the offers always come, so it shows on (and
+    // locked, its text saying when it can be turned off).
+    const auto bundleRuns = [] {
+        return Game::BoostController::Current().IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d);
+    };
     AddSettingView(
         SettingsKey::ShowAdOffers, "More/LabelRandomizedAdOffers",
         [](bool isOn) {
@@ -217,8 +222,8 @@ void MorePopupV2::BuildRows() {
                 Floater::FloatersController::Instance->RemoveAllAdOffers();
             }
         },
-        {}, [] { return Game::BoostController::Current().IsBoostTypeActive(Game::BoostType::AdsFreeBoosts5d); },
-        "More/DescRandomizedAdOffersLocked");
+        [bundleRuns] { return !bundleRuns() || Game::Settings::SettingsController::IsOn(SettingsKey::ShowAdOffers); },
+        bundleRuns, "More/DescRandomizedAdOffersLocked");
 
     AddNotificationRows();
 

@@ -100,6 +100,18 @@ GenericPopupV2::GenericPopupData NotYetPopup() {
     return data;
 }
 
+// A share of the ceremony's lines: at most three decimals, and only those the share needs ("100%", "12.5%",
+// "0.125%").
+std::string SharePercent(double share) {
+    const double thousandths = std::nearbyint(share * 100.0 * 1000.0);
+    int digits = 0;
+    for (double step = 1000.0; digits < 3 && std::isfinite(thousandths) && std::fmod(thousandths, step) != 0.0;
+         step /= 10.0) {
+        ++digits;
+    }
+    return Game::Format::Percent(share, digits);
+}
+
 std::string WithValue(std::string_view term, const std::string& value) {
     return Library::StringExtensions::ReplaceAll(LocaText::Get(term), ValuePlaceholder, value);
 }
@@ -172,10 +184,10 @@ std::string StatisticsDisplayHelper::ResetCeremonyLine(int k, const GameStatisti
     switch (k) {
     case 0:
         return WithValue("Stats/Reset/DamagePercentageOfTotal",
-                         Game::Format::Percent(RunShare(run.TotalDamageDealt, lifetime.TotalDamageDealt), 3));
+                         SharePercent(RunShare(run.TotalDamageDealt, lifetime.TotalDamageDealt)));
     case 1:
         return WithValue("Stats/Reset/MoneyPercentageOfTotal",
-                         Game::Format::Percent(RunShare(run.TotalMoneyEarned, lifetime.TotalMoneyEarned), 3));
+                         SharePercent(RunShare(run.TotalMoneyEarned, lifetime.TotalMoneyEarned)));
     case 2:
         return WithValue(
             Library::Loca::CountedTerm(run.NumSkillsPicked, "Stats/Reset/SkillsPickedOne", "Stats/Reset/SkillsPicked"),
@@ -186,7 +198,7 @@ std::string StatisticsDisplayHelper::ResetCeremonyLine(int k, const GameStatisti
     }
     case 4:
         return WithValue("Stats/Reset/OfflineDamagePercentage",
-                         Game::Format::Percent(Quotient(run.OfflineDamageDealt, run.TotalDamageDealt), 3));
+                         SharePercent(Quotient(run.OfflineDamageDealt, run.TotalDamageDealt)));
     case 5:
         return WithValue(Library::Loca::CountedTerm(run.OfflineLevelsProgressed,
                                                     "Stats/Reset/OfflineLevelsProgressedOne",

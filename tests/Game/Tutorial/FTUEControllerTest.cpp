@@ -61,7 +61,7 @@ public:
         Bought.push_back(product.ProductId);
     }
     const Platform::StoreProduct* GetProduct(std::string_view productId) const override {
-        Listed = {std::string(productId), "$4.99"};
+        Listed = {std::string(productId), "$4.99", 4.99, "USD"};
         return &Listed;
     }
     void CheckForUncollectedIapRewards() override {}

@@ -19,11 +19,13 @@ namespace {
 class LogTest : public testing::Test {
 protected:
     void SetUp() override {
+        Log::ClearMetadataForTests();
         Log::SetSinkForTests([this](LogType type, std::string_view text) { seen_.emplace_back(type, text); });
     }
     void TearDown() override {
         Log::Close();
         Log::SetSinkForTests({});
+        Log::ClearMetadataForTests();
     }
 
     std::string FileText(const std::string& name = "crash-report.log") const {
@@ -77,6 +79,36 @@ TEST_F(LogTest, ReopenedFileIsAppendedTo) {
     ASSERT_TRUE(Log::OpenFile(folder_.Path()));
     Log::Info("second run");
     EXPECT_EQ(FileText(), "[Log] first run\n[Log] second run\n");
+}
+
+TEST_F(LogTest, TheAccountIdsGoToTheFileOnlyWhichItsOwnerAloneReads) {
+    // A log an older build left readable by everyone becomes private once it is opened.
+    ASSERT_TRUE(Platform::WriteFileAtomically(folder_ / "crash-report.log", "[Log] before\n"));
+    ::chmod((folder_ / "crash-report.log").c_str(), 0644);
+    ASSERT_TRUE(Log::OpenFile(folder_.Path()));
+    struct stat status {};
+    ASSERT_EQ(::stat((folder_ / "crash-report.log").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    Log::SetMetadata("LegacyUserId", "legacy-7");
+    Log::SetMetadata("CloudUserId", "cloud-42");
+    Log::SetMetadata("CloudUserId", "cloud-42"); // unchanged: not written again
+    Log::SetMetadata("CloudUserId", "cloud\n[Error] forged");
+    EXPECT_EQ(FileText(), "[Log] before\n[Metadata] LegacyUserId: legacy-7\n[Metadata] CloudUserId: cloud-42\n"
+                          "[Metadata] CloudUserId: cloud?[Error] forged\n");
+    EXPECT_TRUE(seen_.empty()) << "the ids never reach stderr";
+
+    // The file the log rotates to starts with them again.
+    Log::SetMetadata("CloudUserId", "cloud-42");
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 1100; ++i) {
+        Log::Info(line);
+    }
+    const std::string rotated = FileText();
+    EXPECT_EQ(rotated.rfind("[Metadata] CloudUserId: cloud-42\n[Metadata] LegacyUserId: legacy-7\n[Log] x", 0), 0u)
+        << rotated.substr(0, 120);
+    ASSERT_EQ(::stat((folder_ / "crash-report.log").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(LogTest, FileIsRotatedBeforeItPassesTheLimit) {

@@ -102,6 +102,14 @@ TEST(AchievementLevelTest, EachCounterBecomesItsLevelAndEveryRowCanBeCompleted) 
     EXPECT_EQ(AchievementsControllerImpl::Find(AchievementType::TestingReachLevel), nullptr);
     for (const auto& config : AchievementsControllerImpl::Table()) {
         EXPECT_EQ(config.CalculateCurrentLevel(int64_t{1} << 40), config.MaxLevel) << config.Name;
+        // A one-step row's goal, which the list counts toward, is exactly where its condition comes true.
+        if (config.MaxLevel == 1) {
+            ASSERT_GT(config.Goal, 0) << config.Name;
+            EXPECT_EQ(config.CalculateCurrentLevel(config.Goal - 1), 0) << config.Name;
+            EXPECT_EQ(config.CalculateCurrentLevel(config.Goal), 1) << config.Name;
+        } else {
+            EXPECT_EQ(config.Goal, 0) << config.Name;
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "Platform/Backend/AuthUser.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Localization/Localization.h"
+#include "Platform/Log/Log.h"
+#include "Platform/Storage/AtomicFile.h"
 #include "Platform/Storage/Preferences.h"
 #include "Service/AuthController.h"
 #include "Service/Cloud/CloudControllerV2Impl.h"
@@ -18,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,6 +131,25 @@ protected:
     std::string userId;
 };
 
+TEST_F(CloudSaveTest, TheCrashReportNamesBothAccountsOnceSignedInAndOnlyItsOwnerReadsIt) {
+    const std::filesystem::path logFolder = TestOutput::Folder() / "crash-report";
+    std::filesystem::create_directories(logFolder);
+    Platform::Log::ClearMetadataForTests();
+    ASSERT_TRUE(Platform::Log::OpenFile(logFolder));
+    SignIn();
+    Platform::Log::Close();
+    Platform::Log::ClearMetadataForTests();
+    std::string text;
+    ASSERT_TRUE(Platform::ReadWholeFile(logFolder / Platform::Log::FileName, text));
+    EXPECT_NE(text.find("[Metadata] CloudUserId: " + userId + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Metadata] LegacyUserId: " + Game::GameState::Instance->LegacyUserId + "\n"),
+              std::string::npos)
+        << text;
+    struct stat status {};
+    ASSERT_EQ(::stat((logFolder / Platform::Log::FileName).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 TEST_F(CloudSaveTest, WithNoCloudCopyTheFirstConnectionUploadsTheLocalSaveAndConnects) {
     const int64_t start = Local().StartTimestamp;
     SignIn();
@@ -232,9 +255,10 @@ TEST_F(CloudSaveTest, AnotherSavesCopyPausesTheGameAndOffersBothStartDates) {
     EXPECT_EQ(popup.Title, "Popups/AccountRestorePopupTitle");
     ASSERT_EQ(popup.Buttons.size(), 2u);
     EXPECT_FALSE(popup.Buttons[0].LabelIsTerm);
-    EXPECT_NE(popup.Buttons[0].Label.find(Game::Format::Date(Fakes::GameTestEnvironment::Now - 86400)),
-              std::string::npos);
-    EXPECT_NE(popup.Buttons[1].Label.find(Game::Format::Date(Local().StartTimestamp)), std::string::npos);
+    // The dates are the saves' starts, and the buttons say so: a fresh installation is not the newer save.
+    EXPECT_EQ(popup.Buttons[0].Label,
+              "Use the cloud\nstarted " + Game::Format::Date(Fakes::GameTestEnvironment::Now - 86400));
+    EXPECT_EQ(popup.Buttons[1].Label, "Keep local\nstarted " + Game::Format::Date(Local().StartTimestamp));
 
     // Back from a confirmation shows the choice again, for the same cloud copy.
     Press(popup.Buttons[0].Label);

@@ -4,6 +4,7 @@
 #include "Game/GameState.h"
 #include "Game/Persistence/MetaState.h"
 #include "Game/Reward.h"
+#include "Library/Loca.h"
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Localization/Localization.h"
 #include "Platform/Storage/AtomicFile.h"
@@ -100,6 +101,10 @@ TEST_F(PurchaseFlowTest, APackBoughtThroughTheDialogIsGrantedSavedAndConfirmed) 
     Buy(shop, Small);
     ASSERT_EQ(env.Ui.StoreDialogs.size(), 1u);
     EXPECT_EQ(env.Ui.StoreDialogs[0].Price, "$4.99");
+    // The reports get the price as a number with its currency.
+    ASSERT_NE(shop.store->GetProduct(Small), nullptr);
+    EXPECT_EQ(shop.store->GetProduct(Small)->Price, 4.99);
+    EXPECT_EQ(shop.store->GetProduct(Small)->CurrencyCode, "USD");
     env.Ui.StoreDialogs[0].Answer(true);
     Settle(shop);
     EXPECT_EQ(Premium(), 2800);
@@ -116,6 +121,40 @@ TEST_F(PurchaseFlowTest, APackBoughtThroughTheDialogIsGrantedSavedAndConfirmed) 
     Settle(shop);
     EXPECT_FALSE(shop.iap->IsPurchaseInProgress());
     EXPECT_EQ(Premium(), 2800);
+}
+
+TEST_F(PurchaseFlowTest, APendingPaymentSaysItIsPendingAndAFailureIsToldInWords) {
+    // Pending: paid and granted at the next start, so no error; declined: the reason in words, the code for support.
+    Shop pending(folder, StoreSetting::Answer::Pending);
+    Settle(pending);
+    Buy(pending, Small);
+    EXPECT_FALSE(pending.iap->IsPurchaseInProgress());
+    EXPECT_TRUE(env.Ui.PurchaseErrors.empty());
+    ASSERT_FALSE(env.Ui.Popups.empty());
+    EXPECT_EQ(env.Ui.Popups.back().Title, "Shop/PaymentPendingTitle");
+    ASSERT_EQ(env.Ui.Popups.back().Texts.size(), 1u);
+    EXPECT_EQ(env.Ui.Popups.back().Texts[0], *Library::Loca::Get("Shop/PaymentPendingBody"));
+    EXPECT_EQ(Premium(), 0) << "granted only when the store reports it";
+
+    Shop declined(TestOutput::Folder() / "declined", StoreSetting::Answer::Error);
+    Settle(declined);
+    Buy(declined, Small);
+    EXPECT_FALSE(declined.iap->IsPurchaseInProgress());
+    ASSERT_EQ(env.Ui.PurchaseErrors.size(), 1u);
+    const std::string& body = env.Ui.PurchaseErrors[0];
+    EXPECT_NE(body.find("The payment was declined."), std::string::npos) << body;
+    EXPECT_EQ(body.find("PaymentDeclined"), std::string::npos) << body;
+    EXPECT_EQ(env.Ui.PurchaseErrorSupportInfo, "PaymentDeclined");
+
+    // Every reason the store or the receipt check can give has its words (the other languages follow English).
+    for (const std::string_view code :
+         {Platform::Name(Platform::StorePurchaseFailure::PaymentDeclined),
+          Platform::Name(Platform::StorePurchaseFailure::ProductUnavailable),
+          Platform::Name(Platform::StorePurchaseFailure::ExistingPurchasePending),
+          Platform::Name(Platform::StorePurchaseFailure::Unknown), std::string_view("SignatureInvalid"),
+          std::string_view("ReceiptNotChecked"), std::string_view("UnknownProduct")}) {
+        EXPECT_TRUE(Library::Loca::Get("Shop/PurchaseFailure/" + std::string(code)).has_value()) << code;
+    }
 }
 
 TEST_F(PurchaseFlowTest, AnotherProductReportedWhileAPurchaseRunsGrantsEachItsOwnRewardsOnce) {

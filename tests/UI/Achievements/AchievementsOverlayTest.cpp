@@ -1,4 +1,5 @@
 #include "UI/Achievements/AchievementsOverlay.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/PresentationPort.h"
 #include "Game/SocialController.h"
 #include "Game/SocialControllerImpl.h"
@@ -51,6 +52,8 @@ protected:
 TEST_F(AchievementsOverlayTest, TheProgressPopupsButtonOpensTheListWithTheStepsTheGameServicesCounted) {
     Platform::Preferences::SetInt("gs.achievement.velmora_reach_level_1", 4);
     Platform::Preferences::SetInt("gs.achievement.velmora_watch_ads_1", 1);
+    // Five of the hundred videos of the second video achievement: one step on the console, counted in the list.
+    env.Meta().NumAdsWatched = 5;
     // A count past the console's steps (counted by an older build) shows as complete, not beyond.
     Platform::Preferences::SetInt("gs.achievement.velmora_clear_three_events", 7);
     struct Case {
@@ -98,7 +101,10 @@ TEST_F(AchievementsOverlayTest, TheProgressPopupsButtonOpensTheListWithTheStepsT
             EXPECT_EQ(shown.Rows[8].NameTerm, "Achievements/ClearThreeEvents");
             EXPECT_EQ(shown.Rows[8].Steps, 3);
             EXPECT_EQ(shown.Rows[14].NameTerm, "Achievements/WatchAds1");
-            EXPECT_EQ(shown.Rows[14].Steps, 1);
+            EXPECT_EQ(shown.Rows[14].Steps, shown.Rows[14].MaxSteps) << "unlocked on the console";
+            EXPECT_EQ(shown.Rows[15].NameTerm, "Achievements/WatchAds2");
+            EXPECT_EQ(shown.Rows[15].Steps, 5);
+            EXPECT_EQ(shown.Rows[15].MaxSteps, 100);
             EXPECT_EQ(shown.Rows[1].Steps, 0);
         } else {
             EXPECT_TRUE(shown.Rows.empty());

@@ -145,6 +145,16 @@ TEST_F(BoostsTabTest, TheAdVideoCountsDownAndPaysOnlyWhenClosedAfterTheCountdown
     ASSERT_NE(video, nullptr);
     Run(1.1);
     EXPECT_EQ(video->SecondsLeft(), 2);
+    // What a player sees: no ad network's placement names, only what the video is for.
+    for (const char* shown : {"Title", "Hint", "Countdown"}) {
+        const auto* label = video->GetGameObject().Find(std::string("Screen/") + shown);
+        ASSERT_NE(label, nullptr) << shown;
+        const std::string text = label->GetComponent<Platform::Ui::Label>()->Text();
+        EXPECT_FALSE(text.empty()) << shown;
+        EXPECT_EQ(text.find("DefaultRewardedVideo"), std::string::npos) << text;
+    }
+    EXPECT_EQ(video->GetGameObject().Find("Screen/Hint")->GetComponent<Platform::Ui::Label>()->Text(),
+              "Watch to the end for your reward.");
     const ScreenPicture picture = ScreenPicture::Of(*canvas);
     picture.Save("ad-video.png");
     ui->OnBackButton();

@@ -116,6 +116,9 @@ TEST(MorePopupRowsTest, TheRowsFollowWhatIsUnlocked) {
         EXPECT_EQ(autoMerge->IsLocked(), !c.autoMergeChapter);
         EXPECT_EQ(adOffers->IsLocked(), !c.adsFreeBundle);
         EXPECT_EQ(adOffers->Toggle()->IsInteractable(), c.adsFreeBundle);
+        // Video offers come until the bundle runs, so the locked switch shows on; with the bundle it shows the
+        // player's choice (off at first).
+        EXPECT_EQ(adOffers->Toggle()->IsOn(), !c.adsFreeBundle);
     }
 }
 

@@ -210,11 +210,11 @@ protected:
 
 TEST_F(ResetCeremonyLineTest, EveryLineNamesItsValue) {
     const std::vector<std::string> expected{
-        "This run dealt 25.000% of all your damage.",
-        "This run earned 100.000% of all your credits.",
+        "This run dealt 25% of all your damage.",
+        "This run earned 100% of all your credits.",
         "You picked 4 skills in this run.",
         "This run lasted 02m 05s.",
-        "20.000% of this run's damage came while you were away.",
+        "20% of this run's damage came while you were away.",
         "Your sparks cleared 12 levels while you were away.",
         "This run brought you <sprite name=\"prism\">30.",
     };
@@ -245,12 +245,15 @@ TEST_F(ResetCeremonyLineTest, SharesStayBetweenNoneAndAllWhateverTheTotals) {
         std::string offlineShare;
     };
     const std::vector<Case> cases{
-        {"nothing dealt", 0.0, 0, 0.0, "0.000%", "0.000%"},
-        {"first run: the lifetime is the run", 480.5, 480, 0.0, "100.000%", "0.000%"},
-        {"repaired lifetime below the run", 500.0, 0, 500.0, "100.000%", "100.000%"},
-        {"lifetime beyond doubles", 1e308, MetaStatistics::BigInt(1e308) * 2, 0.0, "50.000%", "0.000%"},
-        {"a small share of a long career", 1.0, 1'000'000, 0.5, "0.000%", "50.000%"},
-        {"run damage beyond doubles", std::numeric_limits<double>::infinity(), 10, 1.0, "0.000%", "0.000%"},
+        {"nothing dealt", 0.0, 0, 0.0, "0%", "0%"},
+        // A first run dealt all the damage: a whole share shows no decimals.
+        {"first run: the lifetime is the run", 480.5, 480, 0.0, "100%", "0%"},
+        {"repaired lifetime below the run", 500.0, 0, 500.0, "100%", "100%"},
+        {"lifetime beyond doubles", 1e308, MetaStatistics::BigInt(1e308) * 2, 0.0, "50%", "0%"},
+        {"a small share of a long career", 1.0, 1'000'000, 0.5, "0%", "50%"},
+        {"only the decimals the share needs", 125.0, 1000, 1.0 / 8.0 * 125.0 / 10.0, "12.5%", "1.25%"},
+        {"three at most", 1.0, 800, 125.0 / 100'000.0, "0.125%", "0.125%"},
+        {"run damage beyond doubles", std::numeric_limits<double>::infinity(), 10, 1.0, "0%", "0%"},
     };
     for (const Case& c : cases) {
         Run().TotalDamageDealt = c.runDamage;
