@@ -4,6 +4,8 @@
 #include "AppController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/CloudProgressDocument.h"
+#include "Game/Persistence/DailyPerks.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Harness/GameHarness.h"
 #include "Platform/Json/JsonValue.h"
@@ -135,6 +137,52 @@ TEST(CloudRestoreEndToEndTest, ABackendThatStopsMidPlayLosesNothingAndTheKeptWri
     EXPECT_GE(cloud->DefaultGameState->CurrentLevel, levelWhileDown);
     EXPECT_GE(game.State().CurrentLevel, levelWhileDown) << "no progress was lost";
     game.Quit();
+    unsetenv("VELMORA_PLAYER_ID");
+}
+
+// A new day counted by a fresh installation just before it restores the cloud's run: the restored run keeps that
+// day's perk, which the backend will not count again.
+TEST(CloudRestoreEndToEndTest, TheDayAFreshInstallationCountedBeforeTheRestoreKeepsItsPerk) {
+    const std::filesystem::path root = TestOutput::Folder();
+    setenv("VELMORA_PLAYER_ID", "e2e-perk-player-0123", 1);
+    int numberedDay = 0;
+    {
+        Server::BackendProcess backend(root / "backend");
+        ASSERT_TRUE(backend.Started()) << backend.Error();
+        // The first installation hears of the day, claims its perk and syncs.
+        Harness::GameHarness first("FirstInstallation", false);
+        first.Services.LeaveOnlineToTheGame(backend.Url());
+        first.Boot();
+        first.Advance(10.0);
+        Game::Persistence::DailyPerks& perks = *Game::Persistence::MetaState::Instance->DailyPerks;
+        ASSERT_TRUE(perks.HasNewDailyPerk) << "the backend counted the first day";
+        numberedDay = perks.NumberedDay;
+        perks.HasNewDailyPerk = false;
+        perks.HasNewPremiumPerk = false;
+        perks.UnlockedDailyPerks = 1;
+        first.Advance(190.0);
+        first.Quit();
+    }
+    // A day later by the backend's clock, a fresh installation of the same player restores by taps.
+    Server::BackendProcess backend(root / "backend", {"--clock-offset", "86400"});
+    ASSERT_TRUE(backend.Started()) << backend.Error();
+    Harness::GameHarness second("SecondInstallation", false);
+    second.Services.LeaveOnlineToTheGame(backend.Url());
+    second.UseMainScreen = true;
+    second.Boot();
+    second.Advance(6.0);
+    ASSERT_TRUE(Game::Persistence::MetaState::Instance->DailyPerks->HasNewDailyPerk)
+        << "the fresh installation heard of the new day first";
+    second.Tap("MainScreen/GenericPopup/Panel/Buttons/Button");
+    second.Advance(1.0);
+    second.Tap("MainScreen/GenericPopup/Panel/Buttons/Button2");
+    second.Advance(2.0);
+    const Game::Persistence::DailyPerks& restored = *Game::Persistence::MetaState::Instance->DailyPerks;
+    EXPECT_EQ(restored.UnlockedDailyPerks, 1) << "the cloud's run was restored";
+    EXPECT_TRUE(restored.HasNewDailyPerk) << "the new day's perk waits";
+    EXPECT_TRUE(restored.HasNewDailyAdOffer);
+    EXPECT_EQ(restored.NumberedDay, numberedDay + 1);
+    second.Quit();
     unsetenv("VELMORA_PLAYER_ID");
 }
 
