@@ -16,6 +16,7 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiParticleSystem.h"
+#include "Platform/Ui/VerticalLayoutGroup.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
@@ -124,20 +125,25 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     auto& speedupButton = speedUp.AddComponent<SpeedupButton>();
     speedupButton.SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText, &particles, &arrowImage});
 
-    Platform::GameObject& floaterRow =
-        UiBuild::Rect(root, "Floaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY}).GetGameObject();
+    // The floaters' row along the field's top, right of the bubbles' column: its places and the column together
+    // keep the field in view.
+    Platform::GameObject& floaterRow = UiBuild::Rect(root, "Floaters", {FloaterRowWidth, 200.0f},
+                                                     {FieldSide / 2 - 20.0f - FloaterRowWidth / 2, FloaterRowY})
+                                           .GetGameObject();
     auto& row = floaterRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
     row.spacing = 20.0f;
     row.childAlignment = Platform::Ui::ChildAlignment::MiddleCenter;
     row.childControlWidth = false;
     row.childControlHeight = false;
 
-    // The remote floaters' row, under the other one.
+    // The remote floaters (bubbles) in a column down the field's left edge, under the event button.
     Platform::GameObject& remoteRow =
-        UiBuild::Rect(root, "RemoteFloaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY - 200.0f}).GetGameObject();
-    auto& remoteLayout = remoteRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
-    remoteLayout.spacing = 16.0f;
-    remoteLayout.childAlignment = Platform::Ui::ChildAlignment::MiddleLeft;
+        UiBuild::Rect(root, "RemoteFloaters", {RemoteColumnWidth, RemoteColumnHeight},
+                      {-FieldSide / 2 + RemoteColumnWidth / 2, RemoteColumnTop - RemoteColumnHeight / 2})
+            .GetGameObject();
+    auto& remoteLayout = remoteRow.AddComponent<Platform::Ui::VerticalLayoutGroup>();
+    remoteLayout.spacing = 46.0f;
+    remoteLayout.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
     remoteLayout.childControlWidth = false;
     remoteLayout.childControlHeight = false;
 

@@ -31,7 +31,7 @@ public:
 
     // The row's places: a floater that comes takes the first free one and one that goes leaves its place free, so
     // the others keep theirs and a tap lands on the floater the player aimed at.
-    static constexpr int Places = 5;
+    static constexpr int Places = 4;
     static constexpr const char* FreePlaceName = "FreePlace";
 
     // Where floaters are made, its places free; set by the screen that holds the row.
