@@ -18,9 +18,10 @@
 namespace UI {
 
 DailyOfferHintView& DailyOfferHintView::Create(Platform::GameObject& parent) {
-    // In the field's lower left corner, clear of the floaters, the bubbles and the speed-up button.
+    // At the field's right edge above the speed-up button, clear of the floaters, the bubbles and the convenience
+    // controls.
     Platform::GameObject& object =
-        UiBuild::Rect(parent, "DailyOfferHint", {360.0f, 170.0f}, {-350.0f, -320.0f}).GetGameObject();
+        UiBuild::Rect(parent, "DailyOfferHint", {360.0f, 170.0f}, {350.0f, -95.0f}).GetGameObject();
     UiBuild::AddImage(object, {0.14f, 0.12f, 0.24f, 0.95f});
     auto& hint = object.AddComponent<DailyOfferHintView>();
     const Platform::ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
