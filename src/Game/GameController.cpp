@@ -233,6 +233,9 @@ void GameController::CheckForGameStart(bool forceNewLevel, bool hasSwitchedGameS
         Events::EventStatusController::Instance->UpdateEventStates();
     }
     AnnounceState();
+    // The rewards the run kept (gifts not yet opened, a perk whose ceremony was closed) come back as gifts now,
+    // not at the next resume of the app.
+    EventBus::UncollectedRewardsChanged();
 }
 
 void GameController::StartCurrentLevel(bool forceNewLevel, bool hasSwitchedGameStates) {
@@ -439,8 +442,23 @@ void GameController::OnNumberFormatChanged() {
 }
 
 Platform::Routine GameController::ProcessRemoteEventTimings() {
+    double sinceRefetch = 0.0;
+    int ticks = 0;
     for (;;) {
         co_await Platform::WaitSeconds(Service::RemoteEvents::RemoteEventController::TimingIntervalSeconds);
+        // What the operators set while the game runs (remote events, sales, messages) arrives within the hour, as
+        // it would at a resume after an hour away: the configuration is fetched again every hour, and the messages
+        // are looked at as often as the events' starts are and fetched when their hour is up.
+        sinceRefetch += Service::RemoteEvents::RemoteEventController::TimingIntervalSeconds;
+        if (sinceRefetch >= OnlineRefetchSeconds) {
+            sinceRefetch = 0.0;
+            if (Service::RemoteConfigController::Instance != nullptr) {
+                Service::RemoteConfigController::Instance->Refetch();
+            }
+        }
+        if (++ticks % MessagesCheckTicks == 0 && Service::Admin::AdminMessagesController::Instance != nullptr) {
+            Service::Admin::AdminMessagesController::Instance->RefetchIfDue();
+        }
         // Without configured events there is nothing to time, and the server clock is not read.
         Service::RemoteEvents::RemoteEventController* remoteEvents =
             Service::RemoteEvents::RemoteEventController::Instance;

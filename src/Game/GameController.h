@@ -46,6 +46,10 @@ public:
     static constexpr std::string_view DefaultGameStateId = "default";
     // The two waits of the delayed sign-in, before and after remote configuration.
     static constexpr double SocialLoginDelaySeconds = 0.5;
+    // How often the remote configuration is fetched again while the game runs.
+    static constexpr double OnlineRefetchSeconds = 3600.0;
+    // Every this many ticks of the remote events' timing the operators' messages are fetched when due.
+    static constexpr int MessagesCheckTicks = 32;
 
     // The controller of the main scene; null without one.
     static GameController* Instance;

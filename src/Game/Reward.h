@@ -33,6 +33,8 @@ public:
     bool RequiresAd = false;
     bool IsIapReward = false;
     bool IsDailyReward = false;
+    // A free gift of the game's operators: thanked as a gift, not as a purchase; not saved.
+    bool IsGift = false;
     // A floater or ceremony shows it now; not saved.
     bool IsBeingDisplayed = false;
 

@@ -18,6 +18,9 @@ public:
 
     // Sets the in-code defaults, then fetches and activates the remote values.
     virtual void Initialize() = 0;
+    // While the game runs: fetches and activates the remote values again, so that the remote events and the sales
+    // the operators set since the start take effect; the update prompt and the store stay those of the start.
+    virtual void Refetch() {}
     // The key's value as a whole number when the configuration has the key, else fallback.
     virtual int64_t GetLong(std::string_view key, int64_t fallback) const = 0;
     // The key's text when the configuration has the key.

@@ -69,6 +69,25 @@ void RemoteConfigControllerImpl::Initialize() {
     });
 }
 
+void RemoteConfigControllerImpl::Refetch() {
+    _config.Fetch([this, alive = _alive](std::optional<std::string> error) {
+        if (!*alive) {
+            return;
+        }
+        if (error) {
+            Platform::Log::Warning("[FRC] refetch failed, the values stay " + *error);
+            return;
+        }
+        _config.Activate([this, alive](bool) {
+            if (!*alive) {
+                return;
+            }
+            ProcessBoostItemSales();
+            ProcessRemoteEvents();
+        });
+    });
+}
+
 int64_t RemoteConfigControllerImpl::GetLong(std::string_view key, int64_t fallback) const {
     const std::string name(key);
     if (!_config.HasKey(name)) {

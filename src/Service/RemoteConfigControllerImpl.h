@@ -24,6 +24,7 @@ public:
     ~RemoteConfigControllerImpl() override;
 
     void Initialize() override;
+    void Refetch() override;
     int64_t GetLong(std::string_view key, int64_t fallback) const override;
     std::optional<std::string> GetString(std::string_view key) const override;
 

@@ -18,8 +18,10 @@
 namespace UI {
 
 DailyOfferHintView& DailyOfferHintView::Create(Platform::GameObject& parent) {
+    // At the field's right edge above the speed-up button, clear of the floaters, the bubbles and the convenience
+    // controls.
     Platform::GameObject& object =
-        UiBuild::Rect(parent, "DailyOfferHint", {360.0f, 170.0f}, {-330.0f, 100.0f}).GetGameObject();
+        UiBuild::Rect(parent, "DailyOfferHint", {360.0f, 170.0f}, {350.0f, -95.0f}).GetGameObject();
     UiBuild::AddImage(object, {0.14f, 0.12f, 0.24f, 0.95f});
     auto& hint = object.AddComponent<DailyOfferHintView>();
     const Platform::ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
@@ -33,8 +35,7 @@ DailyOfferHintView& DailyOfferHintView::Create(Platform::GameObject& parent) {
     hint._button = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(button, {0.35f, 0.45f, 0.85f, 1.0f}));
     hint._buttonText = Platform::Ref<Platform::Ui::Label>(
         UiBuild::AddLabel(UiBuild::Stretched(button, "Text").GetGameObject(), "", 28.0f, white));
-    hint._buttonText->SetText(Library::Loca::GetUpper("Main/ButtonShow"));
-    hint._title->SetText(Library::Loca::GetSmallCaps("DailyPerks/HintTitle"));
+    hint.SetTexts();
     hint._listener = hint._button->onClick.AddListener([] {
         if (UIController::Instance != nullptr) {
             UIController::Instance->ShowIapShop();
@@ -42,6 +43,8 @@ DailyOfferHintView& DailyOfferHintView::Create(Platform::GameObject& parent) {
     });
     hint._subscribed = true;
     EventBus::OnDailyPerksUpdated.Add(&hint, &DailyOfferHintView::OnDailyPerksUpdated);
+    EventBus::OnLanguageChanged.Add(&hint, &DailyOfferHintView::SetTexts);
+    EventBus::OnNumberFormatChanged.Add(&hint, &DailyOfferHintView::SetTexts);
     // A loaded or restored account may bring offers the service has not announced in this run.
     EventBus::OnMetaStateChanged.Add(&hint, [&hint](Game::Persistence::MetaState&) { hint.OnDailyPerksUpdated(); });
     hint.OnDailyPerksUpdated();
@@ -55,6 +58,19 @@ std::string DailyOfferHintView::BodyText(int seconds) {
     std::string body = Library::Loca::Get("DailyPerks/HintDesc").value_or("");
     Library::StringExtensions::ReplaceAllIn(body, "{DURATION}", duration);
     return body;
+}
+
+void DailyOfferHintView::SetTexts() {
+    if (Platform::Ui::Label* button = _buttonText.Get()) {
+        button->SetText(Library::Loca::GetUpper("Main/ButtonShow"));
+    }
+    if (Platform::Ui::Label* title = _title.Get()) {
+        title->SetText(Library::Loca::GetSmallCaps("DailyPerks/HintTitle"));
+    }
+    // The countdown in the new words at once, not at its next tick.
+    if (Platform::Ui::Label* body = _body.Get(); body != nullptr && IsCounting()) {
+        body->SetText(BodyText(Service::DailyPerks::DailyPerksController::SecondsUntilResetNow()));
+    }
 }
 
 void DailyOfferHintView::OnDailyPerksUpdated() {
@@ -88,6 +104,8 @@ void DailyOfferHintView::OnDestroy() {
     if (_subscribed) {
         _subscribed = false;
         EventBus::OnDailyPerksUpdated.Remove(this, &DailyOfferHintView::OnDailyPerksUpdated);
+        EventBus::OnLanguageChanged.Remove(this, &DailyOfferHintView::SetTexts);
+        EventBus::OnNumberFormatChanged.Remove(this, &DailyOfferHintView::SetTexts);
         EventBus::OnMetaStateChanged.Remove(this);
     }
 }

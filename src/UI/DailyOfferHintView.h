@@ -21,6 +21,8 @@ public:
     static DailyOfferHintView& Create(Platform::GameObject& parent);
 
     void OnDailyPerksUpdated();
+    // The title, the button and the countdown in the language and number format now chosen.
+    void SetTexts();
     // The body for that many seconds to the reset: exact within the last hour, vague before.
     static std::string BodyText(int seconds);
 

@@ -5,6 +5,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiParticleSystem.h"
+#include "UI/ScreenLayer.h"
 #include "UI/UiBuild.h"
 
 namespace UI {
@@ -35,7 +36,7 @@ void LoadingSpinnerPopup::Show(std::string_view title, std::string_view body, bo
     if (_particleParent) {
         _particleParent->SetActive(showParticles);
     }
-    GetGameObject().SetAsLastSibling();
+    ScreenLayerMark::BringToFront(GetGameObject());
     GetGameObject().SetActive(true);
 }
 

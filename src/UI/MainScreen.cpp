@@ -16,6 +16,7 @@
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/UiParticleSystem.h"
+#include "Platform/Ui/VerticalLayoutGroup.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Banderole.h"
 #include "UI/Colored/ColoredElementsController.h"
@@ -30,6 +31,7 @@
 #include "UI/Main/BoostItemSaleNotificationController.h"
 #include "UI/Main/BottomPanelView.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
+#include "UI/ScreenLayer.h"
 #include "UI/SpeedupButton.h"
 #include "UI/Sprites.h"
 #include "UI/TopPanelController.h"
@@ -123,20 +125,25 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     auto& speedupButton = speedUp.AddComponent<SpeedupButton>();
     speedupButton.SetSceneRefs({&buttonHoldDown, &pressedImage, &speedUpText, &particles, &arrowImage});
 
-    Platform::GameObject& floaterRow =
-        UiBuild::Rect(root, "Floaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY}).GetGameObject();
+    // The floaters' row along the field's top, right of the bubbles' column: its places and the column together
+    // keep the field in view.
+    Platform::GameObject& floaterRow = UiBuild::Rect(root, "Floaters", {FloaterRowWidth, 200.0f},
+                                                     {FieldSide / 2 - 20.0f - FloaterRowWidth / 2, FloaterRowY})
+                                           .GetGameObject();
     auto& row = floaterRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
     row.spacing = 20.0f;
     row.childAlignment = Platform::Ui::ChildAlignment::MiddleCenter;
     row.childControlWidth = false;
     row.childControlHeight = false;
 
-    // The remote floaters' row, under the other one.
+    // The remote floaters (bubbles) in a column down the field's left edge, under the event button.
     Platform::GameObject& remoteRow =
-        UiBuild::Rect(root, "RemoteFloaters", {1000.0f, 200.0f}, {0.0f, FloaterRowY - 200.0f}).GetGameObject();
-    auto& remoteLayout = remoteRow.AddComponent<Platform::Ui::HorizontalLayoutGroup>();
-    remoteLayout.spacing = 16.0f;
-    remoteLayout.childAlignment = Platform::Ui::ChildAlignment::MiddleLeft;
+        UiBuild::Rect(root, "RemoteFloaters", {RemoteColumnWidth, RemoteColumnHeight},
+                      {-FieldSide / 2 + RemoteColumnWidth / 2, RemoteColumnTop - RemoteColumnHeight / 2})
+            .GetGameObject();
+    auto& remoteLayout = remoteRow.AddComponent<Platform::Ui::VerticalLayoutGroup>();
+    remoteLayout.spacing = 46.0f;
+    remoteLayout.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
     remoteLayout.childControlWidth = false;
     remoteLayout.childControlHeight = false;
 
@@ -144,13 +151,23 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     DailyOfferHintView::Create(root);
 
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
+    // From here up the screen's parts stand in their layers, bottom to top.
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
+    ScreenLayerMark::Mark(offlineProgress.GetGameObject(), ScreenLayer::Welcome);
     // At the field's upper left corner, clear of the floater rows; over the offline view's clear parts.
-    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 + 20.0f});
+    ScreenLayerMark::Mark(
+        Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 + 20.0f}).GetGameObject(),
+        ScreenLayer::Welcome);
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
+    ScreenLayerMark::Mark(popups, ScreenLayer::Popups);
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
+    ScreenLayerMark::Mark(genericPopup.GetGameObject(), ScreenLayer::Messages);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
+    ScreenLayerMark::Mark(spinner.GetGameObject(), ScreenLayer::Messages);
+    Platform::GameObject& videos = UiBuild::Stretched(root, "Videos").GetGameObject();
+    ScreenLayerMark::Mark(videos, ScreenLayer::Videos);
     Banderole& banderole = Banderole::Create(root);
+    ScreenLayerMark::Mark(banderole.GetGameObject(), ScreenLayer::Banner);
     // In the field's upper corner, clear of every button and of the floaters.
     Platform::GameObject& indicator = UiBuild::Rect(root, "LoadingIndicator", {80.0f, 80.0f},
                                                     {FieldSide / 2 - 60.0f, FieldOffsetY + FieldSide / 2 - 50.0f})
@@ -158,6 +175,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Platform::Ui::Image& indicatorImage = UiBuild::AddImage(indicator, {1.0f, 1.0f, 1.0f, 0.0f});
     indicatorImage.sprite = Sprites::Get("spark_core");
     indicatorImage.raycastTarget = false;
+    ScreenLayerMark::Mark(indicator, ScreenLayer::Banner);
 
     auto& themes = root.AddComponent<Colored::ColoredElementsController>();
     auto& floaters = root.AddComponent<Floater::FloatersController>();
@@ -168,6 +186,7 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     auto& controller = root.AddComponent<UIController>();
     UIController::SceneRefs refs;
     refs.popupsParent = &popups;
+    refs.videosParent = &videos;
     refs.genericPopup = &genericPopup;
     refs.loadingSpinner = &spinner;
     refs.fieldImage = &fieldImage;

@@ -36,6 +36,12 @@ public:
     // The field picture's centre above the canvas centre.
     static constexpr float FieldOffsetY = 120.0f;
     static constexpr float FloaterRowY = 520.0f;
+    // Four floaters and their spacing.
+    static constexpr float FloaterRowWidth = 700.0f;
+    // The bubbles' column: its width, its top (under the event button) and its height (four bubbles).
+    static constexpr float RemoteColumnWidth = 200.0f;
+    static constexpr float RemoteColumnTop = 600.0f;
+    static constexpr float RemoteColumnHeight = 800.0f;
 
     // The controllers of the screen as it was built, for the app to install.
     struct Parts {

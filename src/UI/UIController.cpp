@@ -57,6 +57,7 @@
 #include "UI/ResetCeremony/ResetCeremonyView.h"
 #include "UI/RewardCeremony/RewardCeremonyView.h"
 #include "UI/RewardIcon.h"
+#include "UI/ScreenLayer.h"
 #include "UI/Skills/PickSkillPopup.h"
 #include "UI/Skills/SkillsPopup.h"
 #include "UI/SpeedupButton.h"
@@ -133,6 +134,8 @@ void UIController::OnDestroy() {
 
 void UIController::SetSceneRefs(const SceneRefs& refs) {
     _popupsParent = Platform::Ref<Platform::GameObject>(refs.popupsParent);
+    _videosParent =
+        Platform::Ref<Platform::GameObject>(refs.videosParent != nullptr ? refs.videosParent : refs.popupsParent);
     _genericPopup = Platform::Ref<GenericPopupV2::GenericPopupView>(refs.genericPopup);
     _loadingSpinner = Platform::Ref<LoadingSpinnerPopup>(refs.loadingSpinner);
     _fieldImage = Platform::Ref<Platform::Ui::RawImage>(refs.fieldImage);
@@ -167,6 +170,10 @@ OfflineProgress::OfflineProgressView* UIController::OfflineProgressView() const 
 
 Platform::GameObject* UIController::PopupsParent() const {
     return _popupsParent.Get();
+}
+
+Platform::GameObject* UIController::VideosParent() const {
+    return _videosParent.Get();
 }
 
 Platform::Ui::Image* UIController::LoadingIndicator() const {
@@ -375,8 +382,13 @@ void UIController::AddGenericPopupToStack(std::shared_ptr<const GenericPopupV2::
     }
 }
 
+bool UIController::IsGenericPopupShowing() const {
+    const GenericPopupV2::GenericPopupView* view = _genericPopup.Get();
+    return view != nullptr && view->IsShowing();
+}
+
 bool UIController::CheckGenericPopupDataStack() {
-    if (_genericPopupDataQueue.empty()) {
+    if (_genericPopupDataQueue.empty() || (_genericPopupsHeld && !IsGenericPopupShowing())) {
         return false;
     }
     if (GenericPopupV2::GenericPopupView* view = _genericPopup.Get()) {
@@ -532,7 +544,7 @@ void UIController::ShowStoreDialog(const std::string& productTitle, const std::s
         .AddButton("Store/ButtonBuy", [once] { once(true); });
     // The store's dialog stands above the purchase's spinner, as the store's own screen would.
     if (GenericPopupV2::GenericPopupView* popup = _genericPopup.Get()) {
-        popup->GetGameObject().SetAsLastSibling();
+        ScreenLayerMark::BringToFront(popup->GetGameObject());
     }
     AddGenericPopupToStack(std::move(data));
 }
@@ -921,7 +933,17 @@ void UIController::ShowBoostItems() {
 void UIController::ShowChangelog() {
     ShowMorePopup();
     if (Options::MorePopupV2* popup = Options::MorePopupV2::Current()) {
-        popup->ShowChangelog();
+        // The news of an update: the popups still queued wait until the player has read it and closed it.
+        _genericPopupsHeld = true;
+        const Platform::Ref<UIController> self(this);
+        popup->ShowChangelogAlone([self] {
+            if (UIController* ui = self.Get()) {
+                ui->_genericPopupsHeld = false;
+                if (!ui->IsGenericPopupShowing() && ui->CheckGenericPopupDataStack()) {
+                    ui->PlayUiSound(Game::Audio::UIAudioClipType::Open);
+                }
+            }
+        });
     }
 }
 

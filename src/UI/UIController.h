@@ -254,11 +254,14 @@ public:
     LoadingSpinnerPopup* LoadingSpinner() const;
     OfflineProgress::OfflineProgressView* OfflineProgressView() const;
     Platform::GameObject* PopupsParent() const;
+    // Where rewarded videos and their stand-in play: above every popup, message and view.
+    Platform::GameObject* VideosParent() const;
     Platform::Ui::Image* LoadingIndicator() const;
 
     // Scene references, set by the screen that builds the controller.
     struct SceneRefs {
         Platform::GameObject* popupsParent = nullptr;
+        Platform::GameObject* videosParent = nullptr;
         GenericPopupV2::GenericPopupView* genericPopup = nullptr;
         LoadingSpinnerPopup* loadingSpinner = nullptr;
         Platform::Ui::RawImage* fieldImage = nullptr;
@@ -321,6 +324,7 @@ private:
     void SendAppToBackground() const;
 
     Platform::Ref<Platform::GameObject> _popupsParent;
+    Platform::Ref<Platform::GameObject> _videosParent;
     Platform::Ref<GenericPopupV2::GenericPopupView> _genericPopup;
     Platform::Ref<LoadingSpinnerPopup> _loadingSpinner;
     Platform::Ref<Platform::Ui::RawImage> _fieldImage;
@@ -347,6 +351,9 @@ private:
     std::vector<BackButtonEntry> _backButtonStack; // the top is the last entry
     std::deque<PendingCeremony> _rewardQueue;
     std::vector<std::shared_ptr<const GenericPopupV2::GenericPopupData>> _genericPopupDataQueue;
+    // While the news of an update is read, no queued popup comes up over it.
+    bool _genericPopupsHeld = false;
+    bool IsGenericPopupShowing() const;
     // The screenless controller's ceremony, which applies its rewards at once.
     bool _rewardCeremonyRunning = false;
 };

@@ -182,6 +182,16 @@ TEST(GameControllerTest, TimerLoopRunsEachServiceOnItsOwnCadence) {
     }
 }
 
+// The operators' messages are looked at while the game runs, every 32 ticks of the remote events' timing (the
+// controller fetches them when their hour is up); the remote configuration is fetched again once an hour.
+TEST(GameControllerTest, TheOperatorsMessagesAreLookedAtWhileTheGameRuns) {
+    GameHarness game("OperatorsWhileRunning");
+    game.Advance(65.0);
+    const Harness::ServiceJournal& journal = game.Services.Journal;
+    EXPECT_EQ(journal.Count("Admin.RefetchIfDue"), 2);
+    EXPECT_EQ(journal.Count("RemoteConfig.Refetch"), 0) << "not before the hour";
+}
+
 TEST(GameControllerTest, AGamePauseUnder600SecondsIsCreditedToBoostsAndTheEvent) {
     struct Case {
         const char* name;

@@ -59,6 +59,7 @@ public:
         _journal.Record(pauseStatus ? "Admin.Suspend" : "Admin.Resume");
     }
     void OnButtonClicked(const Service::Admin::AdminMessage&) override { _journal.Record("Admin.OnButtonClicked"); }
+    void RefetchIfDue() override { _journal.Record("Admin.RefetchIfDue"); }
     const std::map<std::string, Service::Admin::AdminMessage>& Messages() const override { return _messages; }
 
 private:
@@ -89,6 +90,7 @@ class RemoteConfig final : public Service::RemoteConfigController {
 public:
     explicit RemoteConfig(ServiceJournal& journal) : _journal(journal) {}
     void Initialize() override { _journal.Record("RemoteConfig.Initialize"); }
+    void Refetch() override { _journal.Record("RemoteConfig.Refetch"); }
     int64_t GetLong(std::string_view, int64_t fallback) const override { return fallback; }
     std::optional<std::string> GetString(std::string_view) const override { return std::nullopt; }
 

@@ -103,4 +103,22 @@ TEST_F(RemoteConfigControllerTest, FetchedIsAnnouncedAfterEveryActivationButNotA
     EXPECT_EQ(next.GetString("boost_item_sales"), std::optional<std::string>(R"({"Sales":[]})"));
 }
 
+// What the operators set while the game runs is taken at the next fetch: the sales are read again, and neither
+// the update prompt nor the store's set-up (RemoteConfigFetched) of the start come twice.
+TEST_F(RemoteConfigControllerTest, AFetchWhileTheGameRunsTakesTheNewValuesWithoutTheStartsPromptAgain) {
+    backend.SignIn("player-1");
+    Set("app_versions", R"({"Android":{"CurrentVersion":1797,"CurrentVersionString":"0.24.0","AdditionalText":""}})");
+    Start();
+    ASSERT_EQ(fetched, 1);
+    ASSERT_EQ(env.Ui.TextFloaters.size(), 1u);
+    EXPECT_EQ(controller.BoostItemSalesConfig(), std::nullopt);
+
+    Set("boost_item_sales", R"({"Sales":[]})");
+    controller.Refetch();
+    backend.Pump();
+    EXPECT_EQ(controller.BoostItemSalesConfig(), std::optional<std::string>(R"({"Sales":[]})"));
+    EXPECT_EQ(fetched, 1);
+    EXPECT_EQ(env.Ui.TextFloaters.size(), 1u);
+}
+
 } // namespace

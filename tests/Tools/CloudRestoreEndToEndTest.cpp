@@ -4,6 +4,8 @@
 #include "AppController.h"
 #include "Game/GameState.h"
 #include "Game/Persistence/CloudProgressDocument.h"
+#include "Game/Persistence/DailyPerks.h"
+#include "Game/Persistence/MetaState.h"
 #include "Game/Persistence/Progress.h"
 #include "Harness/GameHarness.h"
 #include "Platform/Json/JsonValue.h"
@@ -13,10 +15,13 @@
 #include "Service/Cloud/CloudControllerV2.h"
 #include "TestOutput.h"
 #include "Tools/ChildProcess.h"
+#include "UI/GenericPopupV2/GenericPopupView.h"
+#include "UI/UIController.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -135,6 +140,69 @@ TEST(CloudRestoreEndToEndTest, ABackendThatStopsMidPlayLosesNothingAndTheKeptWri
     EXPECT_GE(cloud->DefaultGameState->CurrentLevel, levelWhileDown);
     EXPECT_GE(game.State().CurrentLevel, levelWhileDown) << "no progress was lost";
     game.Quit();
+    unsetenv("VELMORA_PLAYER_ID");
+}
+
+// A new day counted by a fresh installation just before it restores the cloud's run: the restored run keeps that
+// day's perk, which the backend will not count again.
+TEST(CloudRestoreEndToEndTest, TheDayAFreshInstallationCountedBeforeTheRestoreKeepsItsPerk) {
+    const std::filesystem::path root = TestOutput::Folder();
+    setenv("VELMORA_PLAYER_ID", "e2e-perk-player-0123", 1);
+    // Game time passes until the condition holds, the backend's answers coming in real time meanwhile.
+    const auto advanceUntil = [](Harness::GameHarness& game, double seconds, const std::function<bool()>& done) {
+        for (double waited = 0.0; waited < seconds && !done(); waited += 1.0) {
+            game.Advance(1.0);
+        }
+        return done();
+    };
+    int numberedDay = 0;
+    {
+        Server::BackendProcess backend(root / "backend");
+        ASSERT_TRUE(backend.Started()) << backend.Error();
+        // The first installation hears of the day, claims its perk and syncs.
+        Harness::GameHarness first("FirstInstallation", false);
+        first.Services.LeaveOnlineToTheGame(backend.Url());
+        first.Boot();
+        const auto perks = [] { return Game::Persistence::MetaState::Instance->DailyPerks; };
+        ASSERT_TRUE(advanceUntil(first, 30.0, [&] { return perks()->HasNewDailyPerk; }))
+            << "the backend counted the first day";
+        numberedDay = perks()->NumberedDay;
+        perks()->HasNewDailyPerk = false;
+        perks()->HasNewPremiumPerk = false;
+        perks()->UnlockedDailyPerks = 1;
+        const std::string userId = Service::AuthController::Instance->CurrentUserId();
+        bool synced = false;
+        for (int sync = 0; sync < 12 && !synced; ++sync) {
+            first.Advance(30.0);
+            const auto cloud = CloudCopy(root / "backend", userId);
+            synced = cloud != nullptr && cloud->MetaState != nullptr && cloud->MetaState->DailyPerks != nullptr &&
+                     cloud->MetaState->DailyPerks->UnlockedDailyPerks == 1;
+        }
+        ASSERT_TRUE(synced) << "the claimed perk reached the cloud";
+        first.Quit();
+    }
+    // A day later by the backend's clock, a fresh installation of the same player restores by taps.
+    Server::BackendProcess backend(root / "backend", {"--clock-offset", "86400"});
+    ASSERT_TRUE(backend.Started()) << backend.Error();
+    Harness::GameHarness second("SecondInstallation", false);
+    second.Services.LeaveOnlineToTheGame(backend.Url());
+    second.UseMainScreen = true;
+    second.Boot();
+    const auto popupShowing = [] { return UI::UIController::Instance->GenericPopupView()->IsShowing(); };
+    ASSERT_TRUE(advanceUntil(second, 60.0, [&] {
+        return popupShowing() && Game::Persistence::MetaState::Instance->DailyPerks->HasNewDailyPerk;
+    })) << "the fresh installation heard of the new day, and the restore is offered";
+    second.Tap("MainScreen/GenericPopup/Panel/Buttons/Button");
+    second.Advance(1.0);
+    second.Tap("MainScreen/GenericPopup/Panel/Buttons/Button2");
+    ASSERT_TRUE(advanceUntil(second, 30.0, [] {
+        return Game::Persistence::MetaState::Instance->DailyPerks->UnlockedDailyPerks == 1;
+    })) << "the cloud's run was restored";
+    const Game::Persistence::DailyPerks& restored = *Game::Persistence::MetaState::Instance->DailyPerks;
+    EXPECT_TRUE(restored.HasNewDailyPerk) << "the new day's perk waits";
+    EXPECT_TRUE(restored.HasNewDailyAdOffer);
+    EXPECT_EQ(restored.NumberedDay, numberedDay + 1);
+    second.Quit();
     unsetenv("VELMORA_PLAYER_ID");
 }
 

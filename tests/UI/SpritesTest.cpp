@@ -3,6 +3,7 @@
 #include "Game/BoostModel.h"
 #include "Game/Collectibles/SparkTheme.h"
 #include "Game/Events/EventStateVisualModel.h"
+#include "Game/GameState.h"
 #include "Game/Skills/SkillType.h"
 #include "Game/UpgradeModel.h"
 #include "Platform/Json/JsonValue.h"
@@ -76,9 +77,12 @@ TEST_F(SpritesTest, AtlasHoldsEveryIconTheGameNames) {
         }
         wanted.insert(name);
     }
-    // The smallest spark of every spark theme, which the speed-up button shows.
+    // Every spark theme's field picture of every merge level: the field, the rows and the theme list show the one
+    // of the level a spark has.
     for (const Game::Collectibles::SparkTheme& theme : Game::Collectibles::SparkTheme::Load()) {
-        wanted.insert(theme.GetFieldSpriteForSparkLevel(0).value_or(""));
+        for (int level = 0; level < Game::GameState::NumMergeLevels; ++level) {
+            wanted.insert(theme.GetFieldSpriteForSparkLevel(level).value_or(""));
+        }
     }
     for (const Game::BoostModel* model : Game::BoostModel::BoostModels()) {
         wanted.insert(model->Sprite);

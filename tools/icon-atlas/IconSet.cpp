@@ -607,25 +607,42 @@ std::vector<IconDefinition> AllIcons() {
         }
         p.Fill(P::RoundedBox({64, 106}, 40, 9, 5), Orange);
     });
-    add("spark_default_0", [](P& p) {
-        std::vector<Point> circle;
-        for (int i = 0; i < 32; ++i) {
-            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 32.0f;
-            circle.push_back({64 + 40 * std::cos(a), 64 + 40 * std::sin(a)});
+    // The spark styles' field pictures, one per merge level: the style's outline in white (the field and the rows
+    // tint it), a merge level more in each by one more notch around the core.
+    const auto sparkOutline = [](const std::string& style) {
+        std::vector<Point> outline;
+        if (style == "default") {
+            for (int i = 0; i < 32; ++i) {
+                const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 32.0f;
+                outline.push_back({64 + 40 * std::cos(a), 64 + 40 * std::sin(a)});
+            }
+        } else if (style == "drop") {
+            // The tip below, then the round top from left to right.
+            outline.push_back({64, 120});
+            for (int i = 16; i >= 0; --i) {
+                const float a = std::numbers::pi_v<float> * static_cast<float>(i) / 16.0f;
+                outline.push_back({64 + 34 * std::cos(a), 52 - 34 * std::sin(a)});
+            }
+        } else if (style == "arrow3d") {
+            outline = {{64, 10}, {104, 100}, {64, 80}, {24, 100}};
+        } else {
+            outline = {{64, 10}, {100, 64}, {64, 118}, {28, 64}};
         }
-        FieldSpark(p, circle);
-    });
-    add("spark_drop_0", [](P& p) {
-        // The tip below, then the round top from left to right.
-        std::vector<Point> drop{{64, 120}};
-        for (int i = 16; i >= 0; --i) {
-            const float a = std::numbers::pi_v<float> * static_cast<float>(i) / 16.0f;
-            drop.push_back({64 + 34 * std::cos(a), 52 - 34 * std::sin(a)});
+        return outline;
+    };
+    for (const char* style : {"default", "drop", "arrow3d", "diamond"}) {
+        for (int level = 0; level < 6; ++level) {
+            add("spark_" + std::string(style) + "_" + std::to_string(level),
+                [outline = sparkOutline(style), level](P& p) {
+                    FieldSpark(p, outline);
+                    for (int notch = 0; notch < level; ++notch) {
+                        const float a = std::numbers::pi_v<float> *
+                                        (0.5f + 2.0f * static_cast<float>(notch) / static_cast<float>(level));
+                        p.Fill(P::Circle({64 + 22 * std::cos(a), 64 - 22 * std::sin(a)}, 5), WithAlpha(Ink, 0.55f));
+                    }
+                });
         }
-        FieldSpark(p, drop);
-    });
-    add("spark_arrow3d_0", [](P& p) { FieldSpark(p, {{64, 10}, {104, 100}, {64, 80}, {24, 100}}); });
-    add("spark_diamond_0", [](P& p) { FieldSpark(p, {{64, 10}, {100, 64}, {64, 118}, {28, 64}}); });
+    }
     add("arrow_up", [](P& p) { Arrow(p, {64, 10}, 108, 46, White); });
     // The trail themes' preview pictures, three per theme.
     for (const char* theme : {"default", "dots", "fire", "twoTrails"}) {

@@ -37,7 +37,12 @@ void SparkThemeController::FollowRun() {
         return;
     }
     _following = true;
-    Run::Follow(this, [this] { RepairSavedChoice(); });
+    // Every view took the style when it was made, maybe before the save was read: a run that comes in tells them
+    // the style it names.
+    Run::Follow(this, [this] {
+        RepairSavedChoice();
+        EventBus::ActiveSparkThemeChanged();
+    });
     RepairSavedChoice();
 }
 

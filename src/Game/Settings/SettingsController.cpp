@@ -1,6 +1,7 @@
 #include "Game/Settings/SettingsController.h"
 
 #include "EventBus.h"
+#include "Game/Format.h"
 #include "Game/Settings/SettingsKey.h"
 #include "Library/NumericCasts.h"
 #include "Platform/Device/Display.h"
@@ -81,6 +82,8 @@ void SettingsController::SetNumberFormat(std::string_view format) {
     }
     Platform::Preferences::SetString(SettingsKey::NumberFormat, format);
     Platform::Preferences::Save();
+    // The numbers' new form is ready before any view that shows one hears of the switch.
+    Format::InitializePowers();
     EventBus::NumberFormatChanged();
 }
 

@@ -18,6 +18,8 @@ public:
 
     // On resume, fetches the messages again once an hour has passed since the last fetch.
     virtual void OnApplicationSuspendOrResume(bool pauseStatus) = 0;
+    // While the game runs, as at a resume: fetches the messages again once an hour has passed since the last fetch.
+    virtual void RefetchIfDue() {}
     // The message popup's button: marks the message read and grants its reward, once per message id.
     virtual void OnButtonClicked(const AdminMessage& message) = 0;
     // The current messages by id.

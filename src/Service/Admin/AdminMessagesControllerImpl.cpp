@@ -37,9 +37,12 @@ void AdminMessagesControllerImpl::OnAuthStateChanged(const Platform::AuthUser*, 
 }
 
 void AdminMessagesControllerImpl::OnApplicationSuspendOrResume(bool pauseStatus) {
-    if (pauseStatus) {
-        return;
+    if (!pauseStatus) {
+        RefetchIfDue();
     }
+}
+
+void AdminMessagesControllerImpl::RefetchIfDue() {
     const int64_t now = TimeController::Instance().GetTimestamp();
     if (_lastUpdateTimestamp >= 0 && now - _lastUpdateTimestamp < RefetchIntervalSeconds) {
         return;
@@ -149,6 +152,7 @@ bool AdminMessagesControllerImpl::Grant(const AdminMessage& message) {
     }
     std::shared_ptr<Game::Reward> reward = Game::Reward::FromRewardModel(*message.RewardModel, false);
     reward->IsIapReward = true;
+    reward->IsGift = true;
     if (Game::PresentationPort::Instance != nullptr) {
         Game::PresentationPort::Instance->ShowRewardCeremony(reward, nullptr, "");
     } else {
@@ -171,6 +175,7 @@ bool AdminMessagesControllerImpl::GrantStarterBundle(const AdminMessage& message
     std::vector<std::shared_ptr<Game::Reward>> rewards;
     for (const Game::RewardModel& model : bundle->RewardModels) {
         std::shared_ptr<Game::Reward> reward = Game::Reward::FromRewardModel(model, true);
+        reward->IsGift = true;
         rewards.push_back(reward);
         // Parked with the run until the ceremony applies it, so a closed app loses none of it.
         gameState->UncollectedRewards.push_back(reward);

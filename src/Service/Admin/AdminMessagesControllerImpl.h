@@ -31,6 +31,7 @@ public:
     AdminMessagesControllerImpl& operator=(const AdminMessagesControllerImpl&) = delete;
 
     void OnApplicationSuspendOrResume(bool pauseStatus) override;
+    void RefetchIfDue() override;
     void OnButtonClicked(const AdminMessage& message) override;
     const std::map<std::string, AdminMessage>& Messages() const override { return _messages; }
 

@@ -360,6 +360,12 @@ void CloudControllerV2Impl::RestoreFromCloud(const std::shared_ptr<Progress>& cl
     if (userId && (!restored->CloudUserId || restored->CloudUserId->empty())) {
         restored->CloudUserId = *userId;
     }
+    // A day this installation heard of before the restore stays claimable.
+    const std::shared_ptr<Progress> replaced = Game::Run::Root();
+    if (replaced != nullptr && replaced->MetaState != nullptr && replaced->MetaState->DailyPerks != nullptr &&
+        restored->MetaState != nullptr && restored->MetaState->DailyPerks != nullptr) {
+        restored->MetaState->DailyPerks->TakeNewerDayFrom(*replaced->MetaState->DailyPerks);
+    }
     Game::Run::Begin(restored);
     ProcessCloudProgress(restored, true);
     if (userId) {
@@ -371,6 +377,8 @@ void CloudControllerV2Impl::RestoreFromCloud(const std::shared_ptr<Progress>& cl
     }
     if (restored->MetaState != nullptr) {
         EventBus::MetaStateChanged(*restored->MetaState);
+        // The perks tab, its bubble and the shop's daily offers show the restored record's day.
+        EventBus::DailyPerksUpdated();
     }
     if (Game::FlowPort::Instance != nullptr) {
         Game::FlowPort::Instance->ResetToGameState(restored->DefaultGameState, true, false, false);

@@ -42,11 +42,11 @@ AdReplacementView* AdReplacementView::Shown() {
 }
 
 AdReplacementView* AdReplacementView::Create(UIController& ui) {
-    Platform::GameObject* popups = ui.PopupsParent();
-    if (popups == nullptr || Shown() != nullptr) {
+    Platform::GameObject* videos = ui.VideosParent();
+    if (videos == nullptr || Shown() != nullptr) {
         return nullptr;
     }
-    Platform::GameObject& object = UiBuild::Stretched(*popups, "AdReplacement").GetGameObject();
+    Platform::GameObject& object = UiBuild::Stretched(*videos, "AdReplacement").GetGameObject();
     object.SetAsLastSibling();
     // The screen's own image takes every press.
     Platform::Ui::Image& background = UiBuild::AddImage(object, {0.0f, 0.0f, 0.0f, 1.0f});

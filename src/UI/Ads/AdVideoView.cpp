@@ -36,11 +36,11 @@ AdVideoView* AdVideoView::Shown() {
 
 AdVideoView* AdVideoView::Show(UIController& ui, const std::string& /*placement*/, int seconds,
                                std::function<void(bool watched)> closed) {
-    Platform::GameObject* popups = ui.PopupsParent();
-    if (popups == nullptr) {
+    Platform::GameObject* videos = ui.VideosParent();
+    if (videos == nullptr) {
         return nullptr;
     }
-    Platform::GameObject& object = UiBuild::Stretched(*popups, "AdVideo").GetGameObject();
+    Platform::GameObject& object = UiBuild::Stretched(*videos, "AdVideo").GetGameObject();
     // The backdrop takes every press that misses the close button.
     UiBuild::AddImage(object, {0.0f, 0.0f, 0.0f, 1.0f});
     auto& view = object.AddComponent<AdVideoView>();

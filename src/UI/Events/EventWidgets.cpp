@@ -23,6 +23,7 @@
 #include "UI/Events/EventParticleColors.h"
 #include "UI/Events/EventScreenTexts.h"
 #include "UI/Events/EventsPopup.h"
+#include "UI/ScreenLayer.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -305,6 +306,7 @@ EventTransitionView::Frame EventTransitionView::At(EventTransitionType type, boo
 
 EventTransitionView& EventTransitionView::Create(Platform::GameObject& canvasRoot) {
     Platform::GameObject& root = UiBuild::Stretched(canvasRoot, "EventTransition").GetGameObject();
+    ScreenLayerMark::Mark(root, ScreenLayer::Transition);
     auto& view = root.AddComponent<EventTransitionView>();
     // The overlay takes every tap while it plays.
     Platform::Ui::Image& overlay = UiBuild::AddImage(root, {0.05f, 0.05f, 0.09f, 1.0f});
@@ -350,7 +352,7 @@ void EventTransitionView::Open(EventTransitionType type, std::string_view term, 
     _soundPlayed = false;
     _revealStarted = false;
     _playing = true;
-    GetGameObject().SetAsLastSibling();
+    ScreenLayerMark::BringToFront(GetGameObject());
     if (Platform::Ui::Label* label = _statusLabel.Get()) {
         label->SetText(Library::Loca::GetSmallCaps(term));
     }

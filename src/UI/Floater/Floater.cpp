@@ -1,5 +1,7 @@
 #include "UI/Floater/Floater.h"
 
+#include "UI/Floater/FloatersController.h"
+
 #include "Game/Reward.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Tween/Tweens.h"
@@ -197,7 +199,11 @@ void Floater::CatchIcon() {
 void Floater::OnTap() {
     if (!_callback || _callback()) {
         _onRemoved = nullptr;
-        GetGameObject().Destroy();
+        if (FloatersController::Instance != nullptr) {
+            FloatersController::Instance->Remove(*this);
+        } else {
+            GetGameObject().Destroy();
+        }
     }
 }
 

@@ -39,7 +39,7 @@ class FloaterHighlight;
 // its tap handler answers true (or when it has none).
 class Floater final : public Platform::Component {
 public:
-    static constexpr float Size = 180.0f;
+    static constexpr float Size = 160.0f;
     // The bubble starts this far below its place and rises into it.
     static constexpr float RiseDistance = 400.0f;
     static constexpr float FadeSeconds = 0.2f;

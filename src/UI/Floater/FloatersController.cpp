@@ -4,6 +4,7 @@
 #include "Game/Reward.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/UiBuild.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,6 +37,18 @@ void FloatersController::OnDisable() {
 
 void FloatersController::SetFloatersParent(Platform::GameObject& parent) {
     _floatersParent = Platform::Ref<Platform::GameObject>(parent);
+    for (int place = 0; place < Places; ++place) {
+        AddFreePlace(parent.Children().size());
+    }
+}
+
+void FloatersController::AddFreePlace(std::size_t index) {
+    Platform::GameObject* parent = _floatersParent.Get();
+    if (parent == nullptr) {
+        return;
+    }
+    Platform::GameObject& place = UiBuild::Rect(*parent, FreePlaceName, {Floater::Size, Floater::Size}).GetGameObject();
+    place.SetSiblingIndex(index);
 }
 
 Floater* FloatersController::Make() {
@@ -43,9 +56,39 @@ Floater* FloatersController::Make() {
     if (parent == nullptr) {
         return nullptr;
     }
+    Platform::GameObject* free = nullptr;
+    for (const auto& child : parent->Children()) {
+        if (child->Name() == FreePlaceName) {
+            free = child.get();
+            break;
+        }
+    }
     Floater& floater = Floater::Create(*parent);
+    if (free != nullptr) {
+        floater.GetGameObject().SetSiblingIndex(free->SiblingIndex());
+        free->Destroy();
+    }
     _floaters.emplace_back(floater);
     return &floater;
+}
+
+void FloatersController::Remove(Floater& floater) {
+    Platform::GameObject& object = floater.GetGameObject();
+    Platform::GameObject* parent = _floatersParent.Get();
+    if (object.IsDestroyed()) {
+        return;
+    }
+    if (parent != nullptr && object.Parent() == parent) {
+        AddFreePlace(object.SiblingIndex());
+        object.Destroy();
+        // Past the row's places (more floaters than places came), the free places at its end go.
+        while (parent->Children().size() > static_cast<std::size_t>(Places) &&
+               parent->Children().back()->Name() == FreePlaceName) {
+            parent->Children().back()->Destroy();
+        }
+        return;
+    }
+    object.Destroy();
 }
 
 Floater* FloatersController::AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
@@ -80,7 +123,7 @@ void FloatersController::RemoveAllAdOffers() {
     for (auto it = _floaters.rbegin(); it != _floaters.rend();) {
         Floater* floater = it->Get();
         if (floater != nullptr && floater->Type() == Game::FloaterType::AdOffer) {
-            floater->GetGameObject().Destroy();
+            Remove(*floater);
             it = std::make_reverse_iterator(_floaters.erase(std::next(it).base()));
         } else {
             ++it;
@@ -106,7 +149,7 @@ void FloatersController::ClearVolatileFloaters() {
             }
         }
         _floatersToRemove.push_back(entry);
-        floater->GetGameObject().Destroy();
+        Remove(*floater);
     }
     std::erase_if(_floaters, [this](const Platform::Ref<Floater>& entry) {
         return !entry.IsAlive() ||

@@ -29,8 +29,15 @@ public:
     // A floater is volatile when it shows plain cash that was not bought, or is a gift, hint or theme unlock.
     static bool IsVolatile(Game::FloaterType type, const Game::Reward* reward);
 
-    // Where floaters are made; set by the screen that holds the row.
+    // The row's places: a floater that comes takes the first free one and one that goes leaves its place free, so
+    // the others keep theirs and a tap lands on the floater the player aimed at.
+    static constexpr int Places = 4;
+    static constexpr const char* FreePlaceName = "FreePlace";
+
+    // Where floaters are made, its places free; set by the screen that holds the row.
     void SetFloatersParent(Platform::GameObject& parent);
+    // Takes the floater away, its place left free.
+    void Remove(Floater& floater);
 
     Floater* AddFloater(Game::FloaterType floaterType, std::shared_ptr<Game::Reward> reward,
                         Floater::Callback callback);
@@ -53,6 +60,8 @@ protected:
 
 private:
     Floater* Make();
+    // A free place at the row's index.
+    void AddFreePlace(std::size_t index);
 
     Platform::Ref<Platform::GameObject> _floatersParent;
     std::vector<Platform::Ref<Floater>> _floaters;

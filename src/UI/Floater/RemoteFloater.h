@@ -26,7 +26,7 @@ namespace UI::Floater {
 // their remaining time, refreshed every 0.1 s.
 class RemoteFloater final : public Platform::Component {
 public:
-    static constexpr float Size = 150.0f;
+    static constexpr float Size = 120.0f;
     static constexpr double TimerSeconds = 0.1;
 
     static RemoteFloater& Create(Platform::GameObject& parent);

@@ -29,6 +29,7 @@
 #include "UI/GenericPopupV2/GenericPopupRewardDisplayView.h"
 #include "UI/LocaText.h"
 #include "UI/Marketplace/IapShop/IapOfferView.h"
+#include "UI/ScreenLayer.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -127,7 +128,7 @@ void GenericPopupView::Show(std::shared_ptr<const GenericPopupData> data) {
     if (data->OpenCallback) {
         data->OpenCallback();
     }
-    GetGameObject().SetAsLastSibling();
+    ScreenLayerMark::BringToFront(GetGameObject());
     GetGameObject().SetActive(true);
     // The popup has its final size in the frame it is first drawn in.
     if (Platform::Ui::RectTransform* panel = _panel.Get()) {

@@ -35,6 +35,7 @@
 #include "UI/OfflineProgress/OfflineProgressContent.h"
 #include "UI/OfflineProgress/OfflineProgressExpiredBoostView.h"
 #include "UI/OfflineProgress/OfflineProgressLongTimeAwayOverlay.h"
+#include "UI/ScreenLayer.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -357,7 +358,8 @@ void OfflineProgressView::Show(std::shared_ptr<Game::OfflineGains> gains) {
         present->Apply();
     }
 
-    GetGameObject().SetAsLastSibling();
+    // On top of the field and the HUD, under every popup, message and video it may open.
+    ScreenLayerMark::BringToFront(GetGameObject());
     GetGameObject().SetActive(true);
     StartRoutine(FadeIn());
 }

@@ -62,7 +62,13 @@ MorePopupSimpleOverlay& MorePopupSimpleOverlay::Create(Platform::GameObject& pan
     overlay._backButton = back;
     overlay._text = Platform::Ref<Platform::Ui::Label>(
         Fitted(root, "Text", {920.0f, 1380.0f}, {0.0f, 40.0f}, 40.0f, Platform::Ui::HorizontalAlignment::Left));
-    overlay._backListener = back->onClick.AddListener([&overlay] { overlay.Hide(); });
+    overlay._backListener = back->onClick.AddListener([&overlay] {
+        if (const std::function<void()> goBack = overlay._back) {
+            goBack();
+        } else {
+            overlay.Hide();
+        }
+    });
     root.SetActive(false);
     return overlay;
 }
@@ -202,6 +208,8 @@ void LanguageOverlay::OnLanguageToggled(const std::string& langCode) {
     if (!Platform::Localization::SwitchLanguage(langCode)) {
         return;
     }
+    // The numbers' names in the new language are ready before any view that shows one hears of the switch.
+    Game::Format::InitializePowers();
     EventBus::LanguageChanged();
     if (std::function<void()> hide = _hideCallback) {
         hide();

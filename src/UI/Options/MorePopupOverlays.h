@@ -29,6 +29,8 @@ class MorePopupSimpleOverlay final : public Platform::Component, public IBackBut
 public:
     static MorePopupSimpleOverlay& Create(Platform::GameObject& panel);
     void Show(const std::string& text);
+    // What the back button does instead of going back to the rows.
+    void SetBack(std::function<void()> back) { _back = std::move(back); }
     bool IsBlockingForAnimation() override { return false; }
     void Hide() override;
     Platform::Ui::Label* Text() const { return _text.Get(); }
@@ -40,6 +42,7 @@ private:
     Platform::Ref<Platform::Ui::Label> _text;
     Platform::Ref<Platform::Ui::Button> _backButton;
     uint64_t _backListener = 0;
+    std::function<void()> _back;
 };
 
 // A list of choices over the popup's rows, one toggle each: the language picker and the number-format picker.

@@ -404,6 +404,14 @@ void MorePopupV2::ShowChangelog() {
     }
 }
 
+void MorePopupV2::ShowChangelogAlone(std::function<void()> closed) {
+    _closed = std::move(closed);
+    ShowChangelog();
+    if (MorePopupSimpleOverlay* overlay = _overlay.Get()) {
+        overlay->SetBack([this] { Hide(); });
+    }
+}
+
 void MorePopupV2::ShowHelp() {
     if (MorePopupSimpleOverlay* overlay = _overlay.Get()) {
         overlay->Show(Texts::HelpText());
@@ -453,6 +461,9 @@ SettingView* MorePopupV2::Setting(std::string_view settingsKey) const {
 void MorePopupV2::OnDestroy() {
     if (Platform::Ui::Button* close = _closeButton.Get()) {
         close->onClick.RemoveListener(_closeListener);
+    }
+    if (const std::function<void()> closed = std::move(_closed)) {
+        closed();
     }
 }
 

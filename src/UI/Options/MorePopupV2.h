@@ -55,6 +55,9 @@ public:
     void ShowLanguageOverlay();
     void ShowNumberFormatOverlay();
     void ShowChangelog();
+    // The changelog alone, as the news of an update: its back button closes the whole popup, and closed is called
+    // once the popup is gone.
+    void ShowChangelogAlone(std::function<void()> closed);
     void ShowHelp();
     void ShowAbout();
     void HideOverlay();
@@ -119,6 +122,7 @@ private:
     Platform::Ref<SettingView> _notificationSettingViewBoosts;
     std::vector<std::string> _rowNames;
     uint64_t _closeListener = 0;
+    std::function<void()> _closed;
 };
 
 } // namespace UI::Options

@@ -198,8 +198,8 @@ void RewardCeremonyView::Play(std::vector<std::shared_ptr<Game::Reward>> rewards
 
     if (_isIapReward || _isDailyReward) {
         if (_titleText) {
-            _titleText->SetText(
-                Library::Loca::GetUpper(_isIapReward ? "RewardView/IAPThanks" : "RewardView/NonIAPThanks"));
+            _titleText->SetText(Library::Loca::GetUpper(_isIapReward && !IsGift(_rewards) ? "RewardView/IAPThanks"
+                                                                                          : "RewardView/NonIAPThanks"));
         }
         SetStuffsActive(true);
         GetGameObject().SetActive(true);
@@ -354,6 +354,12 @@ std::optional<RewardCeremonyView::CatalogueProduct> RewardCeremonyView::LookUpPr
     return CatalogueProduct{product->Title(), product->Description()};
 }
 
+bool RewardCeremonyView::IsGift(const std::vector<std::shared_ptr<Game::Reward>>& rewards) {
+    return !rewards.empty() && std::all_of(rewards.begin(), rewards.end(), [](const std::shared_ptr<Game::Reward>& r) {
+        return r != nullptr && r->IsGift;
+    });
+}
+
 std::string RewardCeremonyView::CtaText(const std::vector<std::shared_ptr<Game::Reward>>& rewards,
                                         const std::string& iapProductId, bool isIapReward) {
     std::string text;
@@ -369,7 +375,9 @@ std::string RewardCeremonyView::CtaText(const std::vector<std::shared_ptr<Game::
         text = Library::Loca::GetSmallCaps("RewardView/TapCTA");
     }
     if (isIapReward) {
-        text += "\n\n<size=75%>" + Library::Loca::Get("RewardView/IAPLongThanks").value_or(std::string()) + "</size>";
+        // A free gift of the operators is no purchase: it is not thanked as support.
+        const char* thanks = IsGift(rewards) ? "RewardView/GiftThanks" : "RewardView/IAPLongThanks";
+        text += "\n\n<size=75%>" + Library::Loca::Get(thanks).value_or(std::string()) + "</size>";
     }
     return text;
 }

@@ -66,6 +66,8 @@ public:
               std::function<void()> callback);
 
     // The call to action once the present is open.
+    // Every reward is a free gift of the operators.
+    static bool IsGift(const std::vector<std::shared_ptr<Game::Reward>>& rewards);
     static std::string CtaText(const std::vector<std::shared_ptr<Game::Reward>>& rewards,
                                const std::string& iapProductId, bool isIapReward);
 

@@ -5,6 +5,7 @@
 #include "Game/Run.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
+#include "Platform/Ui/Canvas.h"
 #include "Platform/Ui/CanvasGroup.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/PointerData.h"
@@ -239,6 +240,52 @@ TEST_F(GiftFloaterTest, ClearingAGiftsFloaterFreesTheKeptRewardToBeShownAgain) {
     EXPECT_FALSE(icon.IsAlive()) << "no flying icon is left behind";
     EXPECT_FALSE(gift->IsBeingDisplayed);
     EXPECT_EQ(rewardNotices, 1) << "the gift controller is told so that it shows the gift anew";
+}
+
+// Taps land on the floater aimed at: a floater that comes takes a free place and one that goes leaves its place
+// free, while the others stay where they are, flying in or out; past the row's places the row grows.
+TEST_F(FloatersTest, FloatersKeepTheirPlacesWhileOthersComeAndGo) {
+    Platform::Ui::Canvas* canvas = UI::MainScreen::CanvasOf(*ui);
+    const auto x = [&](Floater* floater) {
+        canvas->RebuildLayout();
+        return Platform::Ui::RectTransform::Of(floater->GetGameObject()).WorldPosition().x;
+    };
+    Floater* first = floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
+    Run(0.1);
+    const float firstAt = x(first);
+    Floater* second = floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
+    Run(0.05);
+    EXPECT_EQ(x(first), firstAt) << "the first one stays while the second flies in";
+    const float secondAt = x(second);
+    EXPECT_GT(secondAt, firstAt + Floater::Size - 1.0f);
+    Floater* third = floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
+    Run(0.5);
+    const float thirdAt = x(third);
+
+    // The second one is taken: the first and the third stay, and the next one to come takes the second's place.
+    floaters->Remove(*second);
+    Run(0.05);
+    EXPECT_EQ(x(first), firstAt);
+    EXPECT_EQ(x(third), thirdAt);
+    Floater* fourth = floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr);
+    Run(0.05);
+    EXPECT_EQ(x(fourth), secondAt);
+    EXPECT_EQ(x(first), firstAt);
+    EXPECT_EQ(x(third), thirdAt);
+
+    // More floaters than places: the row grows by the extra ones, and shrinks back to its places when they go.
+    std::vector<Floater*> more;
+    for (int k = 0; k < FloatersController::Places; ++k) {
+        more.push_back(floaters->AddFloater(FloaterType::RandomReward, MakeReward(RewardType::Premium), nullptr));
+    }
+    Run(0.5);
+    EXPECT_EQ(floaters->Floaters().size(), static_cast<std::size_t>(FloatersController::Places + 3));
+    for (Floater* floater : more) {
+        floaters->Remove(*floater);
+    }
+    Run(0.1);
+    EXPECT_EQ(first->GetGameObject().Parent()->Children().size(), static_cast<std::size_t>(FloatersController::Places));
+    EXPECT_EQ(x(first), firstAt);
 }
 
 } // namespace

@@ -254,3 +254,26 @@ TEST_F(RewardCeremonyViewTest, TheCallToActionNamesTheFirstRewardOrTheBoughtProd
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RewardCeremonyViewTest, AnOperatorsFreeGiftIsThankedAsAGiftAndAPurchaseForTheSupport) {
+    auto bought = MakeReward(RewardType::Premium, 50.0);
+    bought->IsIapReward = true;
+    auto gift = MakeReward(RewardType::Premium, 50.0);
+    gift->IsIapReward = true;
+    gift->IsGift = true;
+    struct Case {
+        const char* name;
+        std::shared_ptr<Game::Reward> reward;
+        std::string thanks;
+    };
+    for (const Case& c : {Case{"a purchase", bought, "Thank you so much for your support!"},
+                          Case{"a free gift", gift, "A gift for you from the Velmora team!"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string text = RewardCeremonyView::CtaText({c.reward}, "", true);
+        EXPECT_TRUE(text.ends_with("\n\n<size=75%>" + c.thanks + "</size>")) << text;
+    }
+}
+
+} // namespace
