@@ -1,4 +1,5 @@
 #include "UI/Collections/ThemePreviewPopups.h"
+#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Collectibles/LevelThemeController.h"
@@ -123,6 +124,7 @@ LevelThemePreviewPopup* LevelThemePreviewPopup::Open(UIController& ui) {
         UiBuild::Rect(panel, "UseToggle", {320.0f, 100.0f}, {0.0f, -580.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(toggleObject, {0.25f, 0.27f, 0.34f, 1.0f});
     auto& toggle = toggleObject.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(toggleObject);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::Ui::Image& on =
         UiBuild::AddImage(UiBuild::Stretched(toggleObject, "On").GetGameObject(), {0.3f, 0.62f, 0.4f, 1.0f});

@@ -1,4 +1,5 @@
 #include "UI/Main/BottomPanelView.h"
+#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/GameState.h"
@@ -93,6 +94,7 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
                 .GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.16f, 0.18f, 0.26f, 1.0f});
         auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+        AudioButtonConfig::AddTo(object);
         toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
         Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.3f, 0.4f, 0.7f, 1.0f});

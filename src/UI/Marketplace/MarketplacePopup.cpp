@@ -1,4 +1,5 @@
 #include "UI/Marketplace/MarketplacePopup.h"
+#include "UI/AudioButtonConfig.h"
 
 #include "Library/Loca.h"
 #include "Platform/Log/Log.h"
@@ -84,6 +85,7 @@ MarketplacePopup& MarketplacePopup::Build(Platform::GameObject& parent) {
                 .GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.2f, 0.22f, 0.3f, 1.0f});
         auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+        AudioButtonConfig::AddTo(object);
         toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
         Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.75f, 1.0f});

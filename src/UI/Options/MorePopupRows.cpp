@@ -1,4 +1,5 @@
 #include "UI/Options/MorePopupRows.h"
+#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Audio/AudioController.h"
@@ -81,6 +82,7 @@ SettingView& SettingView::Create(Platform::GameObject& column, std::string_view 
     Platform::GameObject& toggleObject = UiBuild::Rect(row, "Toggle", {150.0f, 70.0f}, {360.0f, 0.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(toggleObject, {0.35f, 0.35f, 0.42f, 1.0f});
     auto& toggle = toggleObject.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(toggleObject);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& check = UiBuild::Rect(toggleObject, "Check", {70.0f, 60.0f}, {35.0f, 0.0f}).GetGameObject();
     toggle.graphic = Platform::Ref<Platform::Ui::Graphic>(UiBuild::AddImage(check, {0.35f, 0.85f, 0.45f, 1.0f}));
@@ -260,6 +262,7 @@ AudioSettingsView& AudioSettingsView::Create(Platform::GameObject& column) {
             UiBuild::Rect(root, name + "Slider", {440.0f, 50.0f}, {40.0f, y}).GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.3f, 0.3f, 0.38f, 1.0f});
         auto& widget = object.AddComponent<Platform::Ui::Slider>();
+        AudioButtonConfig::AddTo(object);
         widget.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::Ui::RectTransform& fill = UiBuild::Stretched(object, "Fill");
         fillImage = Platform::Ref<Platform::Ui::Image>(UiBuild::AddImage(fill.GetGameObject(), ButtonColor));

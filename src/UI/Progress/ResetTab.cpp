@@ -69,7 +69,7 @@ ResetTab& ResetTab::Create(Platform::GameObject& parent) {
 
     PaginatedHelpView& help = PaginatedHelpView::Create(object);
     if (auto* rect = help.GetGameObject().GetComponent<Platform::Ui::RectTransform>()) {
-        rect->anchoredPosition = {0.0f, 355.0f};
+        rect->anchoredPosition = {0.0f, 385.0f};
     }
     tab._paginatedHelpView = Platform::Ref<PaginatedHelpView>(help);
 

@@ -1,4 +1,5 @@
 #include "UI/Skills/BallMergeLevelToggle.h"
+#include "UI/AudioButtonConfig.h"
 
 #include "Game/BallModel.h"
 #include "Game/GameState.h"
@@ -23,6 +24,7 @@ BallMergeLevelToggle& BallMergeLevelToggle::Create(Platform::GameObject& parent,
     Platform::GameObject& object = UiBuild::Rect(parent, "Toggle", {Size, Size}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(object, {0.16f, 0.18f, 0.26f, 1.0f});
     auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(object);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
     Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.8f, 1.0f});

@@ -1,4 +1,5 @@
 #include "UI/Skills/SkillsPopup.h"
+#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/GameState.h"
@@ -44,6 +45,7 @@ TabParts MakeTab(Platform::GameObject& toggles, Platform::GameObject& pages, Pla
     Platform::GameObject& object = UiBuild::Rect(toggles, name, {470.0f, 100.0f}, {x, 0.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(object, {0.2f, 0.22f, 0.3f, 1.0f});
     auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(object);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
     Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.75f, 1.0f});
