@@ -10,6 +10,7 @@
 #include "Service/Ads/AdsServiceV2.h"
 #include "Service/TimeController.h"
 #include "UI/Sprites.h"
+#include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ void AdButton::Bind(Platform::Ui::Button& button, Platform::Ui::Label& text, Pla
     _buttonText = Platform::Ref<Platform::Ui::Label>(text);
     _image = Platform::Ref<Platform::Ui::Image>(image);
     _tapListener = button.onClick.AddListener([this] { OnTap(); });
+    _pressListener = button.onPress.AddListener([this](const Platform::Ui::PointerData&) { OnPress(); });
 }
 
 void AdButton::Initialize(std::string placement, std::string buttonAvailableText,
@@ -71,7 +73,12 @@ void AdButton::Initialize(std::string placement, std::string buttonAvailableText
     _conditionCallback = std::move(conditionCallback);
     _updateStatusCallback = std::move(updateCallback);
     _successCallback = std::move(successCallback);
-    _failureCallback = std::move(failureCallback);
+    _failureCallback = [callback = std::move(failureCallback)](const std::string& reason) {
+        TellNoVideo();
+        if (callback) {
+            callback(reason);
+        }
+    };
     _allDoneCallback = std::move(allDoneCallback);
     if (IsActiveAndEnabled() && !_placement.empty()) {
         Listen();
@@ -141,6 +148,7 @@ void AdButton::OnDisable() {
 void AdButton::OnDestroy() {
     if (Platform::Ui::Button* button = _button.Get()) {
         button->onClick.RemoveListener(_tapListener);
+        button->onPress.RemoveListener(_pressListener);
     }
 }
 
@@ -154,6 +162,20 @@ void AdButton::Listen() {
 
 void AdButton::ApplyCurrentAvailability() {
     OnAdAvailability(_placement, HasVideo(_placement));
+}
+
+void AdButton::TellNoVideo() {
+    if (UIController* ui = UIController::Instance) {
+        ui->ShowBanderole("Ads/VideoTitle", "Boosts/BoostView/PopupBodyNoAd");
+    }
+}
+
+void AdButton::OnPress() {
+    const Platform::Ui::Button* button = _button.Get();
+    if (button != nullptr && !button->IsInteractable() && _isEnabledOverride && !_placement.empty() &&
+        !HasVideo(_placement)) {
+        TellNoVideo();
+    }
 }
 
 void AdButton::OnTap() {

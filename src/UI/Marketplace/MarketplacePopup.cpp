@@ -43,8 +43,9 @@ MarketplacePopup* MarketplacePopup::Open(UIController& ui) {
         Platform::Log::Info("UI: marketplace shown nowhere (no popup layer)");
         return nullptr;
     }
-    if (MarketplacePopup* open = Current()) {
-        open->Hide();
+    // An open marketplace only switches its tab.
+    if (MarketplacePopup* open = Current(); open != nullptr && !open->IsDestroyed()) {
+        return open;
     }
     MarketplacePopup& popup = Build(*parent);
     OpenPopup() = Platform::Ref<MarketplacePopup>(popup);

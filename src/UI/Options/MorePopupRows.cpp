@@ -29,6 +29,7 @@ namespace {
 const Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
 const Platform::ColorF RowColor{0.16f, 0.17f, 0.25f, 1.0f};
 const Platform::ColorF ButtonColor{0.3f, 0.45f, 0.85f, 1.0f};
+const Platform::ColorF OffKnobColor{0.78f, 0.79f, 0.84f, 1.0f};
 
 // A label that shrinks its text to fit its box, wrapping onto a second line first.
 Platform::Ui::Label& FittedLabel(Platform::GameObject& parent, std::string name, Platform::Vec2 size,
@@ -86,6 +87,9 @@ SettingView& SettingView::Create(Platform::GameObject& column, std::string_view 
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& check = UiBuild::Rect(toggleObject, "Check", {70.0f, 60.0f}, {35.0f, 0.0f}).GetGameObject();
     toggle.graphic = Platform::Ref<Platform::Ui::Graphic>(UiBuild::AddImage(check, {0.35f, 0.85f, 0.45f, 1.0f}));
+    Platform::GameObject& knob = UiBuild::Rect(toggleObject, "OffKnob", {70.0f, 60.0f}, {-35.0f, 0.0f}).GetGameObject();
+    UiBuild::AddImage(knob, OffKnobColor).raycastTarget = false;
+    view._offKnob = Platform::Ref<Platform::GameObject>(knob);
     view._toggle = Platform::Ref<Platform::Ui::Toggle>(toggle);
     Platform::GameObject& locked = UiBuild::Rect(row, "LockedButton", {150.0f, 70.0f}, {360.0f, 0.0f}).GetGameObject();
     view._lockedButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(locked, {0.2f, 0.2f, 0.25f, 0.85f}));
@@ -104,6 +108,7 @@ void SettingView::Initialize(std::string_view settingsKey, std::string_view labe
     const bool isOn =
         settingCheckOverride ? settingCheckOverride() : Game::Settings::SettingsController::IsOn(settingsKey);
     _toggle->SetIsOnWithoutNotify(isOn);
+    ShowKnob(isOn);
     _locked = unlockCallback && !unlockCallback();
     if (_locked) {
         _toggle->SetInteractable(false);
@@ -120,7 +125,14 @@ void SettingView::SetToggleHidden(bool isHidden) {
     _toggle->GetGameObject().SetActive(!isHidden);
 }
 
+void SettingView::ShowKnob(bool isOn) {
+    if (Platform::GameObject* knob = _offKnob.Get()) {
+        knob->SetActive(!isOn);
+    }
+}
+
 void SettingView::OnValueChanged(bool isOn) {
+    ShowKnob(isOn);
     Game::Settings::SettingsController::Set(_settingsKey, isOn);
     if (_callback) {
         _callback(isOn);
@@ -244,6 +256,16 @@ std::string AudioSettingsView::VolumeText(float volume) {
     return std::to_string(static_cast<long long>(std::llround(percent))) + " %";
 }
 
+namespace {
+
+// The view on show, whose volumes an app pause keeps.
+AudioSettingsView*& Shown() {
+    static AudioSettingsView* view = nullptr;
+    return view;
+}
+
+} // namespace
+
 AudioSettingsView& AudioSettingsView::Create(Platform::GameObject& column) {
     Platform::GameObject& root = UiBuild::Rect(column, "AudioSettingsView", {RowWidth, 300.0f}).GetGameObject();
     UiBuild::AddImage(root, RowColor);
@@ -320,9 +342,19 @@ void AudioSettingsView::OnEnable() {
     _effectsVolumeButtonText->SetText(VolumeText(settings.SfxVolume));
     _musicListener = _musicSlider->onValueChanged.AddListener([this](float value) { OnMusicChanged(value); });
     _effectsListener = _effectsSlider->onValueChanged.AddListener([this](float value) { OnEffectsChanged(value); });
+    Shown() = this;
+}
+
+void AudioSettingsView::OnApplicationPause() {
+    if (Shown() != nullptr) {
+        Game::Audio::AudioSettingsController::Instance().SaveSettings();
+    }
 }
 
 void AudioSettingsView::OnDisable() {
+    if (Shown() == this) {
+        Shown() = nullptr;
+    }
     if (Platform::Ui::Slider* music = _musicSlider.Get()) {
         music->onValueChanged.RemoveListener(_musicListener);
     }

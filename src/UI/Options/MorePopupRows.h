@@ -60,7 +60,11 @@ protected:
 
 private:
     Platform::Ref<Platform::Ui::Label> _label;
+    void ShowKnob(bool isOn);
+
     Platform::Ref<Platform::Ui::Toggle> _toggle;
+    // The switch's knob at the left while it is off (the green one at the right shows it on).
+    Platform::Ref<Platform::GameObject> _offKnob;
     Platform::Ref<Platform::Ui::Button> _lockedButton;
     Platform::Ref<Platform::Ui::Button> _detailsButton;
     std::string _settingsKey;
@@ -129,6 +133,8 @@ public:
     Platform::Ui::Slider* EffectsSlider() const { return _effectsSlider.Get(); }
     // "{0:P0}": the percentage without decimals, a blank, the sign.
     static std::string VolumeText(float volume);
+    // At an app pause the volumes being set are kept, as at the view's close.
+    static void OnApplicationPause();
 
 protected:
     void Awake() override;

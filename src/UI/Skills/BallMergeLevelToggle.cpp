@@ -62,7 +62,8 @@ void BallMergeLevelToggle::SetBallModel(const Game::BallModel& ballModel, std::f
     if (Platform::GameObject* parent = _imageParent.Get()) {
         Platform::GameObject& spark = UiBuild::Stretched(*parent, "Spark").GetGameObject();
         Platform::Ui::Image& image = UiBuild::AddImage(spark, Balls::BallView::SparkColor(ballModel.Level));
-        image.sprite = Sprites::Get("circle");
+        // In the active spark style, as the sparks tab shows it.
+        image.sprite = Sprites::Get(Balls::BallView::SparkSpriteName(ballModel.Level));
         image.raycastTarget = false;
         auto& icon = spark.AddComponent<Balls::BallIconUiView>();
         icon.SetImage(image);
