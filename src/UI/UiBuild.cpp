@@ -1,5 +1,4 @@
 #include "UI/UiBuild.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
@@ -11,6 +10,7 @@
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/VerticalLayoutGroup.h"
+#include "UI/AudioButtonConfig.h"
 
 #include <utility>
 

@@ -246,7 +246,8 @@ BallView& BallView::Create(Platform::GameObject& parent, std::string name, const
     Widgets widgets;
 
     Platform::GameObject& stats = UiBuild::Rect(row, "Stats", {Width - 20.0f, 80.0f}, {0.0f, 150.0f}).GetGameObject();
-    widgets.statsText = &UiBuild::AddLabel(stats, "", 34.0f, White);
+    // Shrinks for the long numbers of a late game rather than wrapping over the spark picture.
+    widgets.statsText = &UiBuild::FitToBox(UiBuild::AddLabel(stats, "", 34.0f, White), 16.0f);
 
     widgets.imageParent = &UiBuild::Rect(row, "Image", {100.0f, 100.0f}, {0.0f, 55.0f});
     Platform::GameObject& spark = UiBuild::Stretched(widgets.imageParent->GetGameObject(), "Spark").GetGameObject();

@@ -1,5 +1,4 @@
 #include "UI/Collections/CollectionsPopup.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "Library/Loca.h"
 #include "Platform/Log/Log.h"
@@ -8,6 +7,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Collections/LevelThemesTab.h"
 #include "UI/Collections/StyleThemesTab.h"
 #include "UI/UIController.h"

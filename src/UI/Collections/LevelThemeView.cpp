@@ -1,5 +1,4 @@
 #include "UI/Collections/LevelThemeView.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Collectibles/LevelThemeController.h"
@@ -11,6 +10,7 @@
 #include "Platform/Scene/Wait.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/RectTransformVisibilityExtension.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"

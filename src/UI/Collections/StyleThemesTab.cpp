@@ -1,5 +1,4 @@
 #include "UI/Collections/StyleThemesTab.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Collectibles/SparkThemeController.h"
@@ -13,6 +12,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/PaginatedHelpView.h"
 #include "UI/PaginatedHelpViewKeys.h"
 #include "UI/Sprites.h"

@@ -1,5 +1,4 @@
 #include "UI/Collections/ThemePreviewPopups.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Collectibles/LevelThemeController.h"
@@ -17,6 +16,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Service/TimeController.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 

@@ -1,5 +1,4 @@
 #include "UI/Main/BottomPanelView.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/GameState.h"
@@ -13,6 +12,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Balls/TabBalls.h"
 #include "UI/Boosts/TabBoosts.h"

@@ -1,5 +1,4 @@
 #include "UI/Marketplace/MarketplacePopup.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "Library/Loca.h"
 #include "Platform/Log/Log.h"
@@ -11,6 +10,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Marketplace/BoostItemsTab.h"
 #include "UI/Marketplace/IapShop/IapShopView.h"
 #include "UI/Marketplace/PermanentUpgradesTab.h"

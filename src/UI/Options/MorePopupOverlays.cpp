@@ -1,5 +1,4 @@
 #include "UI/Options/MorePopupOverlays.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Format.h"
@@ -13,6 +12,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Options/MorePopupRows.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"

@@ -1,5 +1,4 @@
 #include "UI/Options/MorePopupRows.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/Audio/AudioController.h"
@@ -14,10 +13,12 @@
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/Toggle.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Colored/ColoredElementsTheme.h"
 #include "UI/CycleControlComponent.h"
 #include "UI/GenericPopupV2/GenericPopupData.h"
+#include "UI/Sprites.h"
 #include "UI/UiBuild.h"
 
 #include <cmath>
@@ -222,8 +223,14 @@ MorePopupCyclingOptionsView& MorePopupCyclingOptionsView::Create(Platform::GameO
     arrow->SetText("<");
     Platform::Ui::Button& right = TextButton(row, "Next", {70.0f, 80.0f}, {405.0f, 0.0f}, &arrow);
     arrow->SetText(">");
+    // The option's picture at the left of its name, between the arrows.
+    Platform::Ui::Image& picture =
+        UiBuild::AddImage(UiBuild::Rect(row, "OptionImage", {64.0f, 64.0f}, {128.0f, 0.0f}).GetGameObject(), White);
+    picture.raycastTarget = false;
+    picture.GetGameObject().SetActive(false);
+    view._optionImage = Platform::Ref<Platform::Ui::Image>(picture);
     view._optionLabel = Platform::Ref<Platform::Ui::Label>(
-        FittedLabel(row, "Option", {260.0f, 90.0f}, {230.0f, 0.0f}, 34.0f, Platform::Ui::HorizontalAlignment::Center));
+        FittedLabel(row, "Option", {190.0f, 90.0f}, {265.0f, 0.0f}, 34.0f, Platform::Ui::HorizontalAlignment::Center));
     auto& cycle = row.AddComponent<UI::CycleControlComponent>();
     cycle.Bind(left, right);
     view._cycleControl = Platform::Ref<UI::CycleControlComponent>(cycle);
@@ -232,9 +239,11 @@ MorePopupCyclingOptionsView& MorePopupCyclingOptionsView::Create(Platform::GameO
 
 void MorePopupCyclingOptionsView::Initialize(std::string_view labelTerm, std::function<void(int)> callback,
                                              int numOptions, int initialOption,
-                                             std::vector<std::string> optionLabelTerms) {
+                                             std::vector<std::string> optionLabelTerms,
+                                             std::vector<std::string> optionSprites) {
     _label->SetText(Library::Loca::Get(labelTerm).value_or(std::string(labelTerm)));
     _optionLabelTerms = std::move(optionLabelTerms);
+    _optionSprites = std::move(optionSprites);
     _callback = std::move(callback);
     _cycleControl->Setup([this](int index) { ShowOption(index); }, numOptions, initialOption);
     ShowOption(_cycleControl->CurrentChoiceIndex());
@@ -243,6 +252,13 @@ void MorePopupCyclingOptionsView::Initialize(std::string_view labelTerm, std::fu
 void MorePopupCyclingOptionsView::ShowOption(int index) {
     if (index >= 0 && static_cast<std::size_t>(index) < _optionLabelTerms.size()) {
         _optionLabel->SetText(Library::Loca::GetUpper(_optionLabelTerms[static_cast<std::size_t>(index)]));
+    }
+    if (Platform::Ui::Image* picture = _optionImage.Get()) {
+        const bool has = index >= 0 && static_cast<std::size_t>(index) < _optionSprites.size();
+        if (has) {
+            picture->sprite = Sprites::Get(_optionSprites[static_cast<std::size_t>(index)]);
+        }
+        picture->GetGameObject().SetActive(has);
     }
     if (_callback) {
         _callback(index);

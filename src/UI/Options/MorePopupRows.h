@@ -112,7 +112,9 @@ public:
 
     // Shows initialOption and hands it to the callback at once, and every later choice too.
     void Initialize(std::string_view labelTerm, std::function<void(int)> callback, int numOptions, int initialOption,
-                    std::vector<std::string> optionLabelTerms);
+                    std::vector<std::string> optionLabelTerms, std::vector<std::string> optionSprites = {});
+    // The picture of the option on show (hidden for an option without one).
+    Platform::Ui::Image* OptionImage() const { return _optionImage.Get(); }
 
 private:
     void ShowOption(int index);
@@ -120,7 +122,9 @@ private:
     Platform::Ref<Platform::Ui::Label> _label;
     Platform::Ref<UI::CycleControlComponent> _cycleControl;
     Platform::Ref<Platform::Ui::Label> _optionLabel;
+    Platform::Ref<Platform::Ui::Image> _optionImage;
     std::vector<std::string> _optionLabelTerms;
+    std::vector<std::string> _optionSprites;
     std::function<void(int)> _callback;
 };
 

@@ -1,5 +1,4 @@
 #include "UI/Progress/ProgressPopup.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "Game/GameState.h"
 #include "Library/Loca.h"
@@ -12,6 +11,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/DailyPerks/DailyPerksTab.h"
 #include "UI/Progress/ResetTab.h"
 #include "UI/UIController.h"

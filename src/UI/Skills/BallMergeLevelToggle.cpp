@@ -1,5 +1,4 @@
 #include "UI/Skills/BallMergeLevelToggle.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "Game/BallModel.h"
 #include "Game/GameState.h"
@@ -10,6 +9,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Balls/BallIconUiView.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Sprites.h"

@@ -1,5 +1,4 @@
 #include "UI/Skills/SkillUiView.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "Game/Format.h"
 #include "Game/Skills/SkillEffectController.h"
@@ -17,6 +16,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"

@@ -1,5 +1,4 @@
 #include "UI/Skills/SkillsPopup.h"
-#include "UI/AudioButtonConfig.h"
 
 #include "EventBus.h"
 #include "Game/GameState.h"
@@ -16,6 +15,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Skills/ActiveSkillsTab.h"
 #include "UI/Skills/SkillCollectionTab.h"
 #include "UI/UIController.h"

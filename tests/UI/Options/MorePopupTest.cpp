@@ -331,6 +331,22 @@ TEST(MorePopupRowsTest, ASwitchShowsItsKnobLeftWhenOffAndRightWhenOn) {
     }
 }
 
+TEST(MorePopupRowsTest, TheSkillPickRowShowsThePictureOfTheChosenMode) {
+    MorePopupGame game([](Game::GameState&, Game::Persistence::MetaState& meta) { meta.Enhancements["pNCU"] = 1; });
+    auto* row = game.Find(Popup + "Views/Rows/SkillPickMode").GetComponent<UI::Options::MorePopupCyclingOptionsView>();
+    ASSERT_NE(row, nullptr);
+    auto* next = game.Find(Popup + "Views/Rows/SkillPickMode/Next").GetComponent<Platform::Ui::Button>();
+    ASSERT_NE(next, nullptr);
+    for (const char* sprite : {"skill_pick_default", "skill_pick_fast", "skill_pick_random", "skill_pick_default"}) {
+        SCOPED_TRACE(sprite);
+        const Platform::Ui::Image* picture = row->OptionImage();
+        ASSERT_TRUE(picture != nullptr && picture->GetGameObject().ActiveSelf() && picture->sprite != nullptr);
+        EXPECT_EQ(picture->sprite->name, sprite);
+        next->onClick.Invoke();
+        game.Advance(0.1);
+    }
+}
+
 TEST(MorePopupRowsTest, ChoosingALanguageReopensTheOptionsWithThePickerInThatLanguage) {
     MorePopupGame game({});
     game.Tap(Popup + "Views/Rows/Language/Button");
