@@ -146,7 +146,8 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     Platform::GameObject& giftParent = UiBuild::Stretched(root, "GiftFloaters").GetGameObject();
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
     // At the field's upper left corner, clear of the floater rows; over the offline view's clear parts.
-    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 + 20.0f});
+    // In the field's upper left corner, its tap area ending where the collect button above begins.
+    Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 - 40.0f});
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     GenericPopupV2::GenericPopupView& genericPopup = GenericPopupV2::GenericPopupView::Create(root);
     LoadingSpinnerPopup& spinner = LoadingSpinnerPopup::Create(root);
