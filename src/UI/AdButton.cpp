@@ -9,8 +9,11 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Service/Ads/AdsServiceV2.h"
 #include "Service/TimeController.h"
+#include "UI/Sprites.h"
+#include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace UI {
@@ -28,13 +31,25 @@ bool HasVideo(std::string_view placement) {
 AdButton& AdButton::Create(Platform::GameObject& parent, Platform::Vec2 size) {
     Platform::GameObject& object = UiBuild::Rect(parent, "AdButton", size).GetGameObject();
     Platform::Ui::Button& button = UiBuild::AddButton(object, {0.2f, 0.65f, 0.35f, 1.0f});
+    // The video icon at the left, the text in the room right of it, shrinking to fit (a countdown and a word on two
+    // lines on a boost row).
+    const float iconSize = std::min(size.y * 0.6f, 64.0f);
+    const float margin = std::min(size.y * 0.15f, 16.0f);
     Platform::GameObject& icon =
-        UiBuild::Rect(object, "AdIcon", {size.y * 0.6f, size.y * 0.6f}, {-size.x / 2 + size.y * 0.45f, 0.0f})
+        UiBuild::Rect(object, "AdIcon", {iconSize, iconSize}, {-size.x / 2 + margin + iconSize / 2, 0.0f})
             .GetGameObject();
-    Platform::Ui::Image& image = UiBuild::AddImage(icon, {1.0f, 0.85f, 0.3f, 1.0f});
+    Platform::Ui::Image& image = UiBuild::AddImage(icon, {1.0f, 1.0f, 1.0f, 1.0f});
+    image.sprite = Sprites::Get("video");
     image.raycastTarget = false;
-    Platform::GameObject& text = UiBuild::Stretched(object, "Text").GetGameObject();
+    const float textLeft = margin + iconSize + margin / 2;
+    const float textWidth = std::max(size.x - textLeft - margin, 1.0f);
+    Platform::GameObject& text =
+        UiBuild::Rect(object, "Text", {textWidth, size.y - 8.0f}, {-size.x / 2 + textLeft + textWidth / 2, 0.0f})
+            .GetGameObject();
     Platform::Ui::Label& label = UiBuild::AddLabel(text, LoadingText, 40.0f, {1, 1, 1, 1});
+    label.autoSize = true;
+    label.minSize = 14.0f;
+    label.maxSize = 40.0f;
     auto& adButton = object.AddComponent<AdButton>();
     adButton.Bind(button, label, image);
     return adButton;
@@ -45,6 +60,7 @@ void AdButton::Bind(Platform::Ui::Button& button, Platform::Ui::Label& text, Pla
     _buttonText = Platform::Ref<Platform::Ui::Label>(text);
     _image = Platform::Ref<Platform::Ui::Image>(image);
     _tapListener = button.onClick.AddListener([this] { OnTap(); });
+    _pressListener = button.onPress.AddListener([this](const Platform::Ui::PointerData&) { OnPress(); });
 }
 
 void AdButton::Initialize(std::string placement, std::string buttonAvailableText,
@@ -57,7 +73,12 @@ void AdButton::Initialize(std::string placement, std::string buttonAvailableText
     _conditionCallback = std::move(conditionCallback);
     _updateStatusCallback = std::move(updateCallback);
     _successCallback = std::move(successCallback);
-    _failureCallback = std::move(failureCallback);
+    _failureCallback = [callback = std::move(failureCallback)](const std::string& reason) {
+        TellNoVideo();
+        if (callback) {
+            callback(reason);
+        }
+    };
     _allDoneCallback = std::move(allDoneCallback);
     if (IsActiveAndEnabled() && !_placement.empty()) {
         Listen();
@@ -127,6 +148,7 @@ void AdButton::OnDisable() {
 void AdButton::OnDestroy() {
     if (Platform::Ui::Button* button = _button.Get()) {
         button->onClick.RemoveListener(_tapListener);
+        button->onPress.RemoveListener(_pressListener);
     }
 }
 
@@ -140,6 +162,20 @@ void AdButton::Listen() {
 
 void AdButton::ApplyCurrentAvailability() {
     OnAdAvailability(_placement, HasVideo(_placement));
+}
+
+void AdButton::TellNoVideo() {
+    if (UIController* ui = UIController::Instance) {
+        ui->ShowBanderole("Ads/VideoTitle", "Boosts/BoostView/PopupBodyNoAd");
+    }
+}
+
+void AdButton::OnPress() {
+    const Platform::Ui::Button* button = _button.Get();
+    if (button != nullptr && !button->IsInteractable() && _isEnabledOverride && !_placement.empty() &&
+        !HasVideo(_placement)) {
+        TellNoVideo();
+    }
 }
 
 void AdButton::OnTap() {

@@ -57,6 +57,9 @@ private:
     void ApplyCurrentAvailability();
     void Listen();
     void OnTap();
+    // A press while no video is ready, or a video that could not be shown: the player is told so.
+    void OnPress();
+    static void TellNoVideo();
 
     Platform::Ref<Platform::Ui::Button> _button;
     Platform::Ref<Platform::Ui::Label> _buttonText;
@@ -70,6 +73,7 @@ private:
     std::function<void(const std::string&)> _failureCallback;
     std::function<void()> _allDoneCallback;
     uint64_t _tapListener = 0;
+    uint64_t _pressListener = 0;
     bool _listening = false;
 };
 

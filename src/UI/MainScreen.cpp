@@ -154,9 +154,10 @@ MainScreen::Parts MainScreen::Build(Platform::Scene& scene) {
     // From here up the screen's parts stand in their layers, bottom to top.
     OfflineProgress::OfflineProgressView& offlineProgress = OfflineProgress::OfflineProgressView::Create(root);
     ScreenLayerMark::Mark(offlineProgress.GetGameObject(), ScreenLayer::Welcome);
-    // At the field's upper left corner, clear of the floater rows; over the offline view's clear parts.
+    // In the field's upper left corner, over the offline view's clear parts, its tap area ending where the collect
+    // button above begins.
     ScreenLayerMark::Mark(
-        Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 + 20.0f}).GetGameObject(),
+        Events::SwitchEventsButton::Create(root, {-470.0f, FieldOffsetY + FieldSide / 2 - 40.0f}).GetGameObject(),
         ScreenLayer::Welcome);
     Platform::GameObject& popups = UiBuild::Stretched(root, "Popups").GetGameObject();
     ScreenLayerMark::Mark(popups, ScreenLayer::Popups);

@@ -136,6 +136,24 @@ void PaginatedHelpView::ShowNext() {
     ShowCurrent();
 }
 
+void PaginatedHelpView::ShowAgain(std::string_view preferenceKey, std::string_view titleTerm,
+                                  std::span<const std::string> terms) {
+    Platform::Preferences::DeleteKey(preferenceKey);
+    Platform::Preferences::Save();
+    if (!_initialized) {
+        Initialize(preferenceKey, titleTerm, terms);
+        return;
+    }
+    if (Platform::Ui::Label* page = _currentIndex >= 0 && _currentIndex < static_cast<int>(_instantiatedPages.size())
+                                        ? _instantiatedPages[static_cast<std::size_t>(_currentIndex)].Get()
+                                        : nullptr) {
+        page->GetGameObject().SetActive(false);
+    }
+    _currentIndex = 0;
+    ShowCurrent();
+    GetGameObject().SetActive(true);
+}
+
 void PaginatedHelpView::HideForGood() {
     GetGameObject().SetActive(false);
     Platform::Preferences::SetInt(_preferenceKey, 1);

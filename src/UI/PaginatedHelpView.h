@@ -29,6 +29,8 @@ public:
     void ShowNext();
     // Hides the box and stores the dismissal.
     void HideForGood();
+    // Brings a hidden box back (forgetting that it was hidden), at its first page.
+    void ShowAgain(std::string_view preferenceKey, std::string_view titleTerm, std::span<const std::string> terms);
 
     int CurrentIndex() const { return _currentIndex; }
     std::size_t PageCount() const { return _instantiatedPages.size(); }

@@ -52,6 +52,7 @@
 #include "UI/Main/BottomPanelView.h"
 #include "UI/Marketplace/MarketplacePopup.h"
 #include "UI/OfflineProgress/OfflineProgressView.h"
+#include "UI/Options/MorePopupRows.h"
 #include "UI/Options/MorePopupV2.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/ResetCeremony/ResetCeremonyView.h"
@@ -799,6 +800,7 @@ void UIController::CheckForSpeedup() {
 }
 
 void UIController::OnSuspend() {
+    Options::AudioSettingsView::OnApplicationPause();
     _downPointerIds.clear();
     CheckForSpeedup();
     if (SpeedupButton* button = _speedupButton.Get()) {

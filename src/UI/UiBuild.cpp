@@ -10,8 +10,11 @@
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/UiObjects.h"
 #include "Platform/Ui/VerticalLayoutGroup.h"
+#include "UI/AudioButtonConfig.h"
 
 #include <utility>
+
+#include <algorithm>
 
 namespace UI {
 
@@ -49,9 +52,17 @@ Platform::Ui::Label& UiBuild::AddLabel(Platform::GameObject& object, std::string
     return label;
 }
 
+Platform::Ui::Label& UiBuild::FitToBox(Platform::Ui::Label& label, float minSize) {
+    label.autoSize = true;
+    label.maxSize = label.FontSize();
+    label.minSize = std::min(minSize, label.FontSize());
+    return label;
+}
+
 Platform::Ui::Button& UiBuild::AddButton(Platform::GameObject& object, Platform::ColorF color) {
     Platform::Ui::Image& image = AddImage(object, color);
     auto& button = object.AddComponent<Platform::Ui::Button>();
+    AudioButtonConfig::AddTo(object);
     button.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(image);
     return button;
 }

@@ -35,6 +35,8 @@ public:
     static Platform::Ui::Label&
     AddLabel(Platform::GameObject& object, std::string_view text, float fontSize, Platform::ColorF color,
              Platform::Ui::HorizontalAlignment alignment = Platform::Ui::HorizontalAlignment::Center);
+    // Makes the label shrink (down to minSize) where its text would pass its rectangle, at its size otherwise.
+    static Platform::Ui::Label& FitToBox(Platform::Ui::Label& label, float minSize);
     // A button whose look is an image of the given colour on the same object.
     static Platform::Ui::Button& AddButton(Platform::GameObject& object, Platform::ColorF color);
     // A child button of the given colour with a white label of 40 that taps pass through.

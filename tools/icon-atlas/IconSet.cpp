@@ -581,6 +581,12 @@ std::vector<IconDefinition> AllIcons() {
         p.Pop();
         VideoBadge(p);
     });
+    add("video", [](P& p) {
+        // A screen with a play mark: the button shows a short video.
+        p.Fill(P::RoundedBox(Centre, 60, 46, 16), White);
+        p.Fill(P::RoundedBox(Centre, 52, 38, 11), Blue);
+        p.Fill(P::Polygon({{50, 40}, {90, 64}, {50, 88}}), White);
+    });
     add("announcement", [](P& p) {
         // A megaphone calling to the right.
         p.Fill(P::Polygon({{28, 50}, {92, 22}, {92, 106}, {28, 78}}), Orange);

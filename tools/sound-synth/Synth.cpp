@@ -101,29 +101,105 @@ std::vector<float> Normalised(std::vector<float> samples, float peak) {
     return samples;
 }
 
-// ---- Music: 120 beats a minute, eight bars of four beats, so each layer loops after exactly 16 s. ----
+// ---- Music: 120 beats a minute, a piece of 48 bars (96 s) in six sections of eight bars, then it loops. ----
+// The three layers share the sections' chords bar by bar, so they stay together whichever is heard.
 
 constexpr double Beat = 0.5;
-constexpr int Beats = 32;
+constexpr int BeatsPerBar = 4;
+constexpr int BarsPerSection = 8;
+constexpr int Sections = 6;
+constexpr int Beats = Sections * BarsPerSection * BeatsPerBar;
 constexpr double LoopSeconds = Beat * Beats;
 
-// A minor, F major, C major, G major: two bars each; semitones from A4 of the chord's three tones.
-constexpr std::array<std::array<int, 3>, 4> Chords = {{{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}}};
+// Chords as semitones from A4 of their three tones.
+constexpr std::array<int, 3> Am{0, 3, 7};
+constexpr std::array<int, 3> F{-4, 0, 3};
+constexpr std::array<int, 3> C{-9, -5, -2};
+constexpr std::array<int, 3> G{-2, 2, 5};
+constexpr std::array<int, 3> Em{-5, -2, 2};
+constexpr std::array<int, 3> Dm{-7, -4, 0};
+
+// What a section plays: four chords of two bars, how busy each layer is, and whether the tune sings.
+struct Section {
+    std::array<std::array<int, 3>, 4> chords;
+    float bass;    // 0: held tones only, 1: the full bass line
+    bool melody;   // the base layer's tune
+    bool sparse;   // the heat and speed layers thin out (the bridge)
+    uint32_t seed; // the tune's own variation
+};
+
+// Intro, theme, second theme, theme varied, bridge, theme again with its ending turned back to the start.
+constexpr std::array<Section, Sections> Piece = {{
+    {{Am, F, C, G}, 0.0f, false, false, 11u},
+    {{Am, F, C, G}, 1.0f, true, false, 23u},
+    {{F, G, Em, Am}, 1.0f, true, false, 37u},
+    {{Dm, G, C, Am}, 1.0f, true, false, 41u},
+    {{F, Em, Dm, G}, 0.5f, false, true, 53u},
+    {{Am, F, C, G}, 1.0f, true, false, 67u},
+}};
+
+const Section& SectionAt(int beat) {
+    return Piece[static_cast<std::size_t>((beat / (BarsPerSection * BeatsPerBar)) % Sections)];
+}
 
 const std::array<int, 3>& ChordAt(int beat) {
-    return Chords[static_cast<std::size_t>((beat / 8) % 4)];
+    const int inSection = beat % (BarsPerSection * BeatsPerBar);
+    return SectionAt(beat).chords[static_cast<std::size_t>(inSection / (2 * BeatsPerBar))];
+}
+
+// The tune of a section: one note or rest per half beat, chord tones on the strong steps and neighbours between,
+// moving by small steps; the same for every render.
+void AddMelody(std::vector<float>& out, int firstBeat, const Section& section) {
+    Noise choice(section.seed);
+    int degree = 1; // index into the chord, an octave above the pad
+    const int steps = BarsPerSection * BeatsPerBar * 2;
+    for (int step = 0; step < steps; ++step) {
+        const int beat = firstBeat + step / 2;
+        const float roll = (choice.Next() + 1.0f) / 2.0f;
+        // Rests breathe at the end of every two bars and now and then elsewhere.
+        if ((step % 16) >= 14 || roll < 0.22f) {
+            continue;
+        }
+        const auto& chord = ChordAt(beat);
+        const bool strong = step % 2 == 0;
+        degree = std::clamp(degree + (roll < 0.5f ? -1 : (roll < 0.78f ? 1 : 0)), 0, 4);
+        int tone = chord[static_cast<std::size_t>(degree % 3)] + (degree >= 3 ? 12 : 0) + 12;
+        if (!strong && roll > 0.9f) {
+            tone += 2; // a passing note
+        }
+        const double length = strong && roll > 0.6f ? Beat : Beat / 2;
+        AddTone(out, firstBeat * Beat + step * Beat / 2, length + 0.25, Note(tone), Note(tone), 0.2f, 0.01, 0.35, 0.25f,
+                true);
+    }
 }
 
 std::vector<float> MusicBase() {
     std::vector<float> out = Silence(LoopSeconds);
-    for (int bar = 0; bar < Beats; bar += 8) {
-        const auto& chord = ChordAt(bar);
+    for (int beat = 0; beat < Beats; beat += 2 * BeatsPerBar) {
+        const Section& section = SectionAt(beat);
+        const auto& chord = ChordAt(beat);
         for (const int tone : chord) {
-            AddTone(out, bar * Beat, 8 * Beat + 0.6, Note(tone - 12), Note(tone - 12), 0.18f, 0.6, 3.5, 0.3f, true);
+            AddTone(out, beat * Beat, 8 * Beat + 0.6, Note(tone - 12), Note(tone - 12), 0.18f, 0.6, 3.5, 0.3f, true);
         }
-        for (int b = 0; b < 8; b += 2) {
-            AddTone(out, (bar + b) * Beat, 2 * Beat, Note(chord[0] - 24), Note(chord[0] - 24), 0.35f, 0.01, 0.45, 0.2f,
-                    true);
+        if (section.bass > 0.0f) {
+            // Root and fifth, with a pick-up into the next chord in the fuller sections.
+            for (int b = 0; b < 8; b += 2) {
+                const int tone = (b == 4 ? chord[2] : chord[0]) - 24;
+                AddTone(out, (beat + b) * Beat, 2 * Beat, Note(tone), Note(tone), 0.35f * section.bass, 0.01, 0.45,
+                        0.2f, true);
+            }
+            if (section.bass >= 1.0f) {
+                AddTone(out, (beat + 7.5) * Beat, Beat / 2, Note(chord[1] - 24), Note(chord[1] - 24), 0.25f, 0.01, 0.2,
+                        0.2f, true);
+            }
+        } else {
+            AddTone(out, beat * Beat, 8 * Beat, Note(chord[0] - 24), Note(chord[0] - 24), 0.3f, 0.3, 2.5, 0.2f, true);
+        }
+    }
+    for (int section = 0; section < Sections; ++section) {
+        const int first = section * BarsPerSection * BeatsPerBar;
+        if (Piece[static_cast<std::size_t>(section)].melody) {
+            AddMelody(out, first, Piece[static_cast<std::size_t>(section)]);
         }
     }
     return Normalised(std::move(out), 0.45f);
@@ -131,9 +207,17 @@ std::vector<float> MusicBase() {
 
 std::vector<float> MusicHeat() {
     std::vector<float> out = Silence(LoopSeconds);
-    constexpr std::array<int, 8> pattern = {0, 1, 2, 1, 0, 2, 1, 2};
+    // Each section arpeggiates its chords in its own order.
+    constexpr std::array<std::array<int, 8>, 3> patterns = {
+        {{0, 1, 2, 1, 0, 2, 1, 2}, {0, 2, 1, 2, 0, 1, 2, 1}, {2, 1, 0, 1, 2, 0, 1, 0}}};
     for (int step = 0; step < Beats * 2; ++step) {
-        const auto& chord = ChordAt(step / 2);
+        const int beat = step / 2;
+        const Section& section = SectionAt(beat);
+        if (section.sparse && step % 2 == 1) {
+            continue;
+        }
+        const auto& pattern = patterns[static_cast<std::size_t>((beat / (BarsPerSection * BeatsPerBar)) % 3)];
+        const auto& chord = ChordAt(beat);
         const int tone = chord[static_cast<std::size_t>(pattern[static_cast<std::size_t>(step % 8)])] + 12;
         AddTone(out, step * Beat / 2, 0.4, Note(tone), Note(tone), 0.25f, 0.004, 0.12, 0.15f, true);
     }
@@ -143,16 +227,32 @@ std::vector<float> MusicHeat() {
 std::vector<float> MusicSpeed() {
     std::vector<float> out = Silence(LoopSeconds);
     Noise noise(0x5eed01u);
+    constexpr int SectionBeats = BarsPerSection * BeatsPerBar;
     for (int beat = 0; beat < Beats; ++beat) {
         const double at = beat * Beat;
-        AddTone(out, at, 0.25, 120.0, 45.0, 0.9f, 0.002, 0.09, 0.0f, true);
+        const Section& section = SectionAt(beat);
+        const int inSection = beat % SectionBeats;
+        // A fill of sixteenths over the last bar of each section leads into the next.
+        if (inSection >= SectionBeats - BeatsPerBar && !section.sparse) {
+            for (int q = 0; q < 4; ++q) {
+                AddNoise(out, noise, at + q * Beat / 4, 0.07, 4000.0, 2000.0, 0.3f + 0.1f * static_cast<float>(q),
+                         0.002, 0.04, true);
+            }
+            AddTone(out, at, 0.25, 140.0, 50.0, 0.7f, 0.002, 0.09, 0.0f, true);
+            continue;
+        }
+        if (!section.sparse || beat % 2 == 0) {
+            AddTone(out, at, 0.25, 120.0, 45.0, 0.9f, 0.002, 0.09, 0.0f, true);
+        }
         if (beat % 2 == 1) {
             AddNoise(out, noise, at, 0.2, 3500.0, 1800.0, 0.6f, 0.002, 0.06, true);
         }
         AddNoise(out, noise, at + Beat / 2, 0.06, 9000.0, 9000.0, 0.25f, 0.001, 0.02, true);
-        AddNoise(out, noise, at + Beat / 4, 0.03, 9000.0, 9000.0, 0.1f, 0.001, 0.01, true);
-        AddNoise(out, noise, at + 3 * Beat / 4, 0.03, 9000.0, 9000.0, 0.1f, 0.001, 0.01, true);
-        // A driving off-beat stab on the chord's root, two octaves up: the layer's push while sped up.
+        if (!section.sparse) {
+            AddNoise(out, noise, at + Beat / 4, 0.03, 9000.0, 9000.0, 0.1f, 0.001, 0.01, true);
+            AddNoise(out, noise, at + 3 * Beat / 4, 0.03, 9000.0, 9000.0, 0.1f, 0.001, 0.01, true);
+        }
+        // A driving off-beat stab on the chord's root: the layer's push while sped up.
         const double root = Note(ChordAt(beat)[0]);
         AddTone(out, at + Beat / 2, 0.2, root, root, 0.45f, 0.003, 0.08, 0.5f, true);
     }

@@ -41,6 +41,8 @@ struct LaidOutText {
     float fontSize = 0.0f; // the size used (differs from the asked one under auto-size)
     // Wrapping, <pos=NN%> or auto-size made the result depend on the width it was given.
     bool dependsOnWidth = false;
+    // A word too wide for the line was cut in two (lines otherwise break only between words).
+    bool splitsWord = false;
 };
 
 } // namespace Platform::Text

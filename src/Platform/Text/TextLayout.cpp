@@ -172,6 +172,8 @@ private:
             penX_ -= shift;
             lineStart_ = moved;
         } else {
+            // No space on this line before the piece: unless the piece starts a word, the word is cut.
+            out_.splitsWord = out_.splitsWord || breakGlyph_ != out_.glyphs.size();
             CloseLine();
             penX_ = 0.0f;
             lineStart_ = out_.glyphs.size();
@@ -220,19 +222,12 @@ LaidOutText LayOutAt(const std::vector<TextElement>& elements, const TextLayoutS
 }
 
 bool Fits(const LaidOutText& text, const TextLayoutSettings& settings) {
-    return text.width <= settings.width + 0.01f && text.height <= settings.height + 0.01f;
+    return !text.splitsWord && text.width <= settings.width + 0.01f && text.height <= settings.height + 0.01f;
 }
 
-} // namespace
-
-LaidOutText TextLayout::Build(const std::vector<TextElement>& elements, const TextLayoutSettings& settings,
-                              FontLibrary& fonts) {
-    if (!settings.autoSize) {
-        return LayOutAt(elements, settings, settings.fontSize, fonts);
-    }
-    // Best fit: the largest whole size that fits, searched by halving; the smallest size when none does.
-    int low = std::max(1, static_cast<int>(std::ceil(settings.minSize)));
-    int high = std::max(low, static_cast<int>(std::floor(settings.maxSize)));
+// The largest whole size in [low, high] whose layout fits, by halving; the layout at `low` when none does.
+LaidOutText LargestFitting(const std::vector<TextElement>& elements, const TextLayoutSettings& settings, int low,
+                           int high, FontLibrary& fonts) {
     LaidOutText best = LayOutAt(elements, settings, static_cast<float>(low), fonts);
     if (!Fits(best, settings)) {
         return best;
@@ -248,6 +243,25 @@ LaidOutText TextLayout::Build(const std::vector<TextElement>& elements, const Te
         }
     }
     return best;
+}
+
+} // namespace
+
+LaidOutText TextLayout::Build(const std::vector<TextElement>& elements, const TextLayoutSettings& settings,
+                              FontLibrary& fonts) {
+    const int low = std::max(1, static_cast<int>(std::ceil(settings.minSize)));
+    if (!settings.autoSize) {
+        LaidOutText text = LayOutAt(elements, settings, settings.fontSize, fonts);
+        if (!text.splitsWord) {
+            return text;
+        }
+        // A word wider than the line shrinks the whole text (to the smallest size at most) rather than being cut.
+        const int high = static_cast<int>(std::floor(settings.fontSize)) - 1;
+        return high < low ? text : LargestFitting(elements, settings, low, high, fonts);
+    }
+    // Best fit: the largest whole size that fits without cutting a word; the smallest size when none does.
+    const int high = std::max(low, static_cast<int>(std::floor(settings.maxSize)));
+    return LargestFitting(elements, settings, low, high, fonts);
 }
 
 } // namespace Platform::Text

@@ -18,6 +18,7 @@ bool Selectable::IsInteractable() const {
 void Selectable::OnPointerDown(const PointerData& data) {
     pointersDown_.insert(data.pointerId);
     ApplyTint();
+    onPress.Invoke(data);
 }
 
 void Selectable::OnPointerUp(const PointerData& data) {

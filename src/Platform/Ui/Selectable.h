@@ -5,6 +5,7 @@
 #include "Platform/Ui/Graphic.h"
 #include "Platform/Ui/PointerHandler.h"
 #include "Platform/Ui/UiComponent.h"
+#include "Platform/Ui/UiEvent.h"
 
 #include <set>
 
@@ -16,6 +17,8 @@ class Selectable : public UiComponent, public PointerHandler {
 public:
     Ref<Graphic> targetGraphic;
     ColorBlock colors;
+    // Every press, whether it can be used or not (so that a sound can answer a press that does nothing).
+    UiEvent<const PointerData&> onPress;
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool interactable);

@@ -246,7 +246,8 @@ BallView& BallView::Create(Platform::GameObject& parent, std::string name, const
     Widgets widgets;
 
     Platform::GameObject& stats = UiBuild::Rect(row, "Stats", {Width - 20.0f, 80.0f}, {0.0f, 150.0f}).GetGameObject();
-    widgets.statsText = &UiBuild::AddLabel(stats, "", 34.0f, White);
+    // Shrinks for the long numbers of a late game rather than wrapping over the spark picture.
+    widgets.statsText = &UiBuild::FitToBox(UiBuild::AddLabel(stats, "", 34.0f, White), 16.0f);
 
     widgets.imageParent = &UiBuild::Rect(row, "Image", {100.0f, 100.0f}, {0.0f, 55.0f});
     Platform::GameObject& spark = UiBuild::Stretched(widgets.imageParent->GetGameObject(), "Spark").GetGameObject();
@@ -414,19 +415,32 @@ void BallView::OnEnable() {
     Refresh();
 }
 
+std::string BallView::SparkSpriteName(int mergeLevel) {
+    const Game::Collectibles::SparkThemeController* sparks = Game::Collectibles::SparkThemeController::Instance;
+    if (sparks == nullptr) {
+        return "circle";
+    }
+    for (const int level : {mergeLevel, 0}) {
+        if (const std::optional<std::string> sprite = sparks->GetFieldSprite(level);
+            sprite.has_value() && Sprites::Has(*sprite)) {
+            return *sprite;
+        }
+    }
+    return "circle";
+}
+
 void BallView::OnActiveSparkThemeChanged() {
     const Game::Collectibles::SparkThemeController* sparks = Game::Collectibles::SparkThemeController::Instance;
     if (sparks == nullptr || sparks->CurrentSparkTheme().Id == _currentSparkThemeId) {
         return;
     }
     _currentSparkThemeId = sparks->CurrentSparkTheme().Id;
-    // The theme's outline in the row's colour: its smallest spark's picture, white, takes the tint.
-    const std::optional<std::string> sprite = sparks->GetFieldSprite(0);
+    // The theme's outline in the row's colour: its picture, white, takes the tint.
     Platform::Ui::RectTransform* parent = _imageParent.Get();
     Platform::GameObject* spark = parent != nullptr ? parent->GetGameObject().Find("Spark") : nullptr;
     Platform::Ui::Image* image = spark != nullptr ? spark->GetComponent<Platform::Ui::Image>() : nullptr;
     if (image != nullptr) {
-        image->sprite = Sprites::Get(sprite.has_value() && Sprites::Has(*sprite) ? *sprite : std::string("circle"));
+        image->sprite = Sprites::Get(SparkSpriteName(_ballModel != nullptr ? _ballModel->Level : 0));
     }
 }
 

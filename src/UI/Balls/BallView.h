@@ -85,6 +85,9 @@ public:
     // The colour of the spark picture of a merge level on the screens (the skills popup and the convenience
     // controls show the same sparks).
     static Platform::ColorF SparkColor(int mergeLevel);
+    // The sprite of a merge level's spark picture in the active spark style (white, tinted by SparkColor): the
+    // style's picture of that level, else of its smallest level, else a round spark.
+    static std::string SparkSpriteName(int mergeLevel);
 
     // Builds the row named `name` under parent, bound to the merge level, locking `scrollRect` while it is held.
     static BallView& Create(Platform::GameObject& parent, std::string name, const Game::BallModel& ballModel,

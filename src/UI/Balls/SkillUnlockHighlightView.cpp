@@ -63,15 +63,20 @@ SkillUnlockHighlightView& SkillUnlockHighlightView::Create(Platform::GameObject&
     Platform::Ui::Image& glowImage = UiBuild::AddImage(glow, {1.0f, 0.85f, 0.45f, GlowStartAlpha});
     glowImage.sprite = Sprites::Get("glow");
     glowImage.raycastTarget = false;
+    // The badge at the picture's lower left, clear of the spark count above it on the right and of the level text.
     Platform::GameObject& icon =
-        UiBuild::Rect(object, "Icon", {size.x * 0.38f, size.y * 0.38f}, {size.x * 0.34f, size.y * 0.34f})
+        UiBuild::Rect(object, "Icon", {size.x * 0.38f, size.y * 0.38f}, {-size.x * 0.34f, -size.y * 0.2f})
             .GetGameObject();
     Platform::Ui::Image& iconImage = UiBuild::AddImage(icon, {1.0f, 1.0f, 1.0f, 1.0f});
     iconImage.raycastTarget = false;
+    // Beside the picture's lower right, under the spark count.
     Platform::GameObject& label =
-        UiBuild::Rect(parent, "NextSkillPick", {size.x * 1.6f, 44.0f}, {at.x, at.y + size.y * 0.5f + 10.0f})
+        UiBuild::Rect(parent, "NextSkillPick", {size.x * 0.46f, 36.0f}, {at.x + size.x * 0.59f, at.y - size.y * 0.23f})
             .GetGameObject();
     Platform::Ui::Label& text = UiBuild::AddLabel(label, "", 30.0f, {1.0f, 0.9f, 0.55f, 0.0f});
+    text.autoSize = true;
+    text.minSize = 14.0f;
+    text.maxSize = 30.0f;
 
     SkillUnlockHighlightView& view = object.AddComponent<SkillUnlockHighlightView>();
     view._group = Platform::Ref<Platform::Ui::CanvasGroup>(group);

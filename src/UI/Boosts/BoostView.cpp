@@ -84,10 +84,15 @@ BoostView& BoostView::Create(Platform::GameObject& parent, std::string name) {
     image.raycastTarget = false;
     Platform::Ui::Label& title = UiBuild::AddLabel(
         UiBuild::Rect(row, "Title", {Width - 20.0f, 56.0f}, {0.0f, 50.0f}).GetGameObject(), "", 32.0f, White);
+    UiBuild::FitToBox(title, 18.0f);
+    // Between the title and the button, shrinking a long description to stay clear of the button.
     Platform::Ui::Label& description =
-        UiBuild::AddLabel(UiBuild::Rect(row, "Description", {Width - 24.0f, 120.0f}, {0.0f, -40.0f}).GetGameObject(),
+        UiBuild::AddLabel(UiBuild::Rect(row, "Description", {Width - 24.0f, 100.0f}, {0.0f, -29.0f}).GetGameObject(),
                           "", 24.0f, {0.82f, 0.84f, 0.9f, 1.0f});
     description.wrap = true;
+    description.autoSize = true;
+    description.minSize = 14.0f;
+    description.maxSize = 24.0f;
     Platform::GameObject& buttonParent =
         UiBuild::Rect(row, "Button", {Width - 24.0f, 100.0f}, {0.0f, -135.0f}).GetGameObject();
     AdButton& adButton = AdButton::Create(buttonParent, {Width - 24.0f, 100.0f});

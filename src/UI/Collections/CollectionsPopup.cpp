@@ -7,6 +7,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Collections/LevelThemesTab.h"
 #include "UI/Collections/StyleThemesTab.h"
 #include "UI/UIController.h"
@@ -81,6 +82,7 @@ CollectionsPopup& CollectionsPopup::Build(Platform::GameObject& parent) {
         Platform::GameObject& object = UiBuild::Rect(toggles, Names[i], {310.0f, 100.0f}, {x, 0.0f}).GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.2f, 0.22f, 0.3f, 1.0f});
         auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+        AudioButtonConfig::AddTo(object);
         toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::Ui::Image& check =
             UiBuild::AddImage(UiBuild::Stretched(object, "Selected").GetGameObject(), {0.35f, 0.45f, 0.75f, 1.0f});

@@ -10,6 +10,7 @@
 #include "Platform/Scene/Wait.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/RectTransformVisibilityExtension.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
@@ -35,6 +36,7 @@ Platform::Ui::Toggle& MakeToggle(Platform::GameObject& parent, const char* name,
     Platform::GameObject& object = UiBuild::Rect(parent, name, size, at).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(object, {0.25f, 0.27f, 0.34f, 1.0f});
     auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(object);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::Ui::Image& on =
         UiBuild::AddImage(UiBuild::Stretched(object, "On").GetGameObject(), {0.3f, 0.62f, 0.4f, 1.0f});

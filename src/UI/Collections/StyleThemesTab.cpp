@@ -12,6 +12,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/PaginatedHelpView.h"
 #include "UI/PaginatedHelpViewKeys.h"
 #include "UI/Sprites.h"
@@ -97,6 +98,7 @@ StyleThemeView& StyleThemeView::Create(Platform::GameObject& parent, StyleKind k
         UiBuild::Rect(object, "UseToggle", {200.0f, 60.0f}, {240.0f, 34.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(toggleObject, {0.25f, 0.27f, 0.34f, 1.0f});
     auto& toggle = toggleObject.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(toggleObject);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::Ui::Image& on =
         UiBuild::AddImage(UiBuild::Stretched(toggleObject, "On").GetGameObject(), {0.3f, 0.62f, 0.4f, 1.0f});

@@ -16,6 +16,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Service/TimeController.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -123,6 +124,7 @@ LevelThemePreviewPopup* LevelThemePreviewPopup::Open(UIController& ui) {
         UiBuild::Rect(panel, "UseToggle", {320.0f, 100.0f}, {0.0f, -580.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(toggleObject, {0.25f, 0.27f, 0.34f, 1.0f});
     auto& toggle = toggleObject.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(toggleObject);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::Ui::Image& on =
         UiBuild::AddImage(UiBuild::Stretched(toggleObject, "On").GetGameObject(), {0.3f, 0.62f, 0.4f, 1.0f});

@@ -269,7 +269,8 @@ void ComfortAddBallView::UpdateImage(int mergeLevel, bool force) {
     const Platform::Vec2 side = Platform::Ui::RectTransform::Of(*parent).sizeDelta * PictureScale;
     Platform::GameObject& spark = UiBuild::Rect(*parent, "Spark", side).GetGameObject();
     Platform::Ui::Image& image = UiBuild::AddImage(spark, Balls::BallView::SparkColor(mergeLevel));
-    image.sprite = Sprites::Get("circle");
+    // In the active spark style, as the sparks tab shows it.
+    image.sprite = Sprites::Get(Balls::BallView::SparkSpriteName(mergeLevel));
     image.raycastTarget = false;
     _currentSparkThemeId = theme;
     _shownLevel = mergeLevel;

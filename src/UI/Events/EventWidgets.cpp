@@ -15,6 +15,7 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Time.h"
 #include "Platform/Ui/Button.h"
+#include "Platform/Ui/CanvasGroup.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
@@ -156,6 +157,9 @@ EventTransitionViewItem& EventTransitionViewItem::Create(Platform::GameObject& p
     Platform::Ui::Image& back = UiBuild::AddImage(root, {0.16f, 0.17f, 0.26f, 1.0f});
     back.raycastTarget = false;
     auto& item = root.AddComponent<EventTransitionViewItem>();
+    auto& group = root.AddComponent<Platform::Ui::CanvasGroup>();
+    group.blocksRaycasts = false;
+    item._group = Platform::Ref<Platform::Ui::CanvasGroup>(group);
     // Behind the icon, from its middle: the burst shows round the icon as it is uncovered.
     Platform::GameObject& particles = UiBuild::Rect(root, "Particles", {10.0f, 10.0f}, {0.0f, 80.0f}).GetGameObject();
     auto& emitter = particles.AddComponent<Platform::Ui::UiParticleSystem>();
@@ -179,6 +183,17 @@ EventTransitionViewItem& EventTransitionViewItem::Create(Platform::GameObject& p
     item._label = Platform::Ref<Platform::Ui::Label>(text);
     item.SetEventState(nullptr, EventTransitionType::Start);
     return item;
+}
+
+void EventTransitionViewItem::SetAlpha(float alpha) {
+    if (Platform::Ui::CanvasGroup* group = _group.Get()) {
+        group->alpha = alpha;
+    }
+}
+
+float EventTransitionViewItem::Alpha() const {
+    const Platform::Ui::CanvasGroup* group = _group.Get();
+    return group != nullptr ? group->alpha : 1.0f;
 }
 
 Platform::Ui::RectTransform* EventTransitionViewItem::Rect() const {
@@ -399,12 +414,15 @@ void EventTransitionView::Apply(const Frame& frame) {
     if (Platform::Ui::Label* label = _statusLabel.Get()) {
         label->SetAlpha(frame.LabelAlpha * frame.OverlayAlpha);
     }
+    // The cards fade in and out with the overlay, never showing over the game without it.
     if (EventTransitionViewItem* left = _leftViewItem.Get()) {
+        left->SetAlpha(frame.OverlayAlpha);
         if (Platform::Ui::RectTransform* rect = left->Rect()) {
             rect->anchoredPosition = {frame.LeftX, 0.0f};
         }
     }
     if (EventTransitionViewItem* right = _rightViewItem.Get()) {
+        right->SetAlpha(frame.OverlayAlpha);
         right->GetGameObject().SetActive(frame.RightShown);
         if (Platform::Ui::RectTransform* rect = right->Rect()) {
             rect->anchoredPosition = {frame.RightX, 0.0f};

@@ -14,6 +14,7 @@ namespace Platform {
 class GameObject;
 }
 namespace Platform::Ui {
+class CanvasGroup;
 class Button;
 class Image;
 class Label;
@@ -68,6 +69,9 @@ public:
     void Reveal(float duration, std::function<void()> callback);
 
     Platform::Ui::RectTransform* Rect() const;
+    // Fades the whole card (it follows the overlay in and out).
+    void SetAlpha(float alpha);
+    float Alpha() const;
     EventIcon* Icon() const { return _icon.Get(); }
     Platform::Ui::Label* Label() const { return _label.Get(); }
     Platform::Ui::UiParticleSystem* Particles() const;
@@ -83,6 +87,7 @@ private:
     Platform::Ref<Platform::Ui::Label> _label;
     // Simulates and draws the particles inside the canvas.
     Platform::Ref<Platform::Ui::UiParticleSystem> _particleSystem;
+    Platform::Ref<Platform::Ui::CanvasGroup> _group;
     Game::Events::EventTransitionType _eventTransitionType = Game::Events::EventTransitionType::Start;
 };
 

@@ -22,6 +22,7 @@
 #include "Platform/Ui/ContentSizeFitter.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/LayoutRebuilder.h"
 #include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
@@ -36,6 +37,7 @@
 #include "UI/UiBuild.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace UI::Events {
 
@@ -393,6 +395,10 @@ void EventsPopup::Rebuild() {
         return;
     }
     Platform::GameObject& views = *viewsObject;
+    std::optional<Platform::Vec2> scrolled;
+    if (Platform::GameObject* old = _column.Get(); old != nullptr && _columnIsCurrentTab == _currentTab) {
+        scrolled = Platform::Ui::RectTransform::Of(*old).anchoredPosition;
+    }
     // A copy: destroying takes a child out of the list at once.
     const std::vector<std::shared_ptr<Platform::GameObject>> children = views.Children();
     for (const std::shared_ptr<Platform::GameObject>& child : children) {
@@ -411,6 +417,17 @@ void EventsPopup::Rebuild() {
         BuildCurrentEvent(column);
     } else {
         BuildOverview(column);
+    }
+    _column = Platform::Ref<Platform::GameObject>(column);
+    _columnIsCurrentTab = _currentTab;
+    if (scrolled.has_value()) {
+        // Laid out first, so that the scroll view keeps the old place inside the new list's length.
+        Platform::Ui::LayoutRebuilder::ForceRebuildLayoutImmediate(Platform::Ui::RectTransform::Of(holder));
+        Platform::Ui::RectTransform::Of(column).anchoredPosition = *scrolled;
+        if (auto* scroll = holder.GetComponent<Platform::Ui::ScrollRect>()) {
+            scroll->StopMovement();
+            scroll->Clamp();
+        }
     }
 }
 

@@ -105,7 +105,8 @@ private:
     void BuildCurrentEvent(Platform::GameObject& column);
     void UpdateCurrentEventTexts();
     void OnEventStatusChange(std::string_view, Game::Events::EventStatus) { _dirty = true; }
-    void OnMilestone(std::string_view, int, bool) { _dirty = true; }
+    // A milestone row follows its own milestone: the list stays as it is.
+    void OnMilestone(std::string_view, int, bool) {}
 
     Platform::Ref<Platform::Ui::Label> _title;
     Platform::Ref<Platform::Ui::Label> _footerText;
@@ -113,6 +114,9 @@ private:
     Platform::Ref<Platform::Ui::Button> _currentToggle;
     Platform::Ref<Platform::Ui::Label> _currentToggleText;
     Platform::Ref<Platform::GameObject> _content;
+    // The list built last and which tab it was, so that a rebuild of the same tab keeps where it was scrolled to.
+    Platform::Ref<Platform::GameObject> _column;
+    bool _columnIsCurrentTab = false;
     Platform::Ref<Platform::GameObject> _panel;
     Platform::Ref<Options::MorePopupSimpleOverlay> _overlayHelpPanel;
     Platform::Ref<Platform::Ui::Label> _timeLeftText;

@@ -5,6 +5,7 @@
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/Sprites.h"
 #include "UI/UiBuild.h"
 
 #include <cmath>
@@ -33,6 +34,7 @@ FloaterHighlight& FloaterHighlight::Create(Platform::GameObject& parent, float s
     for (int i = 0; i < glows; ++i) {
         Platform::GameObject& glow = UiBuild::Stretched(object, "Glow" + std::to_string(i)).GetGameObject();
         Platform::Ui::Image& image = UiBuild::AddImage(glow, {1.0f, 0.95f, 0.6f, 0.5f});
+        image.sprite = Sprites::Get("glow");
         image.raycastTarget = false;
         highlight._highlightImages.emplace_back(image);
     }
@@ -40,6 +42,7 @@ FloaterHighlight& FloaterHighlight::Create(Platform::GameObject& parent, float s
         Platform::Ui::RectTransform& ray =
             UiBuild::Rect(object, "Ray" + std::to_string(i), {size * 1.4f, size * 0.12f});
         Platform::Ui::Image& image = UiBuild::AddImage(ray.GetGameObject(), {1.0f, 1.0f, 0.8f, 0.35f});
+        image.sprite = Sprites::Get("glow");
         image.raycastTarget = false;
         ray.localRotation = 60.0f * static_cast<float>(i);
         highlight._highlights.emplace_back(ray);

@@ -15,7 +15,9 @@ namespace UI::GenericPopupV2 {
 
 namespace {
 constexpr float RowHeight = 64.0f;
-}
+// The part of a row the name takes.
+constexpr float LeftShare = 0.7f;
+} // namespace
 
 GenericPopupListEntryView& GenericPopupListEntryView::Create(Platform::GameObject& parent, Style style) {
     Platform::GameObject& object = UiBuild::Rect(parent, "ListEntry", {800.0f, RowHeight}).GetGameObject();
@@ -25,12 +27,16 @@ GenericPopupListEntryView& GenericPopupListEntryView::Create(Platform::GameObjec
     auto& view = object.AddComponent<GenericPopupListEntryView>();
     view._style = style;
     const Platform::ColorF color = UIController::TextNormalColor();
-    Platform::GameObject& left = UiBuild::Stretched(object, "Left").GetGameObject();
-    view._textLeft = Platform::Ref<Platform::Ui::Label>(
-        UiBuild::AddLabel(left, "", 36.0f, color, Platform::Ui::HorizontalAlignment::Left));
-    Platform::GameObject& right = UiBuild::Stretched(object, "Right").GetGameObject();
-    view._textRight = Platform::Ref<Platform::Ui::Label>(
-        UiBuild::AddLabel(right, "", 36.0f, color, Platform::Ui::HorizontalAlignment::Right));
+    // The name in the left part, the value in the right one, so that a long name shrinks instead of running into
+    // its value.
+    Platform::Ui::RectTransform& left = UiBuild::Stretched(object, "Left");
+    left.anchorMax.x = LeftShare;
+    view._textLeft = Platform::Ref<Platform::Ui::Label>(UiBuild::FitToBox(
+        UiBuild::AddLabel(left.GetGameObject(), "", 36.0f, color, Platform::Ui::HorizontalAlignment::Left), 20.0f));
+    Platform::Ui::RectTransform& right = UiBuild::Stretched(object, "Right");
+    right.anchorMin.x = LeftShare + 0.02f;
+    view._textRight = Platform::Ref<Platform::Ui::Label>(UiBuild::FitToBox(
+        UiBuild::AddLabel(right.GetGameObject(), "", 36.0f, color, Platform::Ui::HorizontalAlignment::Right), 20.0f));
     return view;
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Balls/TabBalls.h"
 #include "UI/Boosts/TabBoosts.h"
@@ -93,6 +94,7 @@ BottomPanelView& BottomPanelView::Create(Platform::GameObject& parent) {
                 .GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.16f, 0.18f, 0.26f, 1.0f});
         auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+        AudioButtonConfig::AddTo(object);
         toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
         Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.3f, 0.4f, 0.7f, 1.0f});

@@ -10,6 +10,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Marketplace/BoostItemsTab.h"
 #include "UI/Marketplace/IapShop/IapShopView.h"
 #include "UI/Marketplace/PermanentUpgradesTab.h"
@@ -42,8 +43,9 @@ MarketplacePopup* MarketplacePopup::Open(UIController& ui) {
         Platform::Log::Info("UI: marketplace shown nowhere (no popup layer)");
         return nullptr;
     }
-    if (MarketplacePopup* open = Current()) {
-        open->Hide();
+    // An open marketplace only switches its tab.
+    if (MarketplacePopup* open = Current(); open != nullptr && !open->IsDestroyed()) {
+        return open;
     }
     MarketplacePopup& popup = Build(*parent);
     OpenPopup() = Platform::Ref<MarketplacePopup>(popup);
@@ -84,6 +86,7 @@ MarketplacePopup& MarketplacePopup::Build(Platform::GameObject& parent) {
                 .GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.2f, 0.22f, 0.3f, 1.0f});
         auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+        AudioButtonConfig::AddTo(object);
         toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
         Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.75f, 1.0f});

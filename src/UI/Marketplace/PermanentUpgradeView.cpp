@@ -127,8 +127,10 @@ PermanentUpgradeView& PermanentUpgradeView::Create(Platform::GameObject& parent,
         UiBuild::Rect(row, "TitleHighlight", {460.0f, 50.0f}, {-50.0f, 65.0f}).GetGameObject();
     Platform::Ui::Image& titleHighlight = UiBuild::AddImage(highlight, {1.0f, 1.0f, 1.0f, 0.0f});
     titleHighlight.raycastTarget = false;
-    Platform::Ui::Label& title = Text(row, "Title", {460.0f, 50.0f}, {-50.0f, 65.0f}, 34.0f, White);
-    Platform::Ui::Label& description = Text(row, "Description", {460.0f, 70.0f}, {-50.0f, 10.0f}, 24.0f, Soft);
+    Platform::Ui::Label& title =
+        UiBuild::FitToBox(Text(row, "Title", {460.0f, 50.0f}, {-50.0f, 65.0f}, 34.0f, White), 20.0f);
+    Platform::Ui::Label& description =
+        UiBuild::FitToBox(Text(row, "Description", {460.0f, 70.0f}, {-50.0f, 10.0f}, 24.0f, Soft), 16.0f);
     description.wrap = true;
     Platform::Ui::Label& levelText = Text(row, "Level", {200.0f, 40.0f}, {-180.0f, -55.0f}, 26.0f, White);
     Platform::Ui::Label& effectText = Text(row, "Effect", {240.0f, 40.0f}, {50.0f, -55.0f}, 26.0f, Soft);

@@ -12,26 +12,30 @@
 
 namespace UI::OfflineProgress {
 
-OfflineProgressExpiredBoostView& OfflineProgressExpiredBoostView::Create(Platform::GameObject& parent, float width) {
-    Platform::GameObject& object = UiBuild::Rect(parent, "ExpiredBoost", {width, Height}).GetGameObject();
+OfflineProgressExpiredBoostView& OfflineProgressExpiredBoostView::Create(Platform::GameObject& parent, float width,
+                                                                         float height) {
+    Platform::GameObject& object = UiBuild::Rect(parent, "ExpiredBoost", {width, height}).GetGameObject();
     auto& layout = object.AddComponent<Platform::Ui::LayoutElement>();
-    layout.preferredHeight = Height;
+    layout.preferredHeight = height;
     layout.preferredWidth = width;
     auto& row = object.AddComponent<OfflineProgressExpiredBoostView>();
 
-    RewardIcon& icon = RewardIcon::Create(object, Height * 0.85f);
-    Platform::Ui::RectTransform::Of(icon.GetGameObject()).anchoredPosition = {-width / 2 + Height / 2, 0.0f};
+    RewardIcon& icon = RewardIcon::Create(object, height * 0.85f);
+    Platform::Ui::RectTransform::Of(icon.GetGameObject()).anchoredPosition = {-width / 2 + height / 2, 0.0f};
     row._rewardIcon = Platform::Ref<RewardIcon>(icon);
-    const float textWidth = width - Height - 20.0f;
-    const float textX = -width / 2 + Height + 20.0f + textWidth / 2;
+    const float textWidth = width - height - 20.0f;
+    const float textX = -width / 2 + height + 20.0f + textWidth / 2;
     Platform::GameObject& title =
-        UiBuild::Rect(object, "Title", {textWidth, Height * 0.5f}, {textX, Height * 0.22f}).GetGameObject();
-    row._titleText = Platform::Ref<Platform::Ui::Label>(
-        UiBuild::AddLabel(title, "", 36.0f, UIController::TextNormalColor(), Platform::Ui::HorizontalAlignment::Left));
+        UiBuild::Rect(object, "Title", {textWidth, height * 0.5f}, {textX, height * 0.22f}).GetGameObject();
+    row._titleText = Platform::Ref<Platform::Ui::Label>(UiBuild::FitToBox(
+        UiBuild::AddLabel(title, "", 36.0f, UIController::TextNormalColor(), Platform::Ui::HorizontalAlignment::Left),
+        18.0f));
     Platform::GameObject& description =
-        UiBuild::Rect(object, "Description", {textWidth, Height * 0.45f}, {textX, -Height * 0.25f}).GetGameObject();
-    row._descriptionText = Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(
-        description, "", 30.0f, UIController::TextHighlightColor(), Platform::Ui::HorizontalAlignment::Left));
+        UiBuild::Rect(object, "Description", {textWidth, height * 0.45f}, {textX, -height * 0.25f}).GetGameObject();
+    row._descriptionText = Platform::Ref<Platform::Ui::Label>(
+        UiBuild::FitToBox(UiBuild::AddLabel(description, "", 30.0f, UIController::TextHighlightColor(),
+                                            Platform::Ui::HorizontalAlignment::Left),
+                          16.0f));
     return row;
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr float Height = 96.0f;
 
     // A row of the given width under parent.
-    static OfflineProgressExpiredBoostView& Create(Platform::GameObject& parent, float width);
+    static OfflineProgressExpiredBoostView& Create(Platform::GameObject& parent, float width, float height = Height);
 
     void SetExpiredBoost(const Game::OfflineGains::BoostExpiration& boostExpiration);
 

@@ -23,6 +23,7 @@
 #include "Platform/Tween/Tweens.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/CanvasGroup.h"
+#include "Platform/Ui/GridLayoutGroup.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
@@ -46,6 +47,10 @@ namespace UI::OfflineProgress {
 namespace {
 
 constexpr float RowsWidth = 900.0f;
+constexpr float RowsHeight = 325.0f;
+constexpr float RowSpacing = 8.0f;
+// More boosts than this go in two columns.
+constexpr std::size_t RowsInOneColumn = 3;
 constexpr std::string_view CreditsSprite = "<sprite name=credits>";
 
 Platform::Ui::CanvasGroup& Block(Platform::GameObject& object) {
@@ -127,12 +132,14 @@ OfflineProgressView& OfflineProgressView::Create(Platform::GameObject& parent) {
     view._boostsBlock = Platform::Ref<Platform::GameObject>(boosts);
     view._boostTitle = Platform::Ref<Platform::Ui::Label>(
         Caption(boosts, "Title", {900.0f, 70.0f}, {0.0f, -210.0f}, 46.0f, highlight));
-    Platform::GameObject& rows = UiBuild::Rect(boosts, "Rows", {RowsWidth, 420.0f}, {0.0f, -460.0f}).GetGameObject();
-    auto& column = rows.AddComponent<Platform::Ui::VerticalLayoutGroup>();
-    column.spacing = 8.0f;
-    column.childControlWidth = false;
-    column.childControlHeight = false;
-    column.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
+    // Between the title and the ads-free bundle's text, in one column or two.
+    Platform::GameObject& rows =
+        UiBuild::Rect(boosts, "Rows", {RowsWidth, RowsHeight}, {0.0f, -250.0f - RowsHeight / 2}).GetGameObject();
+    auto& grid = rows.AddComponent<Platform::Ui::GridLayoutGroup>();
+    grid.spacing = {RowSpacing, RowSpacing};
+    grid.constraint = Platform::Ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    grid.childAlignment = Platform::Ui::ChildAlignment::UpperCenter;
     view._expiredBoostViewsParent = Platform::Ref<Platform::GameObject>(rows);
 
     Platform::GameObject& buttons = UiBuild::Stretched(object, "Buttons").GetGameObject();
@@ -375,8 +382,21 @@ void OfflineProgressView::BuildBoostRows(const std::vector<Game::OfflineGains::B
     if (parent == nullptr) {
         return;
     }
+    const int columns = rows.size() > RowsInOneColumn ? 2 : 1;
+    const std::size_t perColumn =
+        (rows.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns);
+    const float width = (RowsWidth - RowSpacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+    const float height =
+        perColumn == 0
+            ? OfflineProgressExpiredBoostView::Height
+            : std::min(OfflineProgressExpiredBoostView::Height,
+                       (RowsHeight - RowSpacing * static_cast<float>(perColumn - 1)) / static_cast<float>(perColumn));
+    if (auto* grid = parent->GetComponent<Platform::Ui::GridLayoutGroup>()) {
+        grid->constraintCount = columns;
+        grid->cellSize = {width, height};
+    }
     for (const Game::OfflineGains::BoostExpiration& expiration : rows) {
-        OfflineProgressExpiredBoostView& row = OfflineProgressExpiredBoostView::Create(*parent, RowsWidth);
+        OfflineProgressExpiredBoostView& row = OfflineProgressExpiredBoostView::Create(*parent, width, height);
         row.GetGameObject().SetActive(false);
         row.SetExpiredBoost(expiration);
         _expiredBoostViews.emplace_back(row);

@@ -12,6 +12,7 @@
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Options/MorePopupRows.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -123,6 +124,7 @@ Platform::Ui::Toggle& ChoiceOverlay::AddChoice(std::string name, const std::stri
     Platform::GameObject& toggleObject = UiBuild::Rect(row, "Toggle", {240.0f, 100.0f}, {320.0f, 0.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(toggleObject, {0.3f, 0.3f, 0.38f, 1.0f});
     auto& toggle = toggleObject.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(toggleObject);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& check = UiBuild::Stretched(toggleObject, "Check").GetGameObject();
     toggle.graphic = Platform::Ref<Platform::Ui::Graphic>(UiBuild::AddImage(check, {0.3f, 0.7f, 0.4f, 1.0f}));

@@ -13,10 +13,12 @@
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/Toggle.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Colored/ColoredElementsController.h"
 #include "UI/Colored/ColoredElementsTheme.h"
 #include "UI/CycleControlComponent.h"
 #include "UI/GenericPopupV2/GenericPopupData.h"
+#include "UI/Sprites.h"
 #include "UI/UiBuild.h"
 
 #include <cmath>
@@ -28,6 +30,7 @@ namespace {
 const Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
 const Platform::ColorF RowColor{0.16f, 0.17f, 0.25f, 1.0f};
 const Platform::ColorF ButtonColor{0.3f, 0.45f, 0.85f, 1.0f};
+const Platform::ColorF OffKnobColor{0.78f, 0.79f, 0.84f, 1.0f};
 
 // A label that shrinks its text to fit its box, wrapping onto a second line first.
 Platform::Ui::Label& FittedLabel(Platform::GameObject& parent, std::string name, Platform::Vec2 size,
@@ -81,9 +84,13 @@ SettingView& SettingView::Create(Platform::GameObject& column, std::string_view 
     Platform::GameObject& toggleObject = UiBuild::Rect(row, "Toggle", {150.0f, 70.0f}, {360.0f, 0.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(toggleObject, {0.35f, 0.35f, 0.42f, 1.0f});
     auto& toggle = toggleObject.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(toggleObject);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& check = UiBuild::Rect(toggleObject, "Check", {70.0f, 60.0f}, {35.0f, 0.0f}).GetGameObject();
     toggle.graphic = Platform::Ref<Platform::Ui::Graphic>(UiBuild::AddImage(check, {0.35f, 0.85f, 0.45f, 1.0f}));
+    Platform::GameObject& knob = UiBuild::Rect(toggleObject, "OffKnob", {70.0f, 60.0f}, {-35.0f, 0.0f}).GetGameObject();
+    UiBuild::AddImage(knob, OffKnobColor).raycastTarget = false;
+    view._offKnob = Platform::Ref<Platform::GameObject>(knob);
     view._toggle = Platform::Ref<Platform::Ui::Toggle>(toggle);
     Platform::GameObject& locked = UiBuild::Rect(row, "LockedButton", {150.0f, 70.0f}, {360.0f, 0.0f}).GetGameObject();
     view._lockedButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(locked, {0.2f, 0.2f, 0.25f, 0.85f}));
@@ -102,6 +109,7 @@ void SettingView::Initialize(std::string_view settingsKey, std::string_view labe
     const bool isOn =
         settingCheckOverride ? settingCheckOverride() : Game::Settings::SettingsController::IsOn(settingsKey);
     _toggle->SetIsOnWithoutNotify(isOn);
+    ShowKnob(isOn);
     _locked = unlockCallback && !unlockCallback();
     if (_locked) {
         _toggle->SetInteractable(false);
@@ -118,7 +126,14 @@ void SettingView::SetToggleHidden(bool isHidden) {
     _toggle->GetGameObject().SetActive(!isHidden);
 }
 
+void SettingView::ShowKnob(bool isOn) {
+    if (Platform::GameObject* knob = _offKnob.Get()) {
+        knob->SetActive(!isOn);
+    }
+}
+
 void SettingView::OnValueChanged(bool isOn) {
+    ShowKnob(isOn);
     Game::Settings::SettingsController::Set(_settingsKey, isOn);
     if (_callback) {
         _callback(isOn);
@@ -208,8 +223,14 @@ MorePopupCyclingOptionsView& MorePopupCyclingOptionsView::Create(Platform::GameO
     arrow->SetText("<");
     Platform::Ui::Button& right = TextButton(row, "Next", {70.0f, 80.0f}, {405.0f, 0.0f}, &arrow);
     arrow->SetText(">");
+    // The option's picture at the left of its name, between the arrows.
+    Platform::Ui::Image& picture =
+        UiBuild::AddImage(UiBuild::Rect(row, "OptionImage", {64.0f, 64.0f}, {128.0f, 0.0f}).GetGameObject(), White);
+    picture.raycastTarget = false;
+    picture.GetGameObject().SetActive(false);
+    view._optionImage = Platform::Ref<Platform::Ui::Image>(picture);
     view._optionLabel = Platform::Ref<Platform::Ui::Label>(
-        FittedLabel(row, "Option", {260.0f, 90.0f}, {230.0f, 0.0f}, 34.0f, Platform::Ui::HorizontalAlignment::Center));
+        FittedLabel(row, "Option", {190.0f, 90.0f}, {265.0f, 0.0f}, 34.0f, Platform::Ui::HorizontalAlignment::Center));
     auto& cycle = row.AddComponent<UI::CycleControlComponent>();
     cycle.Bind(left, right);
     view._cycleControl = Platform::Ref<UI::CycleControlComponent>(cycle);
@@ -218,9 +239,11 @@ MorePopupCyclingOptionsView& MorePopupCyclingOptionsView::Create(Platform::GameO
 
 void MorePopupCyclingOptionsView::Initialize(std::string_view labelTerm, std::function<void(int)> callback,
                                              int numOptions, int initialOption,
-                                             std::vector<std::string> optionLabelTerms) {
+                                             std::vector<std::string> optionLabelTerms,
+                                             std::vector<std::string> optionSprites) {
     _label->SetText(Library::Loca::Get(labelTerm).value_or(std::string(labelTerm)));
     _optionLabelTerms = std::move(optionLabelTerms);
+    _optionSprites = std::move(optionSprites);
     _callback = std::move(callback);
     _cycleControl->Setup([this](int index) { ShowOption(index); }, numOptions, initialOption);
     ShowOption(_cycleControl->CurrentChoiceIndex());
@@ -229,6 +252,13 @@ void MorePopupCyclingOptionsView::Initialize(std::string_view labelTerm, std::fu
 void MorePopupCyclingOptionsView::ShowOption(int index) {
     if (index >= 0 && static_cast<std::size_t>(index) < _optionLabelTerms.size()) {
         _optionLabel->SetText(Library::Loca::GetUpper(_optionLabelTerms[static_cast<std::size_t>(index)]));
+    }
+    if (Platform::Ui::Image* picture = _optionImage.Get()) {
+        const bool has = index >= 0 && static_cast<std::size_t>(index) < _optionSprites.size();
+        if (has) {
+            picture->sprite = Sprites::Get(_optionSprites[static_cast<std::size_t>(index)]);
+        }
+        picture->GetGameObject().SetActive(has);
     }
     if (_callback) {
         _callback(index);
@@ -241,6 +271,16 @@ std::string AudioSettingsView::VolumeText(float volume) {
     const double percent = std::isfinite(volume) ? static_cast<double>(volume) * 100.0 : 0.0;
     return std::to_string(static_cast<long long>(std::llround(percent))) + " %";
 }
+
+namespace {
+
+// The view on show, whose volumes an app pause keeps.
+AudioSettingsView*& Shown() {
+    static AudioSettingsView* view = nullptr;
+    return view;
+}
+
+} // namespace
 
 AudioSettingsView& AudioSettingsView::Create(Platform::GameObject& column) {
     Platform::GameObject& root = UiBuild::Rect(column, "AudioSettingsView", {RowWidth, 300.0f}).GetGameObject();
@@ -260,6 +300,7 @@ AudioSettingsView& AudioSettingsView::Create(Platform::GameObject& column) {
             UiBuild::Rect(root, name + "Slider", {440.0f, 50.0f}, {40.0f, y}).GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.3f, 0.3f, 0.38f, 1.0f});
         auto& widget = object.AddComponent<Platform::Ui::Slider>();
+        AudioButtonConfig::AddTo(object);
         widget.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::Ui::RectTransform& fill = UiBuild::Stretched(object, "Fill");
         fillImage = Platform::Ref<Platform::Ui::Image>(UiBuild::AddImage(fill.GetGameObject(), ButtonColor));
@@ -317,9 +358,19 @@ void AudioSettingsView::OnEnable() {
     _effectsVolumeButtonText->SetText(VolumeText(settings.SfxVolume));
     _musicListener = _musicSlider->onValueChanged.AddListener([this](float value) { OnMusicChanged(value); });
     _effectsListener = _effectsSlider->onValueChanged.AddListener([this](float value) { OnEffectsChanged(value); });
+    Shown() = this;
+}
+
+void AudioSettingsView::OnApplicationPause() {
+    if (Shown() != nullptr) {
+        Game::Audio::AudioSettingsController::Instance().SaveSettings();
+    }
 }
 
 void AudioSettingsView::OnDisable() {
+    if (Shown() == this) {
+        Shown() = nullptr;
+    }
     if (Platform::Ui::Slider* music = _musicSlider.Get()) {
         music->onValueChanged.RemoveListener(_musicListener);
     }

@@ -60,7 +60,11 @@ protected:
 
 private:
     Platform::Ref<Platform::Ui::Label> _label;
+    void ShowKnob(bool isOn);
+
     Platform::Ref<Platform::Ui::Toggle> _toggle;
+    // The switch's knob at the left while it is off (the green one at the right shows it on).
+    Platform::Ref<Platform::GameObject> _offKnob;
     Platform::Ref<Platform::Ui::Button> _lockedButton;
     Platform::Ref<Platform::Ui::Button> _detailsButton;
     std::string _settingsKey;
@@ -108,7 +112,9 @@ public:
 
     // Shows initialOption and hands it to the callback at once, and every later choice too.
     void Initialize(std::string_view labelTerm, std::function<void(int)> callback, int numOptions, int initialOption,
-                    std::vector<std::string> optionLabelTerms);
+                    std::vector<std::string> optionLabelTerms, std::vector<std::string> optionSprites = {});
+    // The picture of the option on show (hidden for an option without one).
+    Platform::Ui::Image* OptionImage() const { return _optionImage.Get(); }
 
 private:
     void ShowOption(int index);
@@ -116,7 +122,9 @@ private:
     Platform::Ref<Platform::Ui::Label> _label;
     Platform::Ref<UI::CycleControlComponent> _cycleControl;
     Platform::Ref<Platform::Ui::Label> _optionLabel;
+    Platform::Ref<Platform::Ui::Image> _optionImage;
     std::vector<std::string> _optionLabelTerms;
+    std::vector<std::string> _optionSprites;
     std::function<void(int)> _callback;
 };
 
@@ -129,6 +137,8 @@ public:
     Platform::Ui::Slider* EffectsSlider() const { return _effectsSlider.Get(); }
     // "{0:P0}": the percentage without decimals, a blank, the sign.
     static std::string VolumeText(float volume);
+    // At an app pause the volumes being set are kept, as at the view's close.
+    static void OnApplicationPause();
 
 protected:
     void Awake() override;

@@ -253,7 +253,8 @@ void MorePopupV2::BuildRows() {
                         },
                         3, mode,
                         {"NimbraControls/SkillPickModeDefault", "NimbraControls/SkillPickModeFast",
-                         "NimbraControls/SkillPickModeRandomPick"});
+                         "NimbraControls/SkillPickModeRandomPick"},
+                        {"skill_pick_default", "skill_pick_fast", "skill_pick_random"});
         _rowNames.push_back("SkillPickMode");
     }
 

@@ -11,6 +11,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/DailyPerks/DailyPerksTab.h"
 #include "UI/Progress/ResetTab.h"
 #include "UI/UIController.h"
@@ -93,6 +94,7 @@ ProgressPopup& ProgressPopup::Build(Platform::GameObject& parent) {
                 .GetGameObject();
         Platform::Ui::Image& back = UiBuild::AddImage(object, {0.2f, 0.22f, 0.3f, 1.0f});
         auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+        AudioButtonConfig::AddTo(object);
         toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
         Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
         Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.75f, 1.0f});

@@ -15,6 +15,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
 #include "UI/PaginatedHelpView.h"
+#include "UI/PaginatedHelpViewKeys.h"
 #include "UI/Progress/ProgressPopup.h"
 #include "UI/Statistics/StatisticsDisplayHelper.h"
 #include "UI/UiBuild.h"
@@ -69,9 +70,15 @@ ResetTab& ResetTab::Create(Platform::GameObject& parent) {
 
     PaginatedHelpView& help = PaginatedHelpView::Create(object);
     if (auto* rect = help.GetGameObject().GetComponent<Platform::Ui::RectTransform>()) {
-        rect->anchoredPosition = {0.0f, 355.0f};
+        rect->anchoredPosition = {0.0f, 385.0f};
     }
     tab._paginatedHelpView = Platform::Ref<PaginatedHelpView>(help);
+    Platform::GameObject& helpButton =
+        UiBuild::Rect(object, "HelpButton", {80.0f, 80.0f}, {420.0f, 540.0f}).GetGameObject();
+    tab._helpButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(helpButton, {0.3f, 0.3f, 0.4f, 1.0f}));
+    UiBuild::AddLabel(UiBuild::Stretched(helpButton, "Text").GetGameObject(), "?", 44.0f, White).raycastTarget = false;
+    tab._helpButton->onClick.AddListener([&tab] { tab.ShowHelpAgain(); });
+    helpButton.SetActive(false);
 
     // Its text ends in a line break: room for that empty second line below, the first where a single line was.
     Platform::Ui::Label& uncollected = Line(object, "Uncollected", 120.0f, 40.0f, White, 100.0f);
@@ -216,12 +223,54 @@ void ResetTab::OnDisable() {
     EventBus::OnGameStateChanged.Remove(this, &ResetTab::OnGameStateChanged);
 }
 
+namespace {
+
+const std::vector<std::string> HelpPages{"Progress/HelperRestartPage1", "Progress/HelperRestartPage2",
+                                         "Progress/HelperRestartPage3"};
+// How far the rest of the tab moves up while the help box is hidden.
+constexpr float HelpRoom = 330.0f;
+
+} // namespace
+
+void ResetTab::Update() {
+    FollowHelp();
+}
+
+void ResetTab::FollowHelp() {
+    PaginatedHelpView* help = _paginatedHelpView.Get();
+    const bool shown = help != nullptr && help->GetGameObject().ActiveSelf();
+    if (shown == _laidOutForHelp) {
+        return;
+    }
+    _laidOutForHelp = shown;
+    const float dy = shown ? -HelpRoom : HelpRoom;
+    Platform::Ui::Button* button = _helpButton.Get();
+    for (const auto& child : GetGameObject().Children()) {
+        if ((help != nullptr && child.get() == &help->GetGameObject()) ||
+            (button != nullptr && child.get() == &button->GetGameObject())) {
+            continue;
+        }
+        if (auto* rect = child->GetComponent<Platform::Ui::RectTransform>()) {
+            rect->anchoredPosition.y += dy;
+        }
+    }
+    if (button != nullptr) {
+        button->GetGameObject().SetActive(!shown);
+    }
+}
+
+void ResetTab::ShowHelpAgain() {
+    if (PaginatedHelpView* help = _paginatedHelpView.Get()) {
+        help->ShowAgain(PaginatedHelpViewKeys::HelperRestart, "Progress/HelperRestartTitle", HelpPages);
+    }
+    FollowHelp();
+}
+
 void ResetTab::Start() {
     if (PaginatedHelpView* help = _paginatedHelpView.Get()) {
-        const std::vector<std::string> pages{"Progress/HelperRestartPage1", "Progress/HelperRestartPage2",
-                                             "Progress/HelperRestartPage3"};
-        help->Initialize("progress.restart.developer_message_hidden", "Progress/HelperRestartTitle", pages);
+        help->Initialize(PaginatedHelpViewKeys::HelperRestart, "Progress/HelperRestartTitle", HelpPages);
     }
+    FollowHelp();
     if (Platform::Ui::Label* title = _statsExplainerTitle.Get()) {
         title->SetText(Library::Loca::GetSmallCaps("Progress/RestartStatsTitle"));
     }

@@ -61,9 +61,17 @@ protected:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
+    // The help box at the top; while it is hidden the rest of the tab moves up into its room and a small help
+    // button brings it back.
+    void FollowHelp();
+    void ShowHelpAgain();
+
     Platform::Ref<PaginatedHelpView> _paginatedHelpView;
+    Platform::Ref<Platform::Ui::Button> _helpButton;
+    bool _laidOutForHelp = true;
     Platform::Ref<Platform::Ui::Label> _statsExplainerTitle;
     Platform::Ref<Platform::Ui::Label> _statsExplainerText;
     Platform::Ref<Platform::Ui::Button> _currentRunStatsButton;

@@ -189,21 +189,23 @@ void ResetCeremonyView::ShowTexts(Platform::ColorF backgroundColor, Platform::Co
                                   Platform::ColorF textHighlightColor, int numAscensions,
                                   const Game::Persistence::Statistics::GameStatistics& gameStatistics,
                                   const Game::Persistence::Statistics::MetaStatistics& metaStatistics) {
+    // Each text waits unseen (the backdrop's colour, clear) until its own fade-in, never dark over the rays.
+    const Platform::ColorF unseen{backgroundColor.r, backgroundColor.g, backgroundColor.b, 0.0f};
     if (_mainText) {
         _mainText->SetText(Library::Loca::GetSmallCaps(Texts::GetRandomRestartScriptTerm()));
-        _mainText->color = backgroundColor;
+        _mainText->color = unseen;
         ColorTo(_mainText, textColor, TextFadeInSeconds);
     }
     if (_randomStatText) {
         _randomStatText->SetText(Statistics::StatisticsDisplayHelper::GetRandomStatsTextForResetCeremony(
                                      numAscensions, gameStatistics, metaStatistics) +
                                  BonusText());
-        _randomStatText->color = backgroundColor;
+        _randomStatText->color = unseen;
         ColorTo(_randomStatText, textColor, TextFadeInSeconds).SetDelay(StatTextDelaySeconds);
     }
     if (_ctaText) {
         _ctaText->SetText(Library::Loca::GetSmallCaps("Main/TapToContinue"));
-        _ctaText->color = backgroundColor;
+        _ctaText->color = unseen;
         const Platform::Ref<ResetCeremonyView> self(this);
         ColorTo(_ctaText, textHighlightColor, TextFadeInSeconds).SetDelay(CtaTextDelaySeconds).OnStart([self] {
             if (ResetCeremonyView* view = self.Get()) {

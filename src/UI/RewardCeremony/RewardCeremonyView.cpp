@@ -123,8 +123,8 @@ RewardCeremonyView& RewardCeremonyView::Create(Platform::GameObject& parent, UIC
     view._secondParticleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(second);
 
     Platform::GameObject& title = UiBuild::Rect(object, "Title", {1000.0f, 160.0f}, {0.0f, 620.0f}).GetGameObject();
-    view._titleText =
-        Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(title, "", 84.0f, UIController::TextNormalColor()));
+    view._titleText = Platform::Ref<Platform::Ui::Label>(
+        UiBuild::FitToBox(UiBuild::AddLabel(title, "", 84.0f, UIController::TextNormalColor()), 40.0f));
     Platform::GameObject& cta = UiBuild::Rect(object, "Cta", {960.0f, 420.0f}, {0.0f, -560.0f}).GetGameObject();
     view._ctaText =
         Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(cta, "", 52.0f, UIController::TextNormalColor()));

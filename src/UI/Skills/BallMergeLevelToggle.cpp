@@ -9,6 +9,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Balls/BallIconUiView.h"
 #include "UI/Balls/BallView.h"
 #include "UI/Sprites.h"
@@ -23,6 +24,7 @@ BallMergeLevelToggle& BallMergeLevelToggle::Create(Platform::GameObject& parent,
     Platform::GameObject& object = UiBuild::Rect(parent, "Toggle", {Size, Size}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(object, {0.16f, 0.18f, 0.26f, 1.0f});
     auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(object);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
     Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.8f, 1.0f});
@@ -60,7 +62,8 @@ void BallMergeLevelToggle::SetBallModel(const Game::BallModel& ballModel, std::f
     if (Platform::GameObject* parent = _imageParent.Get()) {
         Platform::GameObject& spark = UiBuild::Stretched(*parent, "Spark").GetGameObject();
         Platform::Ui::Image& image = UiBuild::AddImage(spark, Balls::BallView::SparkColor(ballModel.Level));
-        image.sprite = Sprites::Get("circle");
+        // In the active spark style, as the sparks tab shows it.
+        image.sprite = Sprites::Get(Balls::BallView::SparkSpriteName(ballModel.Level));
         image.raycastTarget = false;
         auto& icon = spark.AddComponent<Balls::BallIconUiView>();
         icon.SetImage(image);

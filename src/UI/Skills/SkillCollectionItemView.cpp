@@ -137,8 +137,8 @@ SkillCollectionItemView& SkillCollectionItemView::Create(Platform::GameObject& p
     title.maxSize = title.FontSize();
     title.minSize = 22.0f;
     view._titleText = Platform::Ref<Platform::Ui::Label>(title);
-    view._descriptionText =
-        Platform::Ref<Platform::Ui::Label>(Line(row, "Description", {440.0f, 60.0f}, {-50.0f, 10.0f}, 32.0f, Soft));
+    view._descriptionText = Platform::Ref<Platform::Ui::Label>(
+        UiBuild::FitToBox(Line(row, "Description", {440.0f, 60.0f}, {-50.0f, 10.0f}, 32.0f, Soft), 18.0f));
     view._amountText =
         Platform::Ref<Platform::Ui::Label>(Line(row, "Amount", {440.0f, 50.0f}, {-50.0f, -55.0f}, 30.0f, Soft));
 

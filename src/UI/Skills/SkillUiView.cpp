@@ -16,6 +16,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
@@ -54,6 +55,7 @@ SkillUiView& SkillUiView::Create(Platform::GameObject& parent, std::string name,
     view._rarityIndicator = Platform::Ref<Platform::Ui::Image>(rarity);
     if (parts.withButton) {
         auto& button = root.AddComponent<Platform::Ui::Button>();
+        AudioButtonConfig::AddTo(root);
         button.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(rarity);
         view._button = Platform::Ref<Platform::Ui::Button>(button);
     } else {
@@ -78,10 +80,14 @@ SkillUiView& SkillUiView::Create(Platform::GameObject& parent, std::string name,
         view._highlight = Platform::Ref<Platform::Ui::Image>(glowImage);
     }
     if (parts.withAmount) {
+        // A badge over the picture's lower right: the count on a dark plate, so that it reads over any picture.
         Platform::GameObject& amount =
             UiBuild::Rect(root, "Amount", {size * 0.7f, size * 0.32f}, {size * 0.3f, -size * 0.36f}).GetGameObject();
+        UiBuild::AddImage(amount, {0.08f, 0.09f, 0.14f, 0.8f}).raycastTarget = false;
         view._amountText = Platform::Ref<Platform::Ui::Label>(
-            UiBuild::AddLabel(amount, "", size * 0.26f, White, Platform::Ui::HorizontalAlignment::Right));
+            UiBuild::FitToBox(UiBuild::AddLabel(UiBuild::Stretched(amount, "Text").GetGameObject(), "", size * 0.26f,
+                                                White, Platform::Ui::HorizontalAlignment::Center),
+                              10.0f));
     }
     return view;
 }

@@ -15,6 +15,7 @@
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Texts.h"
+#include "UI/AudioButtonConfig.h"
 #include "UI/Skills/ActiveSkillsTab.h"
 #include "UI/Skills/SkillCollectionTab.h"
 #include "UI/UIController.h"
@@ -44,6 +45,7 @@ TabParts MakeTab(Platform::GameObject& toggles, Platform::GameObject& pages, Pla
     Platform::GameObject& object = UiBuild::Rect(toggles, name, {470.0f, 100.0f}, {x, 0.0f}).GetGameObject();
     Platform::Ui::Image& back = UiBuild::AddImage(object, {0.2f, 0.22f, 0.3f, 1.0f});
     auto& toggle = object.AddComponent<Platform::Ui::Toggle>();
+    AudioButtonConfig::AddTo(object);
     toggle.targetGraphic = Platform::Ref<Platform::Ui::Graphic>(back);
     Platform::GameObject& selected = UiBuild::Stretched(object, "Selected").GetGameObject();
     Platform::Ui::Image& check = UiBuild::AddImage(selected, {0.35f, 0.45f, 0.75f, 1.0f});

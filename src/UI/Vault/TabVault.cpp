@@ -42,7 +42,7 @@ template <class Tile> Tile& BuildTile(Platform::GameObject& content, std::string
 
     VaultTile::SceneRefs refs;
     Platform::GameObject& title = UiBuild::Rect(tile, "Title", {296.0f, 70.0f}, {0.0f, 142.0f}).GetGameObject();
-    refs.title = &UiBuild::AddLabel(title, "", 38.0f, accent);
+    refs.title = &UiBuild::FitToBox(UiBuild::AddLabel(title, "", 38.0f, accent), 22.0f);
     Platform::GameObject& description =
         UiBuild::Rect(tile, "Description", {296.0f, 170.0f}, {0.0f, 20.0f}).GetGameObject();
     refs.description = &UiBuild::AddLabel(description, "", 27.0f, {0.85f, 0.86f, 0.9f, 1.0f});

@@ -31,7 +31,7 @@ TEST_F(TextLayoutTest, MeasuresHeadlessAndScalesWithSize) {
     EXPECT_GT(big.height, small.height);
 }
 
-TEST_F(TextLayoutTest, WrapsAtSpacesAndInsideLongWords) {
+TEST_F(TextLayoutTest, WrapsAtSpacesAndShrinksAWordTooWideForTheLine) {
     const float word = Lay("Hello", {.fontSize = 30.0f}).width;
     TextLayoutSettings settings{.fontSize = 30.0f, .wrap = true, .width = word * 1.5f};
     const LaidOutText two = Lay("Hello Hello", settings);
@@ -41,13 +41,37 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndInsideLongWords) {
     EXPECT_EQ(two.glyphs[5].line, 1u);
     EXPECT_GT(two.glyphs[5].baseline, two.glyphs[0].baseline);
 
-    settings.width = word * 0.5f;
-    const LaidOutText broken = Lay("Hello", settings);
-    EXPECT_GE(broken.lines.size(), 2u);
-    for (const TextLine& line : broken.lines) {
-        EXPECT_LE(line.width, settings.width + 0.5f);
+    // A word wider than the line is never cut while a smaller size keeps it whole: the label shrinks, auto-sized
+    // or not, and the other words keep breaking between words.
+    struct Case {
+        const char* text;
+        bool autoSize;
+    };
+    for (const Case& c :
+         {Case{"Hello", false}, Case{"Hello", true}, Case{"Hello Hello", false}, Case{"Hello Hello", true}}) {
+        TextLayoutSettings narrow = settings;
+        narrow.width = word * 0.5f;
+        narrow.autoSize = c.autoSize;
+        narrow.maxSize = 30.0f;
+        const LaidOutText shrunk = Lay(c.text, narrow);
+        EXPECT_FALSE(shrunk.splitsWord) << c.text;
+        EXPECT_LT(shrunk.fontSize, 30.0f) << c.text;
+        EXPECT_GT(shrunk.fontSize, 10.0f) << c.text << ": no smaller than needed";
+        EXPECT_LE(shrunk.width, narrow.width + 0.01f) << c.text;
+        // Each word stays on one line: the glyphs of a word share their line.
+        for (std::size_t i = 1; i < shrunk.glyphs.size(); ++i) {
+            if (i % 5 != 0) {
+                EXPECT_EQ(shrunk.glyphs[i].line, shrunk.glyphs[i - 1].line) << c.text << " is cut at " << i;
+            }
+        }
     }
-    EXPECT_TRUE(broken.dependsOnWidth);
+    // Below the smallest size there is no other way: the word is cut.
+    settings.width = Lay("H", {.fontSize = 10.0f}).width * 2.0f;
+    const LaidOutText cut = Lay("Hello", settings);
+    EXPECT_TRUE(cut.splitsWord);
+    EXPECT_GE(cut.lines.size(), 2u);
+    EXPECT_EQ(cut.fontSize, 10.0f);
+    EXPECT_TRUE(cut.dependsOnWidth);
     EXPECT_FALSE(Lay("Hello").dependsOnWidth);
 }
 

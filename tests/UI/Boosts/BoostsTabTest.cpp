@@ -6,14 +6,18 @@
 #include "Game/Persistence/MetaState.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
+#include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/Toggle.h"
 #include "Platform/Ui/ToggleGroup.h"
 #include "Platform/Ui/UiParticleSystem.h"
 #include "Service/TimeController.h"
+#include "UI/AdButton.h"
 #include "UI/AdReplacement/AdReplacementView.h"
 #include "UI/Ads/AdVideoView.h"
+#include "UI/Banderole.h"
 #include "UI/Boosts/BoostView.h"
 #include "UI/Boosts/TabBoosts.h"
 #include "UI/Main/BottomPanelView.h"
@@ -26,6 +30,7 @@ namespace {
 
 using UI::Boosts::BoostView;
 using State = BoostView::State;
+using UI::Banderole;
 
 TEST(BoostViewStateTest, TheRowReadsActivateProlongOrActive) {
     struct Case {
@@ -88,6 +93,62 @@ TEST_F(BoostsTabTest, AWatchedVideoStartsTheRowsBoostAndTheRowCountsItDown) {
     const ScreenPicture picture = ScreenPicture::Of(*canvas);
     ASSERT_FALSE(picture.Empty());
     picture.Save("boosts-tab.png");
+    // Each row's video button: the video icon (a blue screen with a white play mark) at its left, its text beside it
+    // and inside the button, "ACTIVATE" and the two-line countdown alike.
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        UI::AdButton& button = *tab->Row(row)->Button();
+        const Platform::Ui::UiRect icon =
+            Platform::Ui::RectTransform::Of(button.AdIcon()->GetGameObject()).WorldBounds();
+        const Platform::Ui::UiRect text = button.ButtonText()->Rect()->WorldBounds();
+        const Platform::Ui::UiRect whole = Platform::Ui::RectTransform::Of(button.GetGameObject()).WorldBounds();
+        EXPECT_GE(text.x, icon.XMax());
+        EXPECT_LE(text.XMax(), whole.XMax());
+        EXPECT_LE(button.ButtonText()->Layout().width, text.width + 1.0f);
+        EXPECT_LE(button.ButtonText()->Layout().height, text.height + 1.0f);
+        const Platform::Vec2 centre = icon.Center();
+        const uint8_t* screen = picture.At({centre.x - icon.width * 34.0f / 128.0f, centre.y});
+        EXPECT_NEAR(screen[0], 82, 12);
+        EXPECT_NEAR(screen[1], 140, 12);
+        EXPECT_NEAR(screen[2], 250, 12);
+        const uint8_t* play = picture.At(centre);
+        EXPECT_GT(play[0] + play[1] + play[2], 700) << "the play mark";
+    }
+}
+
+TEST_F(BoostsTabTest, WithoutAVideoOrWhenOneFailsThePlayerIsToldSo) {
+    Run(0.1);
+    OpenBoostsTab();
+    const auto told = [this] {
+        const Platform::GameObject* object = canvas->GetGameObject().Find("Banderole");
+        const UI::Banderole* banner = object != nullptr ? object->GetComponent<UI::Banderole>() : nullptr;
+        return banner != nullptr && banner->GetGameObject().ActiveSelf() && banner->Subtext() != nullptr
+                   ? banner->Subtext()->Text()
+                   : std::string();
+    };
+    UI::AdButton& button = *tab->Row(1)->Button();
+    // No video loaded: the button cannot be used, and a press says why.
+    ads.SetAvailable(std::string(Game::BoostModel::RewardedVideoPlacement), false);
+    Frame();
+    ASSERT_FALSE(button.Interactable());
+    EXPECT_EQ(told(), "");
+    button.GetButton()->OnPointerDown({});
+    button.GetButton()->OnPointerUp({});
+    Frame();
+    EXPECT_NE(told().find("No video is ready"), std::string::npos) << told();
+    // A video that fails to show says the same.
+    Run(Banderole::SlideSeconds + Banderole::StaySeconds + Banderole::FadeSeconds + 0.5);
+    EXPECT_EQ(told(), "");
+    ads.SetAvailable(std::string(Game::BoostModel::RewardedVideoPlacement), true);
+    Frame();
+    ASSERT_TRUE(button.Interactable());
+    button.GetButton()->onClick.Invoke();
+    ASSERT_EQ(ads.Requests.size(), 1u);
+    ads.Requests[0].Failure("the video could not be shown");
+    ads.Requests[0].AllDone();
+    Frame();
+    EXPECT_NE(told().find("No video is ready"), std::string::npos) << told();
+    EXPECT_FALSE(Game::BoostController::Instance->IsBoostEffectActive(Game::BoostEffectType::DamageTimesTwo));
 }
 
 TEST_F(BoostsTabTest, ARowSparklesWhileItsBoostRunsAndStopsWhenItEnds) {

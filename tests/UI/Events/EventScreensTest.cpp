@@ -1,3 +1,4 @@
+#include "EventBus.h"
 #include "Game/Collectibles/Gradient.h"
 #include "Game/Events/EventConfigController.h"
 #include "Game/Events/EventStateVisualModel.h"
@@ -16,6 +17,8 @@
 #include "Platform/Text/Utf8.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/UiParticleSystem.h"
 #include "Service/TimeController.h"
 #include "UI/Events/EventParticleColors.h"
@@ -391,7 +394,15 @@ TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEvent
         }
         return count;
     };
-    Run(1.5);
+    // The card comes in with the overlay, not ahead of it.
+    const auto overlayAlpha = [] {
+        return EventTransitionView::At(EventTransitionType::Start, true, 0.2f).OverlayAlpha;
+    };
+    Run(0.2);
+    ASSERT_NE(transition->LeftViewItem(), nullptr);
+    EXPECT_LT(overlayAlpha(), 1.0f);
+    EXPECT_NEAR(transition->LeftViewItem()->Alpha(), overlayAlpha(), 0.1f);
+    Run(1.3);
     const int beforeTheReveal = particlePixels(eventColours);
     // The home game runs until the middle of the transition.
     Run(1.0);
@@ -406,6 +417,12 @@ TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEvent
     // A second switch while it plays is refused.
     Game::Events::EventsController::Instance->SwitchToGameStateWithId("default", EventTransitionType::Switch, nullptr,
                                                                       false);
+    // And fades out with it at the end.
+    const float end = EventTransitionView::EndTime(EventTransitionType::Start);
+    Run(end - 3.5 - 0.15);
+    EXPECT_LT(transition->LeftViewItem()->Alpha(), 0.6f);
+    EXPECT_NEAR(transition->LeftViewItem()->Alpha(),
+                EventTransitionView::At(EventTransitionType::Start, true, end - 0.15f).OverlayAlpha, 0.15f);
     Run(4.0);
     EXPECT_FALSE(transition->IsPlaying());
     EXPECT_TRUE(Game::GameState::Instance->IsEvent());
@@ -414,6 +431,22 @@ TEST_F(EventScreensTest, JoiningFromTheEventsPopupPlaysTheTransitionIntoTheEvent
     EXPECT_GE(left, 14400 - 10);
     ASSERT_NE(button->CountdownText(), nullptr);
     EXPECT_EQ(button->CountdownText()->GetGameObject().ActiveSelf(), left <= 86399);
+}
+
+TEST_F(EventScreensTest, AMilestoneNoticeLeavesTheEventsListAsItIsAndAStatusChangeRebuildsIt) {
+    SwitchEventsButton::Instance->Button()->onClick.Invoke();
+    ASSERT_NE(UI::Events::EventsPopup::Current(), nullptr);
+    Frame();
+    const auto column = [this] { return GetScene().Find("MainScreen/Popups/EventsPopup/Panel/Views/Tab/Rows"); };
+    const Platform::GameObject* before = column();
+    ASSERT_NE(before, nullptr);
+    EventBus::EventMilestoneReached("intro_01_0", 0, false);
+    Frame();
+    EXPECT_EQ(column(), before) << "the rows follow their milestones themselves";
+    EventBus::EventStatusChanged("intro_01_0", EventStatus::Available);
+    Frame();
+    ASSERT_NE(column(), nullptr);
+    EXPECT_NE(column(), before) << "the rows are grouped by status";
 }
 
 TEST_F(EventScreensTest, ClosingTheDetailsOfAnEndedEventFinishesItAndCollectsAtHome) {

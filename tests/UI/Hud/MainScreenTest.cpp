@@ -38,6 +38,37 @@ protected:
     }
 };
 
+TEST_F(MainScreenTest, TheEventButtonLeavesEveryCornerOfTheCollectButtonToIt) {
+    UI::UIController& ui = root.BuildMainScreen(GetScene());
+    Run(0.04);
+    Platform::GameObject* events = GetScene().Find("MainScreen/SwitchEventsButton");
+    ASSERT_NE(events, nullptr);
+    events->SetActive(true);
+    Run(0.04);
+    Platform::Ui::PointerDispatcher pointers(*UI::MainScreen::CanvasOf(ui));
+    Platform::GameObject* collect = GetScene().Find("MainScreen/TopPanel/CollectButton");
+    ASSERT_NE(collect, nullptr);
+    auto* button = collect->GetComponent<Platform::Ui::Selectable>();
+    const Platform::Ui::UiRect box = collect->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    const Platform::Ui::Canvas& canvas = *UI::MainScreen::CanvasOf(ui);
+    for (const Platform::Vec2 corner : {Platform::Vec2{box.x + 4.0f, box.y + 4.0f},
+                                        {box.XMax() - 4.0f, box.y + 4.0f},
+                                        {box.x + 4.0f, box.YMax() - 4.0f},
+                                        {box.XMax() - 4.0f, box.YMax() - 4.0f}}) {
+        SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+        const Platform::RenderPoint at = canvas.WorldToCanvas(corner);
+        pointers.Handle({Platform::PointerPhase::Down, 1, at});
+        EXPECT_TRUE(button->IsPressed());
+        pointers.Handle({Platform::PointerPhase::Cancel, 1, at});
+    }
+    // The event button still takes its own middle.
+    const Platform::RenderPoint middle =
+        canvas.WorldToCanvas(events->GetComponent<Platform::Ui::RectTransform>()->WorldBounds().Center());
+    pointers.Handle({Platform::PointerPhase::Down, 1, middle});
+    EXPECT_TRUE(events->GetComponent<Platform::Ui::Selectable>()->IsPressed());
+    pointers.Handle({Platform::PointerPhase::Cancel, 1, middle});
+}
+
 TEST_F(MainScreenTest, HoldingTheFieldOrTheSpeedUpButtonSpeedsUpButNotTheHud) {
     UI::UIController& ui = root.BuildMainScreen(GetScene());
     ui.EvaluateScreenSize({1080.0f, 1920.0f}); // narrow: the separate button shows

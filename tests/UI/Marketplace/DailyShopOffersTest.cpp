@@ -9,7 +9,10 @@
 #include "Platform/Random/SeededRandom.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/UiObjects.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "UI/Marketplace/IapShop/IapDailyOfferViews.h"
 #include "UI/UiFixture.h"
 
@@ -104,6 +107,48 @@ TEST_F(DailyShopOffersTest, BuyingThePremiumOfferTakesFiftyOnceAndLeavesTheVideo
     EXPECT_EQ(env.Meta().Premium, 10);
     EXPECT_TRUE(perks.HasNewDailyPremiumOffer);
     EXPECT_EQ(env.Ui.Calls.back(), "ShowNotEnoughPrismsPopup");
+}
+
+TEST_F(DailyShopOffersTest, EachCardGlittersWhileItsOfferWaitsAndKeepsItsTextsApart) {
+    auto& perks = *env.Meta().DailyPerks;
+    perks.NumberedDay = 100;
+    perks.HasNewDailyAdOffer = true;
+    perks.HasNewDailyPremiumOffer = true;
+    // The shop's card size.
+    IapDailyPremiumOfferView& premium = IapDailyPremiumOfferView::Create(*canvas, {465.0f, 330.0f});
+    IapDailyAdOfferView& video = IapDailyAdOfferView::Create(*canvas, {465.0f, 330.0f});
+    premium.GetGameObject().SetActive(true);
+    video.GetGameObject().SetActive(true);
+    Frame();
+    ASSERT_TRUE(premium.Particles() != nullptr && video.Particles() != nullptr);
+    EXPECT_TRUE(premium.Particles()->IsPlaying());
+    EXPECT_TRUE(video.Particles()->IsPlaying());
+    // On a day of many prisms the amount stands beside the picture, the longer description under both.
+    for (int day = 100; day < 140; ++day) {
+        perks.NumberedDay = day;
+        EventBus::DailyPerksUpdated();
+        if (!video.Amount()->Text().empty()) {
+            break;
+        }
+    }
+    ASSERT_FALSE(video.Amount()->Text().empty()) << "no day of several prisms found";
+    const auto inkOf = [](Platform::Ui::Label& label) {
+        const Platform::Ui::UiRect box = label.Rect()->WorldBounds();
+        const auto& text = label.Layout();
+        const float top = box.YMax() - (box.height - text.height) / 2.0f;
+        return Platform::Ui::UiRect{box.Center().x - text.width / 2.0f, top - text.height, text.width, text.height};
+    };
+    const Platform::Ui::UiRect amount = inkOf(*video.Amount());
+    const Platform::Ui::UiRect description = inkOf(*video.Description());
+    EXPECT_GE(amount.y, description.YMax()) << "the description runs into the amount";
+    EXPECT_LE(video.Description()->Layout().height, video.Description()->Rect()->Size().y + 1.0f);
+
+    // Taken: the glitter stops until the next day's offer.
+    perks.HasNewDailyAdOffer = false;
+    perks.HasNewDailyPremiumOffer = false;
+    EventBus::DailyPerksUpdated();
+    EXPECT_FALSE(premium.Particles()->IsPlaying());
+    EXPECT_FALSE(video.Particles()->IsPlaying());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectTransform.h"
+#include "Service/AuthController.h"
 #include "Service/InAppPurchases/IapControllerImpl.h"
 #include "Service/InAppPurchases/IapShopConfig.h"
 #include "Service/InAppPurchases/StandInStore.h"
@@ -223,6 +225,83 @@ protected:
     Service::Sales::BoostItemSalesControllerImpl sales{[] { return int64_t{0}; }};
     CountingSocial social;
 };
+
+TEST_F(MarketplaceScreensTest, AnOpenMarketplaceSwitchesItsTabInsteadOfBeingBuiltAgain) {
+    ui->ShowPermanentUpgrades();
+    Frame();
+    UI::Marketplace::MarketplacePopup* open = UI::Marketplace::MarketplacePopup::Current();
+    ASSERT_NE(open, nullptr);
+    // The top panel's shop button, the enhancements tile and the boost items, in turn, over the open popup.
+    for (void (UI::UIController::*show)() : {&UI::UIController::ShowIapShop, &UI::UIController::ShowBoostItems,
+                                             &UI::UIController::ShowPermanentUpgrades}) {
+        (ui->*show)();
+        Frame();
+        EXPECT_EQ(UI::Marketplace::MarketplacePopup::Current(), open);
+        EXPECT_FALSE(open->IsDestroyed());
+        EXPECT_TRUE(open->GetGameObject().ActiveInHierarchy());
+    }
+    // One back press closes it: it is on the back stack once.
+    ui->OnBackButton();
+    Frame();
+    EXPECT_EQ(UI::Marketplace::MarketplacePopup::Current(), nullptr);
+}
+
+class SwitchableAuth final : public Service::AuthController {
+public:
+    bool IsSignedIn() const override { return signedIn; }
+    const Platform::AuthUser* CurrentUser() const override { return nullptr; }
+    void Authenticate() override {}
+    void UpdateLoop(int64_t) override {}
+    bool signedIn = false;
+};
+
+// The first object of that name under root.
+const Platform::GameObject* Named(const Platform::GameObject& root, const std::string& name) {
+    for (const auto& child : root.Children()) {
+        if (child->Name() == name) {
+            return child.get();
+        }
+        if (const Platform::GameObject* found = Named(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MarketplaceScreensTest, TheSignInPromptIsDecidedEachTimeThePageShowsAndAHiddenMessageLeavesNoGap) {
+    SwitchableAuth auth;
+    root.Use(Service::AuthController::Instance, &auth);
+    auto* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->AuthenticationView(), nullptr);
+    EXPECT_TRUE(shop->AuthenticationView()->ActiveSelf()) << "signed out: the prompt shows";
+    const Platform::GameObject* support = Named(shop->GetGameObject(), "SupportMessage");
+    const Platform::GameObject* developer = Named(shop->GetGameObject(), "DeveloperMessage");
+    ASSERT_TRUE(support != nullptr && developer != nullptr);
+    const auto topOf = [](const Platform::GameObject& object) {
+        return Platform::Ui::RectTransform::Of(const_cast<Platform::GameObject&>(object)).WorldBounds().YMax();
+    };
+    const float step = topOf(*developer) - topOf(*support);
+    ASSERT_GT(step, 0.0f);
+    const float supportTop = topOf(*support);
+
+    // Signed in meanwhile: the next time the page shows, the prompt is gone and the messages close up.
+    auth.signedIn = true;
+    ui->ShowBoostItems();
+    Frame();
+    ui->ShowIapShop();
+    Frame();
+    ASSERT_EQ(UI::Marketplace::MarketplacePopup::Current()->Shop(), shop);
+    EXPECT_FALSE(shop->AuthenticationView()->ActiveSelf());
+    EXPECT_NEAR(topOf(*support), supportTop + step, 0.5f);
+
+    // The developers' message hidden: the support message takes its place at once.
+    const float developerTop = topOf(*developer);
+    shop->OnHideDeveloperMessageButton();
+    Frame();
+    EXPECT_FALSE(developer->ActiveSelf());
+    EXPECT_NEAR(topOf(*support), developerTop, 0.5f);
+}
 
 TEST_F(MarketplaceScreensTest, TheSignInPromptsButtonStartsTheGameServicesSignInByHand) {
     auto* shop = OpenShop();

@@ -15,6 +15,7 @@
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/ScrollRect.h"
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/Sprite.h"
 #include "Platform/Ui/Toggle.h"
@@ -273,12 +274,21 @@ TEST(MorePopupRowsTest, HintPanelsResetAndTheNumberFormatIsChosenFromItsPicker) 
     EXPECT_EQ(UI::Options::NumberFormatOverlay::Sample("idle"), "131.342aa");
 }
 
-TEST(MorePopupRowsTest, TheVolumeSlidersSetTheMixerAtOnceAndAreSavedWhenTheOptionsClose) {
+TEST(MorePopupRowsTest, TheVolumeSlidersSetTheMixerAtOnceAndAreSavedAtAnAppPauseAndWhenTheOptionsClose) {
     MorePopupGame game({});
     UI::Options::AudioSettingsView* audio =
         game.Find(Popup + "Views/Rows/AudioSettingsView").GetComponent<UI::Options::AudioSettingsView>();
     ASSERT_NE(audio, nullptr);
     EXPECT_FLOAT_EQ(audio->MusicSlider()->Value(), 0.8f);
+    // The window minimised with the options open: what the sliders show is kept, should the game go now.
+    audio->MusicSlider()->SetValue(0.5f);
+    game.AppPause();
+    game.Advance(0.1);
+    EXPECT_NE(Platform::Preferences::GetString(Game::Audio::AudioSettingsController::PreferenceKey, "")
+                  .find("\"MusicVolume\":0.5"),
+              std::string::npos);
+    game.AppResume();
+    game.Advance(0.1);
     audio->MusicSlider()->SetValue(0.25f);
     audio->EffectsSlider()->SetValue(0.0f);
     EXPECT_FLOAT_EQ(Game::Audio::AudioSettingsController::Instance().Settings().MusicVolume, 0.25f);
@@ -289,6 +299,55 @@ TEST(MorePopupRowsTest, TheVolumeSlidersSetTheMixerAtOnceAndAreSavedWhenTheOptio
         Platform::Preferences::GetString(Game::Audio::AudioSettingsController::PreferenceKey, "");
     EXPECT_NE(stored.find("\"MusicVolume\":0.25"), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"SfxVolume\":0.0"), std::string::npos) << stored;
+}
+
+TEST(MorePopupRowsTest, ASwitchShowsItsKnobLeftWhenOffAndRightWhenOn) {
+    MorePopupGame game({});
+    // A switch row on the screen as the options open.
+    Platform::Ui::Canvas& canvas = *AppController::Instance->MainCanvas();
+    canvas.SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        UI::Options::SettingView* setting = game.Options().Setting("notif.boosts");
+        ASSERT_NE(setting, nullptr);
+        setting->Toggle()->SetIsOn(on);
+        game.Advance(0.1);
+        // The popup may have laid its rows out again.
+        setting = game.Options().Setting("notif.boosts");
+        const ScreenPicture picture = ScreenPicture::Of(canvas);
+        ASSERT_FALSE(picture.Empty());
+        picture.Save(std::string("options-switch-") + (on ? "on" : "off") + ".png");
+        const Platform::Ui::UiRect box =
+            Platform::Ui::RectTransform::Of(setting->Toggle()->GetGameObject()).WorldBounds();
+        ASSERT_GT(box.y, 0.0f);
+        ASSERT_LT(box.YMax(), 1920.0f);
+        const uint8_t* left = picture.At({box.x + box.width * 0.25f, box.Center().y});
+        const uint8_t* right = picture.At({box.x + box.width * 0.75f, box.Center().y});
+        // The light knob on the side the switch points to, the dark track on the other.
+        const uint8_t* knob = on ? right : left;
+        const uint8_t* track = on ? left : right;
+        EXPECT_GT(knob[0] + knob[1] + knob[2], 400);
+        EXPECT_LT(track[0] + track[1] + track[2], 360);
+        if (on) {
+            EXPECT_GT(knob[1], knob[0] + 60) << "green when on";
+        }
+    }
+}
+
+TEST(MorePopupRowsTest, TheSkillPickRowShowsThePictureOfTheChosenMode) {
+    MorePopupGame game([](Game::GameState&, Game::Persistence::MetaState& meta) { meta.Enhancements["pNCU"] = 1; });
+    auto* row = game.Find(Popup + "Views/Rows/SkillPickMode").GetComponent<UI::Options::MorePopupCyclingOptionsView>();
+    ASSERT_NE(row, nullptr);
+    auto* next = game.Find(Popup + "Views/Rows/SkillPickMode/Next").GetComponent<Platform::Ui::Button>();
+    ASSERT_NE(next, nullptr);
+    for (const char* sprite : {"skill_pick_default", "skill_pick_fast", "skill_pick_random", "skill_pick_default"}) {
+        SCOPED_TRACE(sprite);
+        const Platform::Ui::Image* picture = row->OptionImage();
+        ASSERT_TRUE(picture != nullptr && picture->GetGameObject().ActiveSelf() && picture->sprite != nullptr);
+        EXPECT_EQ(picture->sprite->name, sprite);
+        next->onClick.Invoke();
+        game.Advance(0.1);
+    }
 }
 
 TEST(MorePopupRowsTest, ChoosingALanguageReopensTheOptionsWithThePickerInThatLanguage) {

@@ -4,14 +4,19 @@
 #include "Game/Persistence/Statistics/GameStatistics.h"
 #include "Game/Persistence/Statistics/MetaStatistics.h"
 #include "Game/UpgradeController.h"
+#include "Platform/Storage/Preferences.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/PointerDispatcher.h"
+#include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Slider.h"
 #include "Platform/Ui/Toggle.h"
 #include "UI/GenericPopupV2/GenericPopupListEntryView.h"
 #include "UI/GenericPopupV2/GenericPopupView.h"
+#include "UI/PaginatedHelpViewKeys.h"
 #include "UI/Progress/ProgressTestScreen.h"
 #include "UI/Progress/ResetTab.h"
+#include "UI/ScreenPicture.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -103,6 +108,45 @@ TEST_F(ProgressPopupTest, RestartTabFollowsTheRunWhileOpenAndSetsItsFixedTextsOn
     EXPECT_EQ(tab.Uncollected()->Text(), "Waiting soul sparks: <pos=69%>12</pos>\n");
     // The collected line is written when the tab is shown, not on later changes.
     EXPECT_EQ(tab.Collected()->Text(), "Soul sparks: <pos=69%>0</pos>");
+}
+
+TEST_F(ProgressPopupTest, HidingTheRestartHelpMovesTheTabUpAndItsHelpButtonBringsItBack) {
+    Platform::Preferences::DeleteKey(UI::PaginatedHelpViewKeys::HelperRestart);
+    OpenRestart();
+    Frame();
+    Platform::Ui::PointerDispatcher pointers(*canvas);
+    const std::string tab = "Popups/ProgressPopup/Panel/Pages/Restart/ResetTab/";
+    const auto topOf = [this](const std::string& path) {
+        Platform::GameObject* object = Find(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object != nullptr ? object->GetComponent<Platform::Ui::RectTransform>()->WorldBounds().YMax() : 0.0f;
+    };
+    const float uncollected = topOf(tab + "Uncollected");
+    const float ascend = topOf(tab + "AscendButton");
+    const float help = Find(tab + "PaginatedHelp")->GetComponent<Platform::Ui::RectTransform>()->WorldBounds().y;
+    ASSERT_FALSE(Find(tab + "HelpButton")->ActiveSelf());
+    Tap(pointers, tab + "PaginatedHelp/Hide");
+    Frame();
+    EXPECT_FALSE(Find(tab + "PaginatedHelp")->ActiveSelf());
+    // The texts, the bar and the buttons take the room the help left, every one by the same step.
+    EXPECT_GT(topOf(tab + "Uncollected"), help);
+    EXPECT_NEAR(topOf(tab + "AscendButton") - ascend, topOf(tab + "Uncollected") - uncollected, 0.01f);
+    ASSERT_TRUE(Find(tab + "HelpButton")->ActiveSelf());
+    canvas->SetScreenSize(ScreenPicture::Width, ScreenPicture::Height);
+    Frame();
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("restart-tab-help-hidden.png");
+    // The help button's light question mark over its dark square, where the help's pages were.
+    const Platform::Ui::UiRect button =
+        Find(tab + "HelpButton")->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    EXPECT_GT(picture.BrightPixelsIn(button, 600), 10);
+    Tap(pointers, tab + "HelpButton");
+    Frame();
+    EXPECT_TRUE(Find(tab + "PaginatedHelp")->ActiveSelf());
+    EXPECT_FALSE(Find(tab + "HelpButton")->ActiveSelf());
+    EXPECT_NEAR(topOf(tab + "Uncollected"), uncollected, 0.01f);
+    EXPECT_EQ(Platform::Preferences::GetInt(UI::PaginatedHelpViewKeys::HelperRestart, 0), 0);
 }
 
 TEST_F(ProgressPopupTest, AscendingClosesThePopupAndAscendsOnceEvenForTwoTapsInOneFrame) {

@@ -76,10 +76,12 @@ TEST_F(ResetCeremonyViewTest, TheTextsFadeInOneAfterTheOtherAndTapsCountFromTheC
         std::optional<Platform::ColorF> cta;
         bool canContinue;
     };
+    // A text waiting for its fade-in is clear (no dark letters over the rays).
+    const Platform::ColorF unseen{background.r, background.g, background.b, 0.0f};
     const std::vector<Moment> moments{
-        {0.0, background, background, background, false}, {1.9, std::nullopt, background, background, false},
-        {2.1, title, std::nullopt, background, false},    {3.9, title, std::nullopt, background, false},
-        {4.04, title, title, std::nullopt, true},         {6.1, title, title, highlight, true},
+        {0.0, unseen, unseen, unseen, false},      {1.9, std::nullopt, unseen, unseen, false},
+        {2.1, title, std::nullopt, unseen, false}, {3.9, title, std::nullopt, unseen, false},
+        {4.04, title, title, std::nullopt, true},  {6.1, title, title, highlight, true},
     };
     double now = 0.0;
     for (const Moment& m : moments) {

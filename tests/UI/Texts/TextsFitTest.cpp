@@ -17,14 +17,19 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Text/LaidOutText.h"
 #include "Platform/Ui/Canvas.h"
+#include "Platform/Ui/Image.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/RectMask.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/Sprite.h"
 #include "Service/Achievements/AchievementsControllerImpl.h"
 #include "TestOutput.h"
 #include "UI/UIController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -52,17 +57,129 @@ std::string PathOf(const Platform::GameObject& object) {
     return path;
 }
 
-// Every label shown under root (active, with text) whose laid-out text is wider or taller than its rectangle, and
-// every text with a placeholder left in it.
-void CheckLabels(const Platform::GameObject& root, std::vector<Overflow>& overflows,
-                 std::vector<std::string>& unfilled) {
+bool Shown(const Platform::GameObject& object) {
+    return !object.IsDestroyed() && object.ActiveSelf();
+}
+
+Platform::Ui::Label* ShownLabel(const Platform::GameObject& object) {
+    auto* label = object.GetComponent<Platform::Ui::Label>();
+    return label != nullptr && label->IsEnabled() && label->color.a > 0.0f && !label->Text().empty() ? label : nullptr;
+}
+
+// The world rectangle of a local one.
+Platform::Ui::UiRect World(const Platform::Ui::RectTransform& rect, const Platform::Ui::UiRect& local) {
+    const Platform::Ui::Affine2D toWorld = rect.LocalToWorld();
+    const Platform::Vec2 a = toWorld.Apply({local.x, local.y});
+    const Platform::Vec2 b = toWorld.Apply({local.XMax(), local.YMax()});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Where a label's letters are: its laid-out block placed in its rectangle as it is drawn.
+Platform::Ui::UiRect Ink(Platform::Ui::Label& label) {
+    const Platform::Text::LaidOutText& text = label.Layout();
+    const Platform::Ui::UiRect r = label.Rect()->Rect();
+    const float align = label.horizontalAlignment == Platform::Ui::HorizontalAlignment::Left     ? 0.0f
+                        : label.horizontalAlignment == Platform::Ui::HorizontalAlignment::Center ? 0.5f
+                                                                                                 : 1.0f;
+    float top = r.YMax();
+    if (label.verticalAlignment == Platform::Ui::VerticalAlignment::Middle) {
+        top = r.YMax() - (r.height - text.height) * 0.5f;
+    } else if (label.verticalAlignment == Platform::Ui::VerticalAlignment::Bottom) {
+        top = r.y + text.height;
+    }
+    return World(*label.Rect(), {r.x + (r.width - text.width) * align, top - text.height, text.width, text.height});
+}
+
+// What a shown object puts on the screen for its siblings to keep clear of: a label its letters, an image its
+// rectangle, an object that draws nothing itself whatever its children draw.
+struct Piece {
+    const Platform::GameObject* object;
+    Platform::Ui::UiRect rect;
+    bool text;
+};
+
+void PiecesOf(const Platform::GameObject& object, std::vector<Piece>& pieces) {
+    if (!Shown(object)) {
+        return;
+    }
+    if (Platform::Ui::Label* label = ShownLabel(object)) {
+        pieces.push_back({&object, Ink(*label), true});
+        return;
+    }
+    // Glows and rays are light laid over or under things on purpose.
+    if (const auto* image = object.GetComponent<Platform::Ui::Image>();
+        image != nullptr && image->IsEnabled() && image->color.a > 0.0f &&
+        !(image->sprite != nullptr && (image->sprite->name == "glow" || image->sprite->name == "ray"))) {
+        pieces.push_back({&object, World(*image->Rect(), image->Rect()->Rect()), false});
+        return;
+    }
+    if (object.GetComponent<Platform::Ui::RectMask>() != nullptr) {
+        return; // a scrolled list: its rows are checked among themselves
+    }
+    for (const auto& child : object.Children()) {
+        PiecesOf(*child, pieces);
+    }
+}
+
+std::string Box(const Platform::Ui::UiRect& r) {
+    const auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    return "(" + n(r.x) + ", " + n(r.y) + " " + n(r.width) + " x " + n(r.height) + ")";
+}
+
+float Overlap(float a0, float a1, float b0, float b1) {
+    return std::min(a1, b1) - std::max(a0, b0);
+}
+
+// Letters of one label that run into a sibling's letters or picture: the sibling's picture holds them whole
+// (a backdrop) or not at all. Two pixels of slack for the fonts' side bearings.
+void CheckSiblings(const Platform::GameObject& parent, std::vector<std::string>& overlaps) {
+    std::vector<std::vector<Piece>> siblings;
+    for (const auto& child : parent.Children()) {
+        std::vector<Piece> pieces;
+        PiecesOf(*child, pieces);
+        if (!pieces.empty()) {
+            siblings.push_back(std::move(pieces));
+        }
+    }
+    constexpr float Slack = 2.0f;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        for (std::size_t j = 0; j < siblings.size(); ++j) {
+            if (i == j) {
+                continue;
+            }
+            for (const Piece& text : siblings[i]) {
+                if (!text.text || text.rect.width <= 0.0f) {
+                    continue;
+                }
+                for (const Piece& other : siblings[j]) {
+                    const Platform::Ui::UiRect& a = text.rect;
+                    const Platform::Ui::UiRect& b = other.rect;
+                    const bool covers = b.x <= a.x + Slack && b.XMax() >= a.XMax() - Slack && b.y <= a.y + Slack &&
+                                        b.YMax() >= a.YMax() - Slack;
+                    if ((other.text || !covers) && (!other.text || j > i) &&
+                        Overlap(a.x, a.XMax(), b.x, b.XMax()) > Slack &&
+                        Overlap(a.y, a.YMax(), b.y, b.YMax()) > Slack) {
+                        overlaps.push_back(PathOf(*text.object) + " \"" +
+                                           text.object->GetComponent<Platform::Ui::Label>()->Text() + "\" " + Box(a) +
+                                           " runs into " + PathOf(*other.object) + " " + Box(b));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every label shown under root (active, with text) whose laid-out text is wider or taller than its rectangle or
+// runs into a sibling, and every text with a placeholder left in it.
+void CheckLabels(const Platform::GameObject& root, std::vector<Overflow>& overflows, std::vector<std::string>& unfilled,
+                 std::vector<std::string>& overlaps) {
     static const std::regex placeholder(R"(\{[A-Z_0-9]+\})");
+    CheckSiblings(root, overlaps);
     for (const auto& child : root.Children()) {
         if (child->IsDestroyed() || !child->ActiveSelf()) {
             continue;
         }
-        if (auto* label = child->GetComponent<Platform::Ui::Label>();
-            label != nullptr && label->IsEnabled() && !label->Text().empty()) {
+        if (auto* label = ShownLabel(*child)) {
             const Platform::Text::LaidOutText& text = label->Layout();
             const Platform::Vec2 box = label->Rect()->Size();
             // A pixel of slack for rounding.
@@ -73,11 +190,11 @@ void CheckLabels(const Platform::GameObject& root, std::vector<Overflow>& overfl
                 unfilled.push_back(PathOf(*child) + ": " + label->Text());
             }
         }
-        CheckLabels(*child, overflows, unfilled);
+        CheckLabels(*child, overflows, unfilled, overlaps);
     }
 }
 
-// The late game in one of the languages: English, and the two whose texts run longest or need the Hangul font.
+// The late game in each of the game's languages.
 class TextsFitTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -114,13 +231,19 @@ protected:
     void Expect(const std::string& where) {
         std::vector<Overflow> overflows;
         std::vector<std::string> unfilled;
-        CheckLabels(AppController::Instance->MainCanvas()->GetGameObject(), overflows, unfilled);
+        std::vector<std::string> overlaps;
+        // Laid out as the next drawing lays it out.
+        AppController::Instance->MainCanvas()->RebuildLayout();
+        CheckLabels(AppController::Instance->MainCanvas()->GetGameObject(), overflows, unfilled, overlaps);
         for (const Overflow& o : overflows) {
             ADD_FAILURE() << where << ": " << o.path << " \"" << o.text << "\" is " << o.width << " x " << o.height
                           << " in " << o.boxWidth << " x " << o.boxHeight;
         }
         for (const std::string& u : unfilled) {
             ADD_FAILURE() << where << ": unfilled " << u;
+        }
+        for (const std::string& o : overlaps) {
+            ADD_FAILURE() << where << ": " << o;
         }
     }
 
@@ -282,6 +405,6 @@ TEST_P(TextsFitTest, EveryTextOfTheBuiltScreensFitsItsBoxAtTheLargestValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest, testing::Values("en", "de", "ko"));
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFitTest, testing::Values("en", "de", "fr", "es", "pt", "ko"));
 
 } // namespace

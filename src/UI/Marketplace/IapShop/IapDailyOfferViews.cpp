@@ -19,9 +19,12 @@
 #include "Platform/Random/SeededRandom.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Wait.h"
+#include "Platform/Ui/Gradient.h"
 #include "Platform/Ui/Image.h"
 #include "Platform/Ui/RectTransform.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "Service/DailyPerks/DailyPerksController.h"
+#include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -72,6 +75,35 @@ std::string ComeBackText(const std::string& timeText) {
     return text;
 }
 
+// The glitter around a card's picture while its offer waits.
+Platform::Ui::UiParticleSystem& Glitter(Platform::GameObject& card, Platform::Vec2 at) {
+    Platform::GameObject& object = UiBuild::Rect(card, "Particles", {10.0f, 10.0f}, at).GetGameObject();
+    auto& particles = object.AddComponent<Platform::Ui::UiParticleSystem>();
+    particles.sprite = Sprites::Get("glow");
+    particles.rate = 10.0f;
+    particles.lifetime = 1.2f;
+    particles.minSpeed = 30.0f;
+    particles.maxSpeed = 90.0f;
+    particles.startSize = 22.0f;
+    particles.endSize = 4.0f;
+    particles.startColor = Platform::Ui::Gradient::Between({1.0f, 0.92f, 0.55f, 1.0f}, {0.75f, 0.85f, 1.0f, 1.0f});
+    particles.colorOverLife = Platform::Ui::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    particles.raycastTarget = false;
+    particles.Stop();
+    return particles;
+}
+
+void SetGlitter(Platform::Ui::UiParticleSystem* particles, bool playing) {
+    if (particles == nullptr) {
+        return;
+    }
+    if (!playing) {
+        particles->Stop();
+    } else if (!particles->IsPlaying()) {
+        particles->Play();
+    }
+}
+
 } // namespace
 
 std::string DailyOfferTimeText(int seconds) {
@@ -93,12 +125,14 @@ IapDailyAdOfferView& IapDailyAdOfferView::Create(Platform::GameObject& parent, P
     auto& view = object.AddComponent<IapDailyAdOfferView>();
     view._titleText = Platform::Ref<Platform::Ui::Label>(
         Text(object, "Title", {size.x - 20.0f, 50.0f}, {0.0f, size.y / 2 - 35.0f}, 32.0f));
-    Platform::GameObject& icon = UiBuild::Rect(object, "Icon", {140.0f, 140.0f}, {0.0f, 40.0f}).GetGameObject();
-    view._rewardIcon = Platform::Ref<UI::RewardIcon>(UI::RewardIcon::Create(icon, 130.0f));
-    view._amountText =
-        Platform::Ref<Platform::Ui::Label>(Text(object, "Amount", {120.0f, 40.0f}, {60.0f, -20.0f}, 30.0f));
-    view._descText = Platform::Ref<Platform::Ui::Label>(
-        Text(object, "Description", {size.x - 20.0f, 70.0f}, {0.0f, -size.y / 2 + 115.0f}, 22.0f));
+    // The picture with its glitter behind, the amount beside it, the description under both, clear of each other.
+    view._particleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(Glitter(object, {-70.0f, 45.0f}));
+    Platform::GameObject& icon = UiBuild::Rect(object, "Icon", {120.0f, 120.0f}, {-70.0f, 45.0f}).GetGameObject();
+    view._rewardIcon = Platform::Ref<UI::RewardIcon>(UI::RewardIcon::Create(icon, 110.0f));
+    view._amountText = Platform::Ref<Platform::Ui::Label>(
+        UiBuild::FitToBox(Text(object, "Amount", {150.0f, 60.0f}, {80.0f, 45.0f}, 44.0f), 20.0f));
+    view._descText = Platform::Ref<Platform::Ui::Label>(UiBuild::FitToBox(
+        Text(object, "Description", {size.x - 20.0f, 66.0f}, {0.0f, -size.y / 2 + 112.0f}, 22.0f), 14.0f));
     Platform::GameObject& button =
         UiBuild::Rect(object, "AdButtonHolder", {size.x - 40.0f, 60.0f}, {0.0f, -size.y / 2 + 45.0f}).GetGameObject();
     view._adButton = Platform::Ref<UI::AdButton>(UI::AdButton::Create(button, {size.x - 40.0f, 60.0f}));
@@ -159,6 +193,7 @@ void IapDailyAdOfferView::OnDailyPerksUpdated() {
         const int n = _reward->NumValueAsInt();
         _amountText->SetText(n > 1 ? Game::Format::Premium(n) + "x" : std::string());
         _adButton->SetEnabledOverride(true);
+        SetGlitter(_particleSystem.Get(), true);
     } else {
         _reward = nullptr;
         if (UI::RewardIcon* icon = _rewardIcon.Get()) {
@@ -166,6 +201,7 @@ void IapDailyAdOfferView::OnDailyPerksUpdated() {
         }
         _amountText->SetText("");
         _adButton->SetEnabledOverride(false);
+        SetGlitter(_particleSystem.Get(), false);
     }
 }
 
@@ -227,6 +263,7 @@ IapDailyPremiumOfferView& IapDailyPremiumOfferView::Create(Platform::GameObject&
     auto& view = object.AddComponent<IapDailyPremiumOfferView>();
     view._titleText = Platform::Ref<Platform::Ui::Label>(
         Text(object, "Title", {size.x - 20.0f, 50.0f}, {0.0f, size.y / 2 - 35.0f}, 32.0f));
+    view._particleSystem = Platform::Ref<Platform::Ui::UiParticleSystem>(Glitter(object, {0.0f, 40.0f}));
     view._skillUiView = Platform::Ref<UI::Skills::SkillUiView>(
         UI::Skills::SkillUiView::Create(object, "SkillCard", 140.0f, {false, false, true}));
     if (auto* rect = view._skillUiView->GetGameObject().GetComponent<Platform::Ui::RectTransform>()) {
@@ -236,8 +273,8 @@ IapDailyPremiumOfferView& IapDailyPremiumOfferView::Create(Platform::GameObject&
     UiBuild::AddImage(lock, {0.1f, 0.1f, 0.12f, 0.9f}).raycastTarget = false;
     UiBuild::AddLabel(UiBuild::Stretched(lock, "Mark").GetGameObject(), "\u25A0", 60.0f, White).raycastTarget = false;
     view._lockIcon = Platform::Ref<Platform::GameObject>(lock);
-    view._descText = Platform::Ref<Platform::Ui::Label>(
-        Text(object, "Description", {size.x - 20.0f, 70.0f}, {0.0f, -size.y / 2 + 115.0f}, 22.0f));
+    view._descText = Platform::Ref<Platform::Ui::Label>(UiBuild::FitToBox(
+        Text(object, "Description", {size.x - 20.0f, 66.0f}, {0.0f, -size.y / 2 + 112.0f}, 22.0f), 14.0f));
     Platform::GameObject& button =
         UiBuild::Rect(object, "PurchaseButton", {size.x - 40.0f, 60.0f}, {0.0f, -size.y / 2 + 45.0f}).GetGameObject();
     view._purchaseButton = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(button, {0.3f, 0.5f, 0.9f, 1.0f}));
@@ -305,6 +342,7 @@ void IapDailyPremiumOfferView::OnDailyPerksUpdated() {
     _skillUiView->GetGameObject().SetActive(offering);
     _lockIcon->SetActive(!offering);
     _purchaseButton->SetInteractable(offering);
+    SetGlitter(_particleSystem.Get(), offering);
 }
 
 void IapDailyPremiumOfferView::OnPurchaseButton() {

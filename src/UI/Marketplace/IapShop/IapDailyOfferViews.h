@@ -6,6 +6,7 @@
 #include "Platform/Scene/RoutineHandle.h"
 #include "Platform/Ui/Button.h"
 #include "Platform/Ui/Label.h"
+#include "Platform/Ui/UiParticleSystem.h"
 #include "UI/AdButton.h"
 #include "UI/RewardIcon.h"
 #include "UI/Skills/SkillUiView.h"
@@ -36,6 +37,8 @@ public:
     const std::shared_ptr<Game::Reward>& Offered() const { return _reward; }
     Platform::Ui::Label* Title() const { return _titleText.Get(); }
     Platform::Ui::Label* Description() const { return _descText.Get(); }
+    // The glitter that plays while an offer waits.
+    Platform::Ui::UiParticleSystem* Particles() const { return _particleSystem.Get(); }
     Platform::Ui::Label* Amount() const { return _amountText.Get(); }
     UI::AdButton* Button() const { return _adButton.Get(); }
     std::string DescriptionText() const;
@@ -51,6 +54,7 @@ private:
 
     Platform::Ref<Platform::Ui::Label> _titleText;
     Platform::Ref<Platform::Ui::Label> _descText;
+    Platform::Ref<Platform::Ui::UiParticleSystem> _particleSystem;
     Platform::Ref<Platform::Ui::Label> _amountText;
     Platform::Ref<UI::RewardIcon> _rewardIcon;
     Platform::Ref<UI::AdButton> _adButton;
@@ -75,6 +79,8 @@ public:
     const std::shared_ptr<Game::Reward>& Offered() const { return _reward; }
     Platform::Ui::Label* Title() const { return _titleText.Get(); }
     Platform::Ui::Label* Description() const { return _descText.Get(); }
+    // The glitter that plays while an offer waits.
+    Platform::Ui::UiParticleSystem* Particles() const { return _particleSystem.Get(); }
     Platform::Ui::Button* PurchaseButton() const { return _purchaseButton.Get(); }
     std::string DescriptionText() const;
 
@@ -87,6 +93,7 @@ private:
 
     Platform::Ref<Platform::Ui::Label> _titleText;
     Platform::Ref<Platform::Ui::Label> _descText;
+    Platform::Ref<Platform::Ui::UiParticleSystem> _particleSystem;
     Platform::Ref<UI::Skills::SkillUiView> _skillUiView;
     Platform::Ref<Platform::GameObject> _lockIcon;
     Platform::Ref<Platform::Ui::Button> _purchaseButton;

@@ -21,12 +21,24 @@
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace UI::Marketplace::IapShop {
 
 namespace {
+
+// A colour as the rich text's colour tag writes it: #RRGGBB.
+std::string HexOf(Platform::ColorF color) {
+    const auto channel = [](float value) {
+        return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", channel(color.r), channel(color.g), channel(color.b));
+    return text;
+}
 
 constexpr Platform::ColorF White{1.0f, 1.0f, 1.0f, 1.0f};
 using Game::RewardType;
@@ -191,8 +203,8 @@ void IapOfferView::UpdateFields() {
     bool buyable = true;
     switch (_entry.Kind) {
     case IapShopLayout::Card::Starter:
-        description =
-            StarterProductsText(*product) + "\n<color=#FFD866>" + Translated("Shop/StarterOnlyOnce") + "</color>";
+        description = StarterProductsText(*product) + "\n<color=" + HexOf(UIController::TextHighlightColor()) + ">" +
+                      Translated("Shop/StarterOnlyOnce") + "</color>";
         break;
     case IapShopLayout::Card::Safe:
         if (meta != nullptr) {

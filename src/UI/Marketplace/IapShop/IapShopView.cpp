@@ -75,7 +75,8 @@ Platform::GameObject& Message(Platform::GameObject& parent, const char* name, co
     if (made != nullptr) {
         *made = &tappable;
     }
-    UiBuild::AddLabel(UiBuild::Stretched(buttonObject, "Text").GetGameObject(), button, 28.0f, White);
+    UiBuild::FitToBox(UiBuild::AddLabel(UiBuild::Stretched(buttonObject, "Text").GetGameObject(), button, 28.0f, White),
+                      16.0f);
     return block;
 }
 
@@ -257,30 +258,51 @@ void IapShopView::SetIapShopConfig(const Service::InAppPurchases::IapShopConfig*
         }
         }
     }
-    const Service::AuthController* auth = Service::AuthController::Instance;
-    if (auth == nullptr || !auth->IsSignedIn()) {
-        Platform::Ui::Button* button = nullptr;
-        Platform::GameObject& prompt = Message(
-            parent, "Authentication", WithPlatform("Shop/AuthHelpText"), WithPlatform("Shop/AuthCallToAction"),
-            [] { OnAuthButton(); }, &button);
-        Place(prompt, y, MessageHeight);
-        _authenticationView = Platform::Ref<Platform::GameObject>(prompt);
-        _authButton = Platform::Ref<Platform::Ui::Button>(*button);
-    }
+    _messagesTop = y;
+    Platform::Ui::Button* button = nullptr;
+    Platform::GameObject& prompt = Message(
+        parent, "Authentication", WithPlatform("Shop/AuthHelpText"), WithPlatform("Shop/AuthCallToAction"),
+        [] { OnAuthButton(); }, &button);
+    _authenticationView = Platform::Ref<Platform::GameObject>(prompt);
+    _authButton = Platform::Ref<Platform::Ui::Button>(*button);
     if (Platform::Preferences::GetInt(DeveloperMessageHiddenKey, 0) == 0) {
         Platform::GameObject& message =
             Message(parent, "DeveloperMessage",
                     Library::Loca::GetSmallCaps("Shop/DevMessageTitle") + "\n" + Translated("Shop/DevMessageText"),
                     Translated("Shop/DevMessageButton"), [this] { OnHideDeveloperMessageButton(); });
-        Place(message, y, MessageHeight);
         _developerMessage = Platform::Ref<Platform::GameObject>(message);
     }
     Platform::GameObject& support = Message(parent, "SupportMessage", Translated("Shop/SupportMessage"),
                                             Translated("Shop/SupportButton"), [this] { OnSupportButton(); });
-    Place(support, y, MessageHeight);
     _supportMessage = Platform::Ref<Platform::GameObject>(support);
-    list->sizeDelta = {Width, -y};
+    InitializeAuthenticationView();
     parent.SetActive(true);
+}
+
+void IapShopView::OnEnable() {
+    InitializeAuthenticationView();
+}
+
+void IapShopView::InitializeAuthenticationView() {
+    if (Platform::GameObject* prompt = _authenticationView.Get()) {
+        const Service::AuthController* auth = Service::AuthController::Instance;
+        prompt->SetActive(auth == nullptr || !auth->IsSignedIn());
+    }
+    LayOutMessages();
+}
+
+void IapShopView::LayOutMessages() {
+    Platform::Ui::RectTransform* list = _list.Get();
+    if (!_laidOut || list == nullptr) {
+        return;
+    }
+    float y = _messagesTop;
+    for (const Platform::Ref<Platform::GameObject>& ref : {_authenticationView, _developerMessage, _supportMessage}) {
+        if (Platform::GameObject* message = ref.Get(); message != nullptr && message->ActiveSelf()) {
+            Place(*message, y, MessageHeight);
+        }
+    }
+    list->sizeDelta = {Width, -y};
 }
 
 void IapShopView::OnAuthButton() {
@@ -299,6 +321,8 @@ void IapShopView::OnHideDeveloperMessageButton() {
         message->SetActive(false);
     }
     Platform::Preferences::SetInt(DeveloperMessageHiddenKey, 1);
+    // The support message moves up into its place.
+    LayOutMessages();
 }
 
 } // namespace UI::Marketplace::IapShop

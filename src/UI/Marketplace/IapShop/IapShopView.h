@@ -41,7 +41,8 @@ public:
     bool IsLaidOut() const { return _laidOut; }
     Platform::GameObject* ErrorOverlay() const { return _errorOverlay.Get(); }
     Platform::Ui::Label* ErrorOverlayText() const { return _errorOverlayText.Get(); }
-    // The sign-in prompt and its button; null while signed in.
+    // The sign-in prompt and its button; the prompt shows only while not signed in, decided each time the page is
+    // shown.
     Platform::GameObject* AuthenticationView() const { return _authenticationView.Get(); }
     Platform::Ui::Button* AuthenticationButton() const { return _authButton.Get(); }
     const std::vector<Platform::Ref<IapOfferView>>& Cards() const { return _cards; }
@@ -49,9 +50,15 @@ public:
     IapOfferView* CardOf(std::string_view productId) const;
 
 protected:
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:
+    // The sign-in prompt shown or not as the sign-in stands now.
+    void InitializeAuthenticationView();
+    // The messages below the offers, one under the other without the hidden ones; the list as long as they reach.
+    void LayOutMessages();
+
     Platform::Ref<Platform::Ui::RectTransform> _list;
     Platform::Ref<Platform::GameObject> _errorOverlay;
     Platform::Ref<Platform::Ui::Label> _errorOverlayText;
@@ -63,6 +70,8 @@ private:
     // The catalogue laid out, kept while the page lives (each card keeps its own copy of its offer).
     Service::InAppPurchases::IapShopConfig _config;
     bool _laidOut = false;
+    // Where the messages below the offers begin.
+    float _messagesTop = 0.0f;
 };
 
 } // namespace UI::Marketplace::IapShop
