@@ -176,7 +176,7 @@ TEST(LostProgressPlayTest, AShortAbsenceAfterAWatchedVideoIsStillPaidAsOfflinePr
     game.Advance(1.0);
     game.Tap(Screen + "BottomMenu/Tabs/Boosts/TabBoosts/Rows/Boost1/Button/AdButton");
     game.Advance(6.5);
-    game.Tap(Screen + "Popups/AdVideo/CloseButton");
+    game.Tap(Screen + "Videos/AdVideo/CloseButton");
     game.Advance(1.0);
     ASSERT_EQ(game.Meta().NumAdsWatched, 1);
 
@@ -414,7 +414,7 @@ TEST(LostProgressPlayTest, TheBackKeyOnTheThankYouScreenLeavesTheAdOfferBeneathA
     game.Advance(0.5);
     game.Tap(Screen + "GenericPopup/Panel/Buttons/AdButton");
     game.Advance(0.5);
-    ASSERT_TRUE(game.Shows(Screen + "Popups/AdReplacement"));
+    ASSERT_TRUE(game.Shows(Screen + "Videos/AdReplacement"));
     const int deniedBefore = game.Meta().AdOffersDenied;
 
     const std::string offer = game.PopupTitle();
@@ -422,7 +422,7 @@ TEST(LostProgressPlayTest, TheBackKeyOnTheThankYouScreenLeavesTheAdOfferBeneathA
 
     game.Back();
     game.Advance(0.5);
-    EXPECT_TRUE(game.Shows(Screen + "Popups/AdReplacement"));
+    EXPECT_TRUE(game.Shows(Screen + "Videos/AdReplacement"));
     EXPECT_EQ(game.PopupTitle(), offer) << "the offer waits for the video's end";
     EXPECT_EQ(game.Meta().AdOffersDenied, deniedBefore) << "no refusal booked";
 }

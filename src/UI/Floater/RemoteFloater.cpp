@@ -28,8 +28,9 @@ RemoteFloater& RemoteFloater::Create(Platform::GameObject& parent) {
     Platform::GameObject& bubble = UiBuild::Rect(object, "Button", {Size * 0.8f, Size * 0.8f}).GetGameObject();
     floater._button = Platform::Ref<Platform::Ui::Button>(UiBuild::AddButton(bubble, {0.22f, 0.16f, 0.32f, 0.9f}));
     floater._rewardIcon = Platform::Ref<RewardIcon>(RewardIcon::Create(bubble, Size * 0.55f));
+    // Under the bubble, clear of its edge.
     Platform::GameObject& timer =
-        UiBuild::Rect(object, "Timer", {Size * 1.3f, 40.0f}, {0.0f, -Size * 0.5f}).GetGameObject();
+        UiBuild::Rect(object, "Timer", {Size * 1.3f, 40.0f}, {0.0f, -Size * 0.4f - 22.0f}).GetGameObject();
     Platform::Ui::Label& timerText = UiBuild::AddLabel(timer, "", 26.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     timerText.raycastTarget = false;
     floater._timerText = Platform::Ref<Platform::Ui::Label>(timerText);
