@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Backend {
@@ -88,6 +91,8 @@ std::string DayOf(const std::string& x) {
 
 // Connections that read beside the writer; a write-ahead log lets them read the last commit while it writes.
 constexpr int Readers = 4;
+// How often the logs are copied into their files.
+constexpr std::chrono::milliseconds CopyInterval{100};
 
 // A failure of SQLite as the storage's callers tell failures apart, from its result code: no room; a database that
 // takes no writes now (opened read only, moved away, locked by another for too long); anything else, an I/O error
@@ -264,14 +269,45 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file, Commits commits)
         }
         rates_ = Open(rates);
         Execute(rates_, RatesSchema);
+        // The logs are copied into their files by connections of their own, beside the writes, instead of by the
+        // commit that fills one, which would hold every write (or every request's count) waiting meanwhile.
+        Execute(db_, "PRAGMA wal_autocheckpoint=0");
+        Execute(rates_, "PRAGMA wal_autocheckpoint=0");
+        checkpoints_ = Open(file);
+        ratesCheckpoints_ = Open(rates);
     } catch (...) {
         Close();
         throw;
     }
+    checkpointer_ = std::thread([this] { CopyLog(); });
 }
 
 SqliteStorage::~SqliteStorage() {
+    {
+        const std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    logGrew_.notify_all();
+    checkpointer_.join();
     Close();
+}
+
+void SqliteStorage::CopyLog() {
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        logGrew_.wait_for(lock, CopyInterval, [this] { return stopping_; });
+        if (stopping_) {
+            return;
+        }
+        const bool uncopied = std::exchange(uncopied_, false);
+        lock.unlock();
+        // Copies what no reader still needs; a failure (a full disk) leaves the log as it is, for the next time.
+        if (uncopied) {
+            sqlite3_wal_checkpoint_v2(checkpoints_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        sqlite3_wal_checkpoint_v2(ratesCheckpoints_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 void SqliteStorage::Close() {
@@ -281,6 +317,10 @@ void SqliteStorage::Close() {
     idleReaders_.clear();
     sqlite3_close(rates_);
     rates_ = nullptr;
+    sqlite3_close(checkpoints_);
+    checkpoints_ = nullptr;
+    sqlite3_close(ratesCheckpoints_);
+    ratesCheckpoints_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -339,6 +379,7 @@ void SqliteStorage::Write(const std::function<void()>& work) {
             write->done = true;
         }
         writing_ = false;
+        uncopied_ = true;
         committed_.notify_all();
     }
     if (mine.error) {

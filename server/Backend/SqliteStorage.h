@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -73,6 +74,8 @@ private:
     void Write(const std::function<void()>& work);
     void RunBatch(const std::vector<PendingWrite*>& batch);
     void Close();
+    // The checkpointer's loop: copies the logs into their files a few times a second, until stopping_.
+    void CopyLog();
 
     sqlite3* db_ = nullptr;
     std::mutex queueMutex_;
@@ -86,6 +89,13 @@ private:
 
     sqlite3* rates_ = nullptr;
     std::mutex ratesMutex_;
+
+    sqlite3* checkpoints_ = nullptr;
+    sqlite3* ratesCheckpoints_ = nullptr;
+    std::condition_variable logGrew_;
+    bool uncopied_ = false;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 } // namespace Backend
