@@ -18,7 +18,8 @@ namespace Backend {
 // whose connection broke while it ran is not, since it may have committed: it fails as StorageError::Failed.
 class PostgresStorage final : public Storage {
 public:
-    static constexpr int PoolSize = 8;
+    // As many as the HTTP server has workers, so no call waits for a connection while a worker is free.
+    static constexpr int PoolSize = 16;
 
     // url: "postgresql://user@host:port/database" (any libpq connection string). Throws std::runtime_error when the
     // database cannot be reached or set up; the message never holds the password.

@@ -5,8 +5,8 @@
 namespace Backend {
 
 bool RateLimiter::Allow(const std::string& caller, int64_t nowMs) {
-    // A database that takes no writes just now (full, read only, gone) lets the request through uncounted: the call
-    // itself then fails as it must, or, for a read, still gives the player what was stored.
+    // A database that cannot count a request now (full, read only, failing) lets it through uncounted: a write
+    // then fails on its own, and a read of what is stored still answers.
     try {
         int64_t last = lastSweepMs_.load();
         if (nowMs - last > SweepIntervalMs && lastSweepMs_.compare_exchange_strong(last, nowMs)) {

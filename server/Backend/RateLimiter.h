@@ -10,8 +10,8 @@ class Storage;
 
 // A bounded request rate per caller, kept in the database so that every server sharing it counts alike: each
 // caller has a bucket of Burst requests that refills at PerSecond; a request finding it empty is refused. Callers
-// idle long enough to have a full bucket are forgotten (at most once a minute per server). While the database takes
-// no writes, requests pass uncounted.
+// idle long enough to have a full bucket are forgotten (at most once a minute per server). While the database
+// cannot count requests, they are let through.
 class RateLimiter {
 public:
     RateLimiter(Storage& storage, double perSecond, double burst)

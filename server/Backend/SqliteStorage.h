@@ -2,19 +2,26 @@
 
 #include "Backend/Storage.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
 
 namespace Backend {
 
-// The storage in one SQLite file (write-ahead log, so an operator's command can run beside a serving backend). One
-// connection serves every thread in turn. The file and those beside it are only for this user (0600), in a folder
-// only for this user (0700). The request-rate buckets live in a file of their own beside it (RatesFileName),
-// written without waiting for the disk: losing a moment of them loses nothing that matters, and every request
-// counts in them.
+// The storage in one SQLite file (write-ahead log, so an operator's command can run beside a serving backend). Reads
+// go to a few connections of their own and see the last commit. Writes go to one writer connection in batches: the
+// writes that wait while a batch commits form the next one, run one after another in one transaction (each in a
+// savepoint of its own, so one that fails leaves the others as they are) and committed with one sync of the log;
+// each is answered only after that commit, and a failed commit fails every write of its batch. The file and those
+// beside it are only for this user (0600), in a folder only for this user (0700). The request-rate buckets live in a
+// file of their own beside it (RatesFileName), written without waiting for the disk: losing a moment of them loses
+// nothing that matters, and every request counts in them.
 class SqliteStorage final : public Storage {
 public:
     static constexpr std::string_view FileName = "backend.sqlite3";
@@ -59,11 +66,36 @@ public:
 
 private:
     class Statement;
+    class Reader;
+    struct PendingWrite;
 
-    void Execute(const char* sql);
+    // Runs work in the next batch's transaction and returns once that committed; throws what work threw, or the
+    // commit's failure.
+    void Write(const std::function<void()>& work);
+    void RunBatch(const std::vector<PendingWrite*>& batch);
+    void Close();
+    // The checkpointer's loop: copies the logs into their files a few times a second, until stopping_.
+    void CopyLog();
 
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;
+    std::mutex queueMutex_;
+    std::condition_variable committed_;
+    std::vector<PendingWrite*> queue_;
+    bool writing_ = false;
+
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    std::vector<sqlite3*> idleReaders_;
+
+    sqlite3* rates_ = nullptr;
+    std::mutex ratesMutex_;
+
+    sqlite3* checkpoints_ = nullptr;
+    sqlite3* ratesCheckpoints_ = nullptr;
+    std::condition_variable logGrew_;
+    bool uncopied_ = false;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 } // namespace Backend
