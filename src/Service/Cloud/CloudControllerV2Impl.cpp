@@ -538,4 +538,8 @@ void CloudControllerV2Impl::OnWriteLanded(const std::string& path, int64_t revis
     WaitForPendingWrites();
 }
 
+bool CloudControllerV2Impl::BackendAnswering() const {
+    return _documents.BackendAnswering();
+}
+
 } // namespace Service::Cloud

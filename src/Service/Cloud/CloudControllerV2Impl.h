@@ -46,6 +46,7 @@ public:
     CloudState State() const override { return _state; }
     int64_t LastSyncTimestamp() const override { return _lastSyncTimestamp; }
     int64_t LastPendingWriteFinishedTimestampTimestamp() const override { return _lastPendingWriteFinishedTimestamp; }
+    bool BackendAnswering() const override;
 
     // The hub's sign-in notice.
     void OnAuthState(const Platform::AuthUser* user, bool signedIn);
