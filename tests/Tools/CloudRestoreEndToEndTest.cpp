@@ -9,7 +9,9 @@
 #include "Game/Persistence/Progress.h"
 #include "Harness/GameHarness.h"
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Storage/AtomicFile.h"
+#include "Platform/Ui/Label.h"
 #include "Server/BackendProcess.h"
 #include "Service/AuthController.h"
 #include "Service/Cloud/CloudControllerV2.h"
@@ -117,24 +119,37 @@ TEST(CloudRestoreEndToEndTest, ABackendThatStopsMidPlayLosesNothingAndTheKeptWri
 
     Harness::GameHarness game("BackendOutage", false);
     game.Services.LeaveOnlineToTheGame(backend->Url());
+    game.UseMainScreen = true;
     game.Boot();
     game.Advance(10.0);
     ASSERT_NE(Service::AuthController::Instance, nullptr);
     const std::string userId = Service::AuthController::Instance->CurrentUserId();
     ASSERT_FALSE(userId.empty());
     ASSERT_EQ(Service::Cloud::CloudControllerV2::Instance->State(), Service::Cloud::CloudState::Connected);
+    // The options stay open on the cloud status meanwhile.
+    game.Tap("MainScreen/MoreButton");
+    game.Advance(1.0);
+    const auto status = [&game] {
+        return game.Find("MainScreen/Popups/MorePopup/Panel/Views/Rows/CloudSyncView/Status")
+            .GetComponent<Platform::Ui::Label>()
+            ->Text();
+    };
+    EXPECT_EQ(status(), "Cloud: Connected");
 
-    // Down for a while: the sync at 180 s cannot reach it; play goes on.
+    // Down for a while: the sync at 180 s cannot reach it; play goes on, and the status no longer claims a
+    // connection (from the failed call itself, nothing more is sent to find out).
     ASSERT_TRUE(backend->Stop());
     game.Advance(200.0);
     const int levelWhileDown = game.State().CurrentLevel;
     EXPECT_GT(levelWhileDown, 1);
     EXPECT_EQ(Service::Cloud::CloudControllerV2::Instance->State(), Service::Cloud::CloudState::Connected);
+    EXPECT_EQ(status(), "Cloud: Signed in") << "the backend did not answer the last sync";
 
     // Back on the same address: the kept write is sent again and lands, with the progress made meanwhile.
     backend = std::make_unique<Server::BackendProcess>(root / "backend", std::vector<std::string>{}, port);
     ASSERT_TRUE(backend->Started()) << backend->Error();
     game.Advance(130.0);
+    EXPECT_EQ(status(), "Cloud: Connected") << "the backend answers again";
     const auto cloud = CloudCopy(root / "backend", userId);
     ASSERT_NE(cloud, nullptr);
     EXPECT_GE(cloud->DefaultGameState->CurrentLevel, levelWhileDown);

@@ -119,6 +119,7 @@ void BackendClient::DeliverUpTo(uint64_t lastId) {
         if (job.task) {
             job.task();
         } else if (job.onReply) {
+            lastReplyReached_ = job.response.Reached();
             job.onReply(std::move(job.response));
         }
     }

@@ -55,6 +55,9 @@ public:
     bool IsBusy() const;
     // Requests sent so far (for the end of a headless run and tests).
     uint64_t SentCount() const;
+    // Main thread: whether the last reply handed out came from the backend (false after no connection or a
+    // time-out); true before any reply.
+    bool LastReplyReached() const { return lastReplyReached_; }
 
 private:
     struct Job {
@@ -76,6 +79,7 @@ private:
     std::condition_variable answered_;
     std::deque<Job> queued_;
     std::deque<Job> replies_;
+    bool lastReplyReached_ = true;
     uint64_t nextId_ = 1;
     // Requests taken by the worker and not yet answered.
     int sending_ = 0;

@@ -159,4 +159,8 @@ bool BackendDocuments::HasPendingWrites() const {
     return !pending_.empty();
 }
 
+bool BackendDocuments::BackendAnswering() const {
+    return client_.LastReplyReached();
+}
+
 } // namespace Platform::Backend

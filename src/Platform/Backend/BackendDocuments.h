@@ -59,6 +59,8 @@ public:
     // Main thread, once a frame: sends the kept writes whose wait is over.
     void Update();
     bool HasPendingWrites() const;
+    // Whether the backend answered the game's last call of any kind (a store call, analytics, a function...).
+    bool BackendAnswering() const;
 
 private:
     struct Pending {

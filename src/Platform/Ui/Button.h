@@ -12,6 +12,9 @@ public:
 
     void OnPointerClick(const PointerData& data) override;
     Component& CloneOnto(GameObject& copy) const override;
+
+protected:
+    bool DimsContentWhenDisabled() const override { return true; }
 };
 
 } // namespace Platform::Ui

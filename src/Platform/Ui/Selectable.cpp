@@ -43,12 +43,38 @@ void Selectable::OnDisable() {
     ApplyTint();
 }
 
+namespace {
+
+// The graphics a widget shows on itself (its label, icons) below object, except those under a widget of their own.
+void TintContent(const GameObject& object, ColorF tint) {
+    for (const std::shared_ptr<GameObject>& child : object.Children()) {
+        if (child->GetComponent<Selectable>() != nullptr) {
+            continue;
+        }
+        for (const std::shared_ptr<Component>& component : child->Components()) {
+            if (auto* graphic = dynamic_cast<Graphic*>(component.get())) {
+                graphic->tint = tint;
+            }
+        }
+        TintContent(*child, tint);
+    }
+}
+
+} // namespace
+
 void Selectable::ApplyTint() {
+    const bool disabled = !interactable_ || (IsActiveAndEnabled() && !CanvasGroup::InteractableAt(GetGameObject()));
+    // What it shows dims with it, so that a widget that cannot be used looks it (a bright label on a dimmed
+    // background reads as a live button).
+    if ((disabled && DimsContentWhenDisabled()) || contentDimmed_) {
+        contentDimmed_ = disabled && DimsContentWhenDisabled();
+        TintContent(GetGameObject(), contentDimmed_ ? colors.disabled : ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+    }
     Graphic* graphic = targetGraphic.Get();
     if (graphic == nullptr) {
         return;
     }
-    if (!interactable_ || (IsActiveAndEnabled() && !CanvasGroup::InteractableAt(GetGameObject()))) {
+    if (disabled) {
         graphic->tint = colors.disabled;
     } else if (!pointersDown_.empty()) {
         graphic->tint = colors.pressed;

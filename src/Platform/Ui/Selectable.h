@@ -39,11 +39,16 @@ protected:
     void CopySelectableSettings(Selectable& clone) const;
     // Called for each pointer that held it when it is disabled or destroyed; the press counts as cancelled.
     virtual void OnReleasedByDisable(const PointerData& /*data*/) {}
+    // Whether what it shows on itself (a label, icons) takes the disabled tint with its target graphic: on for
+    // buttons, off for widgets whose content shows a value (a progress slider that cannot be dragged).
+    virtual bool DimsContentWhenDisabled() const { return false; }
 
 private:
     void ApplyTint();
 
     bool interactable_ = true;
+    // The graphics on it carry the disabled tint.
+    bool contentDimmed_ = false;
     std::set<int> pointersDown_;
 };
 

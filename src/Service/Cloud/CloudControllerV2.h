@@ -22,6 +22,9 @@ public:
     virtual int64_t LastSyncTimestamp() const = 0;
     // Device seconds when every pending write was last reported sent; 0 before that.
     virtual int64_t LastPendingWriteFinishedTimestampTimestamp() const = 0;
+    // Whether the backend answered the last call the game made to it; a connection whose backend stopped answering
+    // stays Connected (the next sync tries again) but is not shown as connected.
+    virtual bool BackendAnswering() const { return true; }
 };
 
 } // namespace Service::Cloud

@@ -276,28 +276,33 @@ void CloudControllerV2Impl::ProcessCloudProgress(const std::shared_ptr<Progress>
     _state = CloudState::Connected;
 }
 
-void CloudControllerV2Impl::ShowRestorePopup(std::shared_ptr<Progress> cloudProgress) {
-    const std::shared_ptr<Progress> local = Game::Run::Root();
+Game::GenericPopupContent CloudControllerV2Impl::RestorePopupContent(int64_t cloudStart, int64_t localStart) {
     Game::GenericPopupContent popup;
     popup.Title = "Popups/AccountRestorePopupTitle";
     popup.Texts.push_back(Text("Popups/AccountRestorePopupBody"));
-    const auto chosen = std::make_shared<bool>(false);
-    popup.Buttons.push_back({WithTime("Popups/AccountRestoreButtonRestoreFromCloud", cloudProgress->StartTimestamp),
-                             false, [this, alive = _alive, chosen, cloudProgress] {
-                                 *chosen = true;
-                                 if (*alive) {
-                                     ShowConfirmation(true, cloudProgress);
-                                 }
-                             }});
+    popup.Buttons.push_back({WithTime("Popups/AccountRestoreButtonRestoreFromCloud", cloudStart), false, {}});
+    popup.Buttons.push_back({WithTime("Popups/AccountRestoreButtonKeepLocal", localStart), false, {}});
+    return popup;
+}
+
+void CloudControllerV2Impl::ShowRestorePopup(std::shared_ptr<Progress> cloudProgress) {
+    const std::shared_ptr<Progress> local = Game::Run::Root();
     // The local save's own start: the date that tells the two apart.
-    popup.Buttons.push_back(
-        {WithTime("Popups/AccountRestoreButtonKeepLocal", local != nullptr ? local->StartTimestamp : 0), false,
-         [this, alive = _alive, chosen, cloudProgress] {
-             *chosen = true;
-             if (*alive) {
-                 ShowConfirmation(false, cloudProgress);
-             }
-         }});
+    Game::GenericPopupContent popup =
+        RestorePopupContent(cloudProgress->StartTimestamp, local != nullptr ? local->StartTimestamp : 0);
+    const auto chosen = std::make_shared<bool>(false);
+    popup.Buttons[0].Action = [this, alive = _alive, chosen, cloudProgress] {
+        *chosen = true;
+        if (*alive) {
+            ShowConfirmation(true, cloudProgress);
+        }
+    };
+    popup.Buttons[1].Action = [this, alive = _alive, chosen, cloudProgress] {
+        *chosen = true;
+        if (*alive) {
+            ShowConfirmation(false, cloudProgress);
+        }
+    };
     // The game waits on this choice: the back key cannot take it away, the popup comes back.
     popup.OnClose = [this, alive = _alive, chosen, cloudProgress] {
         if (!*chosen && *alive && _state == CloudState::Conflict) {
@@ -536,6 +541,10 @@ void CloudControllerV2Impl::OnWriteLanded(const std::string& path, int64_t revis
         _lastSyncTimestamp = _attemptStart;
     }
     WaitForPendingWrites();
+}
+
+bool CloudControllerV2Impl::BackendAnswering() const {
+    return _documents.BackendAnswering();
 }
 
 } // namespace Service::Cloud

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/GenericPopupContent.h"
 #include "Service/Cloud/CloudControllerV2.h"
 
 #include <cstdint>
@@ -46,6 +47,11 @@ public:
     CloudState State() const override { return _state; }
     int64_t LastSyncTimestamp() const override { return _lastSyncTimestamp; }
     int64_t LastPendingWriteFinishedTimestampTimestamp() const override { return _lastPendingWriteFinishedTimestamp; }
+    bool BackendAnswering() const override;
+
+    // The "two saves" choice between a cloud copy and the local save, by their start times; the buttons' actions
+    // are left empty.
+    static Game::GenericPopupContent RestorePopupContent(int64_t cloudStart, int64_t localStart);
 
     // The hub's sign-in notice.
     void OnAuthState(const Platform::AuthUser* user, bool signedIn);

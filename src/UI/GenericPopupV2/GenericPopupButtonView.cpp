@@ -18,7 +18,8 @@ GenericPopupButtonView& GenericPopupButtonView::Create(Platform::GameObject& par
     layout.flexibleWidth = 1.0f;
     Platform::Ui::Button& button = UiBuild::AddButton(object, {0.27f, 0.55f, 0.95f, 1.0f});
     Platform::GameObject& text = UiBuild::Stretched(object, "Label").GetGameObject();
-    Platform::Ui::Label& label = UiBuild::AddLabel(text, "", 44.0f, {1, 1, 1, 1});
+    // Labels of two or three lines (a choice with its date) shrink to the button.
+    Platform::Ui::Label& label = UiBuild::FitToBox(UiBuild::AddLabel(text, "", 44.0f, {1, 1, 1, 1}), 24.0f);
     auto& view = object.AddComponent<GenericPopupButtonView>();
     view._button = Platform::Ref<Platform::Ui::Button>(button);
     view._label = Platform::Ref<Platform::Ui::Label>(label);

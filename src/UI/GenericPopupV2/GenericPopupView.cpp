@@ -70,8 +70,8 @@ GenericPopupView& GenericPopupView::Create(Platform::GameObject& parent) {
 
     Platform::GameObject& title = UiBuild::Rect(panel.GetGameObject(), "Title", {800.0f, 90.0f}).GetGameObject();
     title.AddComponent<Platform::Ui::LayoutElement>().preferredHeight = 90.0f;
-    view._titleText =
-        Platform::Ref<Platform::Ui::Label>(UiBuild::AddLabel(title, "", 64.0f, UIController::TextNormalColor()));
+    view._titleText = Platform::Ref<Platform::Ui::Label>(
+        UiBuild::FitToBox(UiBuild::AddLabel(title, "", 64.0f, UIController::TextNormalColor()), 40.0f));
 
     Platform::Ui::RectTransform& content = UiBuild::Rect(panel.GetGameObject(), "Content", {800.0f, 100.0f});
     Column(content.GetGameObject(), 24.0f);

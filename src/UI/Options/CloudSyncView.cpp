@@ -30,13 +30,13 @@ std::string Text(std::string_view term) {
 
 CloudSyncView::Texts CloudSyncView::Describe(const Inputs& inputs) {
     Texts texts;
-    const bool connected = inputs.state == Service::Cloud::CloudState::Connected;
+    const bool connected = inputs.state == Service::Cloud::CloudState::Connected && inputs.answering;
     texts.showStatusImage = connected;
     texts.status = Text("More/CloudStatusPrefix") + ": " +
                    Text(connected         ? "More/CloudStatusConnected"
                         : inputs.signedIn ? "More/CloudStatusSignedIn"
                                           : "More/CloudStatusNotSignedIn");
-    if (connected) {
+    if (inputs.state == Service::Cloud::CloudState::Connected) {
         // The older of the two: a sync whose writes are not reported sent yet counts from the report before it.
         const int64_t last = std::min(inputs.lastSyncTimestamp, inputs.lastPendingWriteFinishedTimestamp);
         const std::string time =
@@ -131,11 +131,12 @@ void CloudSyncView::UpdateStatus() {
     inputs.lastSyncTimestamp = cloud->LastSyncTimestamp();
     inputs.lastPendingWriteFinishedTimestamp = cloud->LastPendingWriteFinishedTimestampTimestamp();
     inputs.now = Service::TimeController::Instance().GetTimestamp();
+    inputs.answering = cloud->BackendAnswering();
     inputs.realNow = Platform::Time::RealSinceStartup();
     inputs.lastLocalSaveTime = Game::Persistence::SavegameController::LastGameStateSaveTime();
     const Texts texts = Describe(inputs);
     _isAuthenticated = inputs.signedIn;
-    _isConnected = inputs.state == Service::Cloud::CloudState::Connected;
+    _isConnected = texts.showStatusImage;
     if (Platform::Ui::Image* image = _syncStatusImage.Get()) {
         image->GetGameObject().SetActive(texts.showStatusImage);
     }

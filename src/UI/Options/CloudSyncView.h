@@ -44,6 +44,8 @@ public:
         // Real seconds since start-up, now and at the last local save.
         double realNow = 0.0;
         double lastLocalSaveTime = 0.0;
+        // The backend answered the game's last call: a connection it no longer answers is not shown as connected.
+        bool answering = true;
     };
     static Texts Describe(const Inputs& inputs);
 

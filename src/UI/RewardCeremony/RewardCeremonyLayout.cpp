@@ -22,22 +22,15 @@ Platform::Vec2 RewardCeremonyLayout::IconPosition(int k, int n, bool isStarterBu
         return {};
     }
     if (isStarterBundle) {
-        switch (k) {
-        case 0:
-            return {0.0f, 240.0f};
-        case 1:
-            return {200.0f, 100.0f};
-        case 2:
-        case 3:
-        case 4:
-            return Rotate({-200.0f, 100.0f}, -20.0f + 20.0f * static_cast<float>(k - 2));
-        default: {
-            // The bottom row spreads from -300 to 300; with a single icon on it (six rewards) it sits in the middle.
-            const int span = n - 6;
-            const float share = span > 0 ? std::min(1.0f, static_cast<float>(k - 5) / static_cast<float>(span)) : 0.5f;
-            return {-300.0f + 600.0f * share, k % 2 == 1 ? -264.0f : -160.0f};
-        }
-        }
+        // A grid of up to four columns, each row centred, the rows centred on the present: every icon with its
+        // count stands clear of the others.
+        const int columns = n <= 4 ? n : (n <= 9 ? 3 : 4);
+        const int rows = (n + columns - 1) / columns;
+        const int row = k / columns;
+        const int inRow = row == rows - 1 ? n - row * columns : columns;
+        const float x = (static_cast<float>(k % columns) - static_cast<float>(inRow - 1) * 0.5f) * StarterSpacing.x;
+        const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * StarterSpacing.y;
+        return {x, y};
     }
     if (n == 2) {
         return Rotate({0.0f, 128.0f}, static_cast<float>(k) * 180.0f + 90.0f);

@@ -17,6 +17,9 @@ public:
     static constexpr std::string_view StarterBundleProductId =
         Service::InAppPurchases::IapShopConfig::StarterBundleProductId;
 
+    // Between the centres of two neighbouring icons of the starter bundle's grid: an icon (220) and a gap.
+    static constexpr Platform::Vec2 StarterSpacing{250.0f, 250.0f};
+
     enum class LandingTarget { MoneyText, PremiumText, BoostsTab, VaultTab };
 
     // The local position of icon k of n in the icon parent (canvas units).

@@ -27,19 +27,15 @@ TEST(RewardCeremonyLayoutTest, IconsSitWhereTheirCountAndTheStarterBundleSay) {
         {5, false, 0, {0.0f, r5}},
         // counter-clockwise: the second icon of five is up and to the left
         {5, false, 1, {-r5 * std::sin(deg72), r5 * std::cos(deg72)}},
-        {11, true, 0, {0.0f, 240.0f}},
-        {11, true, 1, {200.0f, 100.0f}},
-        {11, true, 3, {-200.0f, 100.0f}},
-        {11,
-         true,
-         2,
-         {-200.0f * std::cos(-0.3490659f) - 100.0f * std::sin(-0.3490659f),
-          -200.0f * std::sin(-0.3490659f) + 100.0f * std::cos(-0.3490659f)}},
-        {11, true, 5, {-300.0f, -264.0f}},
-        {11, true, 6, {-180.0f, -160.0f}},
-        {11, true, 10, {300.0f, -160.0f}},
-        // a single icon on the bottom row (six rewards) sits in the middle instead of at 0/0
-        {6, true, 5, {0.0f, -264.0f}},
+        // the starter bundle's grid: eleven in rows of four, four, three, each row centred
+        {11, true, 0, {-375.0f, 250.0f}},
+        {11, true, 3, {375.0f, 250.0f}},
+        {11, true, 4, {-375.0f, 0.0f}},
+        {11, true, 8, {-250.0f, -250.0f}},
+        {11, true, 10, {250.0f, -250.0f}},
+        {6, true, 0, {-250.0f, 125.0f}},
+        {6, true, 5, {250.0f, -125.0f}},
+        {3, true, 1, {0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         const Platform::Vec2 at = RewardCeremonyLayout::IconPosition(c.k, c.n, c.starter);
@@ -47,6 +43,22 @@ TEST(RewardCeremonyLayoutTest, IconsSitWhereTheirCountAndTheStarterBundleSay) {
             "n=" + std::to_string(c.n) + " k=" + std::to_string(c.k) + (c.starter ? " starter" : "");
         EXPECT_NEAR(at.x, c.position.x, 0.01f) << where;
         EXPECT_NEAR(at.y, c.position.y, 0.01f) << where;
+    }
+}
+
+// However many rewards the bundle holds, no two of its icons (220 wide) touch, and all stay on the screen's width.
+TEST(RewardCeremonyLayoutTest, TheStarterBundlesIconsNeverOverlapAndFitTheScreen) {
+    constexpr float Icon = 220.0f;
+    for (int n = 2; n <= 16; ++n) {
+        for (int a = 0; a < n; ++a) {
+            const Platform::Vec2 p = RewardCeremonyLayout::IconPosition(a, n, true);
+            EXPECT_LE(std::abs(p.x) + Icon / 2.0f, 540.0f) << "n=" << n << " k=" << a;
+            for (int b = a + 1; b < n; ++b) {
+                const Platform::Vec2 q = RewardCeremonyLayout::IconPosition(b, n, true);
+                EXPECT_TRUE(std::abs(p.x - q.x) >= Icon || std::abs(p.y - q.y) >= Icon)
+                    << "n=" << n << ": icons " << a << " and " << b;
+            }
+        }
     }
 }
 

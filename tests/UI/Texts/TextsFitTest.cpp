@@ -23,6 +23,7 @@
 #include "Platform/Ui/RectTransform.h"
 #include "Platform/Ui/Sprite.h"
 #include "Service/Achievements/AchievementsControllerImpl.h"
+#include "Service/Cloud/CloudControllerV2Impl.h"
 #include "TestOutput.h"
 #include "UI/UIController.h"
 
@@ -378,6 +379,13 @@ TEST_P(TextsFitTest, EveryTextOfTheBuiltScreensFitsItsBoxAtTheLargestValues) {
             game->Back();
             game->Advance(0.5);
         }
+        // The choice between two saves, their dates at the widest (both days and hours in two digits).
+        UI::UIController::Instance->ShowGenericPopup(
+            Service::Cloud::CloudControllerV2Impl::RestorePopupContent(1'798'761'599, 1'798'761'599));
+        game->Advance(1.0);
+        Expect("two saves" + in);
+        game->Tap("MainScreen/GenericPopup/Panel/Buttons/Button");
+        game->Advance(0.5);
         game->Tap("MainScreen/MoreButton");
         game->Advance(1.0);
         Expect("options" + in);
