@@ -116,6 +116,9 @@ struct LayerCase {
     // Which of the two must be drawn on top.
     bool secondOnTop;
     std::string probed;
+    // The share of the probed part's width and height left out on each side (a picture with clear margins is
+    // probed where it is opaque).
+    float inset = 0.0f;
 };
 
 void PrintTo(const LayerCase& c, std::ostream* out) {
@@ -136,7 +139,9 @@ TEST_P(ScreenLayersScreenshotTest, TheUpperScreenCoversTheLowerOneWhereverItShow
     Platform::GameObject* lower = c.secondOnTop ? first : second;
     Platform::GameObject* probedPart = c.probed.empty() ? upper : upper->Find(c.probed);
     ASSERT_NE(probedPart, nullptr) << c.probed;
-    const Platform::Ui::UiRect bounds = probedPart->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    Platform::Ui::UiRect bounds = probedPart->GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    bounds = {bounds.x + bounds.width * c.inset, bounds.y + bounds.height * c.inset,
+              bounds.width * (1.0f - 2.0f * c.inset), bounds.height * (1.0f - 2.0f * c.inset)};
 
     const ScreenPicture both = ScreenPicture::Of(*canvas);
     ASSERT_FALSE(both.Empty());
@@ -163,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerCase{"UpdateMessageOverTheWelcomeAfterIt", &ScreenLayersScreenshotTest::ShowMessage,
                                 &ScreenLayersScreenshotTest::ShowWelcome, false, "Panel"},
                       LayerCase{"WelcomeUnderACeremony", &ScreenLayersScreenshotTest::ShowWelcome,
-                                &ScreenLayersScreenshotTest::ShowCeremony, true, "LockedRewardIcon"},
+                                &ScreenLayersScreenshotTest::ShowCeremony, true, "LockedRewardIcon", 0.3f},
                       LayerCase{"WelcomeUnderTheOptions", &ScreenLayersScreenshotTest::ShowWelcome,
                                 &ScreenLayersScreenshotTest::ShowOptions, true, "Panel"},
                       LayerCase{"OptionsUnderAMessage", &ScreenLayersScreenshotTest::ShowOptions,

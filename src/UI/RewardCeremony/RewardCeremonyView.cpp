@@ -23,6 +23,7 @@
 #include "Platform/Ui/UiParticleSystem.h"
 #include "UI/RewardCeremony/RewardCeremonyLayout.h"
 #include "UI/RewardIcon.h"
+#include "UI/Sprites.h"
 #include "UI/UIController.h"
 #include "UI/UiBuild.h"
 
@@ -108,7 +109,9 @@ RewardCeremonyView& RewardCeremonyView::Create(Platform::GameObject& parent, UIC
 
     Platform::GameObject& locked =
         UiBuild::Rect(object, "LockedRewardIcon", {300.0f, 300.0f}, {0.0f, 60.0f}).GetGameObject();
-    Platform::Ui::Image& lockedImage = UiBuild::AddImage(locked, {0.98f, 0.76f, 0.22f, 1.0f});
+    // The wrapped gift box of the icon atlas, revealed around the dial while it is held.
+    Platform::Ui::Image& lockedImage = UiBuild::AddImage(locked, {1.0f, 1.0f, 1.0f, 1.0f});
+    lockedImage.sprite = Sprites::Get("gift");
     lockedImage.type = Platform::Ui::ImageType::Filled;
     lockedImage.fillMethod = Platform::Ui::FillMethod::Radial360;
     lockedImage.raycastTarget = false;

@@ -105,4 +105,40 @@ TEST_F(RewardCeremonyScreenshotTest, TheStarterBundlesRewardsStandApartInAGrid) 
     }
 }
 
+// Before it is opened the present is the atlas's wrapped gift box, violet with its gold ribbon.
+TEST_F(RewardCeremonyScreenshotTest, TheClosedPresentIsTheWrappedGiftBox) {
+    Run(0.1);
+    Game::RewardModel model;
+    model.RewardType = Game::RewardType::Cash;
+    model.NumValue = 100.0;
+    ui->ShowRewardCeremony(Game::Reward::FromRewardModel(model, false), nullptr, "");
+    Run(1.5);
+
+    const ScreenPicture picture = ScreenPicture::Of(*canvas);
+    ASSERT_FALSE(picture.Empty());
+    picture.Save("closed-present.png");
+    const UI::RewardCeremony::RewardCeremonyView* view = ui->RewardCeremonyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->LockedRewardIcon()->GetGameObject().ActiveSelf());
+    const Platform::Ui::UiRect box =
+        view->LockedRewardIcon()->GetGameObject().GetComponent<Platform::Ui::RectTransform>()->WorldBounds();
+    // Pixels of the box near a colour (each channel within 40), probed every other unit.
+    const auto near = [&picture, &box](Platform::Color colour) {
+        int n = 0;
+        for (float x = box.x; x < box.XMax(); x += 2.0f) {
+            for (float y = box.y; y < box.YMax(); y += 2.0f) {
+                const uint8_t* p = picture.At({x, y});
+                n += std::abs(p[0] - colour.r) <= 40 && std::abs(p[1] - colour.g) <= 40 &&
+                             std::abs(p[2] - colour.b) <= 40
+                         ? 1
+                         : 0;
+            }
+        }
+        return n;
+    };
+    // The atlas's violet of the box and gold of its ribbon, as the icon tool draws them.
+    EXPECT_GT(near({143, 97, 242, 255}), 1500) << "the violet box";
+    EXPECT_GT(near({250, 189, 46, 255}), 200) << "its ribbon";
+}
+
 } // namespace
