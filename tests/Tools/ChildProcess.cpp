@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <thread>
 
 extern char** environ;
 
@@ -153,6 +156,17 @@ ChildProcess::Result ChildProcess::Run(const std::filesystem::path& program, con
                                        const std::vector<EnvChange>& env, double timeoutSeconds) {
     ChildProcess child(program, args, env);
     return child.Wait(timeoutSeconds);
+}
+
+std::string WaitForLogText(const std::filesystem::path& file, std::string_view words, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    std::string text;
+    while (text.find(words) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(file);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return text;
 }
 
 } // namespace Tools

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -45,5 +46,9 @@ private:
     int out_ = -1;
     int err_ = -1;
 };
+
+// The text of a log file once it holds the given words, polled every 50 ms; what it held at the time-out otherwise
+// (a program started beside the test writes its first lines on its own schedule).
+std::string WaitForLogText(const std::filesystem::path& file, std::string_view words, double timeoutSeconds);
 
 } // namespace Tools

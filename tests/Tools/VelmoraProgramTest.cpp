@@ -86,13 +86,7 @@ TEST(VelmoraProgramTest, RunsInAWindowUntilTerminatedAndEndsCleanly) {
     ChildProcess child(Velmora(), {"--data-dir", folder.string()}, {{"SDL_VIDEODRIVER", "offscreen"}});
     ASSERT_TRUE(child.Started());
     // The log's first line is written once the window is up and the loop about to start.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::string log;
-    while (log.find("Started") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(folder / "crash-report.log");
-        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string log = Tools::WaitForLogText(folder / "crash-report.log", "Started", 30.0);
     ASSERT_NE(log.find("Started"), std::string::npos) << "the game did not start within 30 s";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // SDL turns SIGTERM into a quit, the same path as the window's close button.

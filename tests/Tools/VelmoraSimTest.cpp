@@ -343,13 +343,7 @@ TEST(VelmoraSimTest, ASignalEndsALongRunAsAQuitDoes) {
                            {{"VELMORA_SAVE_KEY", key}, {"VELMORA_SAVE_IV", iv}});
         ASSERT_TRUE(child.Started());
         // The log's first line is written once the host is up, after the signals were taken over.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string log;
-        while (log.find("Started") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream in(folder / "crash-report.log");
-            log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        const std::string log = Tools::WaitForLogText(folder / "crash-report.log", "Started", 30.0);
         ASSERT_NE(log.find("Started"), std::string::npos) << "the run did not start within 30 s";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         child.Signal(signalNumber);
