@@ -4,6 +4,7 @@
 #include "Platform/Backend/BackendRequest.h"
 #include "Platform/Backend/BackendResponse.h"
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Text/Hex.h"
 
 // Asio's scheduler, once inlined into an optimised build, makes GCC see a null pointer that cannot be one.
 #pragma GCC diagnostic push
@@ -109,19 +110,6 @@ std::string EntityTagOf(const Request& request) {
     return tag.empty() ? std::string("-") : tag;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The target's path, without its query, with its %XX escapes decoded.
 std::string PathOf(std::string_view target) {
     target = target.substr(0, target.find('?'));
@@ -129,8 +117,8 @@ std::string PathOf(std::string_view target) {
     path.reserve(target.size());
     for (std::size_t i = 0; i < target.size(); ++i) {
         if (target[i] == '%' && i + 2 < target.size()) {
-            const int high = HexDigit(target[i + 1]);
-            const int low = HexDigit(target[i + 2]);
+            const int high = Platform::Text::HexDigit(target[i + 1]);
+            const int low = Platform::Text::HexDigit(target[i + 2]);
             if (high >= 0 && low >= 0) {
                 path.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

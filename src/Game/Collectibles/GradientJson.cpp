@@ -1,6 +1,7 @@
 #include "Game/Collectibles/GradientJson.h"
 
 #include "Platform/Json/JsonValue.h"
+#include "Platform/Text/Hex.h"
 
 #include <cmath>
 #include <vector>
@@ -8,19 +9,6 @@
 namespace Game::Collectibles {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // A member in [0, 1]; the fallback when absent, nullopt when present but not such a number.
 std::optional<float> UnitMember(const Platform::JsonValue& object, const char* name, float fallback) {
@@ -44,8 +32,8 @@ std::optional<Platform::ColorF> GradientJson::ParseColor(const Platform::JsonVal
     }
     float channels[3];
     for (std::size_t i = 0; i < 3; ++i) {
-        const int hi = HexDigit((*text)[1 + 2 * i]);
-        const int lo = HexDigit((*text)[2 + 2 * i]);
+        const int hi = Platform::Text::HexDigit((*text)[1 + 2 * i]);
+        const int lo = Platform::Text::HexDigit((*text)[2 + 2 * i]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }

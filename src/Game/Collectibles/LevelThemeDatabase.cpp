@@ -3,6 +3,7 @@
 #include "Platform/Json/JsonValue.h"
 #include "Platform/Log/Log.h"
 #include "Platform/Scene/Resources.h"
+#include "Platform/Text/Hex.h"
 
 #include <cmath>
 #include <limits>
@@ -89,19 +90,6 @@ std::optional<float> FloatMember(const JsonValue& object, std::string_view name,
     return static_cast<float>(*d);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "#RRGGBB" as channels in [0, 1].
 std::optional<Platform::ColorF> ParseColor(const JsonValue* value) {
     const std::string* text = value != nullptr ? value->AsString() : nullptr;
@@ -110,8 +98,8 @@ std::optional<Platform::ColorF> ParseColor(const JsonValue* value) {
     }
     float channels[3];
     for (int i = 0; i < 3; ++i) {
-        const int hi = HexDigit((*text)[static_cast<std::size_t>(1 + 2 * i)]);
-        const int lo = HexDigit((*text)[static_cast<std::size_t>(2 + 2 * i)]);
+        const int hi = Platform::Text::HexDigit((*text)[static_cast<std::size_t>(1 + 2 * i)]);
+        const int lo = Platform::Text::HexDigit((*text)[static_cast<std::size_t>(2 + 2 * i)]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "Platform/Text/RichTextParser.h"
 
+#include "Platform/Text/Hex.h"
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -60,17 +62,6 @@ std::optional<float> ParsePercent(std::string_view text) {
         return std::nullopt;
     }
     return ParseNumber(text.substr(0, text.size() - 1));
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = Lower(c);
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 std::optional<Color> ParseColor(std::string_view text) {
